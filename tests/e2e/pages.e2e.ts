@@ -1,0 +1,35 @@
+// The pages outside the studio: they load cleanly and lead to the studio.
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { Browser } from "playwright-core";
+import { collectPageErrors, keepScreenshot, launchChromium } from "./support/browser";
+import { serveDist, type StaticServer } from "./support/static-server";
+
+let server: StaticServer;
+let browser: Browser;
+
+beforeAll(async () => {
+  server = await serveDist();
+  browser = await launchChromium();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+describe("pages outside the studio", () => {
+  it.each([
+    { path: "/", heading: "Talvek V Studio", shot: "home" },
+    { path: "/landing.html", heading: "Assurance cases you can check", shot: "landing" },
+    { path: "/no/such/page", heading: "Page not found", shot: "not-found" },
+  ])("$path shows its heading and a link to the studio", async ({ path, heading, shot }) => {
+    const page = await browser.newPage();
+    const errors = collectPageErrors(page);
+    await page.goto(server.origin + path);
+    await expect(page.locator("h1").textContent()).resolves.toBe(heading);
+    await expect(page.locator('a[href="/studio/"]').count()).resolves.toBe(1);
+    await keepScreenshot(page, `pages-${shot}`);
+    expect(errors).toEqual([]);
+    await page.close();
+  });
+});
