@@ -1,6 +1,7 @@
 // Projection solver statuses on hand-made boxes and constraints.
 #include "projection_solver.hpp"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -8,6 +9,9 @@ namespace talvek::guard {
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+// The float just above the single-precision 1e-5: with it as q, a point at 8e-13 misses q by
+// more than the single-precision 1e-5 but by less than 1e-5 in double.
+const float kJustAboveSlack = std::nextafter(1e-5f, 1.0f);
 
 struct Row {
     const char* name;
@@ -75,6 +79,11 @@ const Row kRows[] = {
      {0.5f, 0, 1, 1, -1, 1, -1, 1, 1, 0, 0.500001f},
      S::candidate_moved,
      0.5f,
+     0},
+    {"slack is the single-precision 1e-5",
+     {8e-13f, 0, 1, 1, -1, 1, -1, 1, 1, 0, kJustAboveSlack},
+     S::candidate_moved,
+     kJustAboveSlack,
      0},
     // The best point 0.7 rounds down in single precision and then misses q by far more than the
     // slack once multiplied by the large coefficient.
