@@ -55,6 +55,50 @@ double final_slack(const Barrier& barrier, float accel) {
     return low < up ? low : up;
 }
 
+// Steps after the barrier: keep, move or refuse the candidate against the barrier constraint,
+// solving again against the low-speed gradient when the first answer does not satisfy it.
+void choose_command(GuardResult& result, const ParameterSet& p, const Barrier& barrier,
+                    float candidate_accel, float candidate_steer) {
+    ProjectionProblem problem{candidate_accel,
+                              candidate_steer,
+                              p.weight_accel,
+                              p.weight_steer,
+                              p.a_min_mps2,
+                              p.a_max_mps2,
+                              p.steer_min,
+                              p.steer_max,
+                              to_single(barrier.grad_up),
+                              0.0f,
+                              round_up_rhs(barrier.rhs)};
+    ProjectionSolution solution = solve_projection(problem);
+    if (is_moved_or_kept(solution.status) &&
+        barrier.grad_low * double(solution.accel) - barrier.rhs < -kResolveTolerance) {
+        problem.coeff_accel = to_single(barrier.grad_low);
+        solution = solve_projection(problem);
+    }
+    report_margin(result, barrier);
+    if (!is_moved_or_kept(solution.status)) {
+        const Decision decision = solution.status == ProjectionStatus::invalid_problem
+                                      ? Decision::invalid_input
+                                      : Decision::no_admissible_command;
+        request_fallback(result, decision, p.a_min_mps2);
+        return;
+    }
+    const double slack = final_slack(barrier, solution.accel);
+    if (std::isnan(slack) || slack < 0 || std::fabs(slack) > kSingleMax) {
+        request_fallback(result, Decision::no_admissible_command, p.a_min_mps2);
+        return;
+    }
+
+    const bool kept = solution.status == ProjectionStatus::candidate_kept;
+    result.admitted = true;
+    result.decision_code =
+        std::uint8_t(kept ? Decision::admitted_unchanged : Decision::admitted_modified);
+    result.action_type = std::uint8_t(kept ? Action::passed_through : Action::modified);
+    result.u_safe_accel = solution.accel;
+    result.u_safe_steer = solution.steer;
+}
+
 } // namespace
 
 GuardResult EnvelopeGuard::evaluate(float v, float v_lead, float gap, float candidate_accel,
@@ -128,44 +172,7 @@ void EnvelopeGuard::decide(GuardResult& result, float v, float v_lead, float gap
         return;
     }
 
-    ProjectionProblem problem{candidate_accel,
-                              candidate_steer,
-                              p.weight_accel,
-                              p.weight_steer,
-                              p.a_min_mps2,
-                              p.a_max_mps2,
-                              p.steer_min,
-                              p.steer_max,
-                              to_single(barrier.grad_up),
-                              0.0f,
-                              round_up_rhs(barrier.rhs)};
-    ProjectionSolution solution = solve_projection(problem);
-    if (is_moved_or_kept(solution.status) &&
-        barrier.grad_low * double(solution.accel) - barrier.rhs < -kResolveTolerance) {
-        problem.coeff_accel = to_single(barrier.grad_low);
-        solution = solve_projection(problem);
-    }
-    report_margin(result, barrier);
-    if (!is_moved_or_kept(solution.status)) {
-        const Decision decision = solution.status == ProjectionStatus::invalid_problem
-                                      ? Decision::invalid_input
-                                      : Decision::no_admissible_command;
-        request_fallback(result, decision, p.a_min_mps2);
-        return;
-    }
-    const double slack = final_slack(barrier, solution.accel);
-    if (std::isnan(slack) || slack < 0 || std::fabs(slack) > kSingleMax) {
-        request_fallback(result, Decision::no_admissible_command, p.a_min_mps2);
-        return;
-    }
-
-    const bool kept = solution.status == ProjectionStatus::candidate_kept;
-    result.admitted = true;
-    result.decision_code =
-        std::uint8_t(kept ? Decision::admitted_unchanged : Decision::admitted_modified);
-    result.action_type = std::uint8_t(kept ? Action::passed_through : Action::modified);
-    result.u_safe_accel = solution.accel;
-    result.u_safe_steer = solution.steer;
+    choose_command(result, p, barrier, candidate_accel, candidate_steer);
 }
 
 } // namespace talvek::guard

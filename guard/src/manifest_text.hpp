@@ -18,7 +18,7 @@ constexpr std::size_t kManifestTextSize = 312;
 using ManifestBytes = std::array<std::uint8_t, kManifestSize>;
 
 // Decodes a manifest text: exactly 312 characters of the standard alphabet, ending in "==",
-// with "=" only in the last group. Returns false (and leaves `out` unspecified) otherwise.
+// with "=" only in the last group. Returns false (with `out` partly written) otherwise.
 bool decode_manifest_text(std::string_view text, ManifestBytes& out);
 
 // Standard padded Base64 of any bytes (used to publish manifests).
