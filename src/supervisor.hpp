@@ -42,16 +42,16 @@ struct SupervisorSettings {
 
 enum class SetupOutcome { started, failed, fatal };
 
-class EngineSupervisor {
+class EngineSupervisor final : public ConnectionSource {
   public:
     EngineSupervisor(Launcher& launcher, SupervisorSettings settings);
     // Ends the background tasks; an engine still running is killed first.
-    ~EngineSupervisor();
+    ~EngineSupervisor() override;
     EngineSupervisor(const EngineSupervisor&) = delete;
     EngineSupervisor& operator=(const EngineSupervisor&) = delete;
 
     // engine_connection: a copy of the record, never waiting on the engine.
-    EngineConnection connection() const;
+    EngineConnection connection() const override;
 
     // The set-up hook. Fails at the first failing step; "random_unavailable" means the token
     // could not be made, which the host treats as fatal.

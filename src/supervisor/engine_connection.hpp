@@ -20,6 +20,13 @@ const char* status_name(ConnectionStatus status);
 EngineConnection ready_connection(unsigned port, const std::string& token);
 EngineConnection failed_connection(const std::string& message);
 
+// Anything that can answer engine_connection: a copy of the current record, without waiting.
+class ConnectionSource {
+  public:
+    virtual ~ConnectionSource() = default;
+    virtual EngineConnection connection() const = 0;
+};
+
 // Compact JSON with exactly the keys status, base_url, token, error in that order.
 std::string connection_json(const EngineConnection& connection);
 
