@@ -106,9 +106,10 @@ WebKitWebView* DesktopShell::build_web_view() {
     register_document_scheme(context, documents_);
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
+    // The reply travels as JSON text: a structured reply would lose the record's key order.
     std::string script = bridge_script(
         "(request) => window.webkit.messageHandlers." + std::string(kMessageHandler) +
-        ".postMessage(request)");
+        ".postMessage(request).then((text) => JSON.parse(text))");
     WebKitUserScript* bridge = webkit_user_script_new(
         script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
@@ -152,7 +153,7 @@ std::string DesktopShell::answer_bridge(JSCValue* message) {
 gboolean DesktopShell::on_bridge_message(WebKitUserContentManager*, JSCValue* message,
                                          WebKitScriptMessageReply* reply, gpointer self) {
     std::string answer = static_cast<DesktopShell*>(self)->answer_bridge(message);
-    JSCValue* value = jsc_value_new_from_json(jsc_value_get_context(message), answer.c_str());
+    JSCValue* value = jsc_value_new_string(jsc_value_get_context(message), answer.c_str());
     webkit_script_message_reply_return_value(reply, value);
     g_object_unref(value);
     return TRUE;
