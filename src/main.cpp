@@ -76,10 +76,12 @@ int main(int argc, char** argv) {
     if (options->browser) {
         exit_code = talvek::run_browser_mode(supervisor, documents, options->port, probe.get());
     } else {
+        if (probe) probe->timed_event("main");
         if (!talvek::start_desktop_toolkit(&argc, &argv)) {
             std::fprintf(stderr, "%s\n", talvek::identity::kFatalStartMessage);
             return 1;
         }
+        if (probe) probe->timed_event("toolkit-ready");
         exit_code = talvek::run_desktop_shell(supervisor, documents, probe.get());
     }
     supervisor.kill_engine_tree();

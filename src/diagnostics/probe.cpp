@@ -1,6 +1,7 @@
 #include "diagnostics/probe.hpp"
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 
@@ -18,6 +19,12 @@ void Probe::event(const std::string& text) {
                    .count();
     std::lock_guard<std::mutex> lock(mutex_);
     std::ofstream(folder_ + "/events", std::ios::app) << now << " " << text << "\n" << std::flush;
+}
+
+void Probe::timed_event(const std::string& text) {
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    event(text + " cpu-ms=" + std::to_string(cpu.tv_sec * 1000 + cpu.tv_nsec / 1000000));
 }
 
 void Probe::connection_changed(const EngineConnection& connection) {

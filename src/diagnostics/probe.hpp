@@ -20,6 +20,8 @@ class Probe final : public SupervisorObserver {
 
     const std::string& folder() const { return folder_; }
     void event(const std::string& text);
+    // The same, with the process's CPU time so far appended as " cpu-ms=N".
+    void timed_event(const std::string& text);
 
     void connection_changed(const EngineConnection& connection) override;
     void engine_started(int pid) override;

@@ -40,13 +40,13 @@ class DesktopShell final : public WindowControls {
 
   private:
     void build_window();
+    void attach_web_view();
     WebKitWebView* build_web_view();
     void request_exit(std::optional<int> exit_code);
     void close_window();
     std::string answer_bridge(JSCValue* message);
     void take_snapshot();
 
-    static gboolean on_setup(gpointer self);
     static void on_destroy(GtkWidget*, gpointer self);
     static gboolean on_map(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer self);
@@ -93,8 +93,6 @@ void DesktopShell::build_window() {
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     g_object_unref(css);
 
-    view_ = build_web_view();
-    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
     g_signal_connect(window_, "map-event", G_CALLBACK(on_map), this);
     gtk_widget_show_all(window_);
@@ -233,9 +231,26 @@ void DesktopShell::request_exit(std::optional<int> exit_code) {
 
 gboolean DesktopShell::on_map(GtkWidget*, GdkEvent*, gpointer self) {
     auto* shell = static_cast<DesktopShell*>(self);
-    if (!shell->mapped_once_ && shell->probe_ != nullptr) shell->probe_->event("window-visible");
+    if (shell->mapped_once_) return FALSE;
     shell->mapped_once_ = true;
+    if (shell->probe_ != nullptr) shell->probe_->timed_event("window-visible");
+    // The web view's start-up is the slow part; the dark window is already on screen.
+    g_idle_add(
+        [](gpointer data) -> gboolean {
+            static_cast<DesktopShell*>(data)->attach_web_view();
+            return G_SOURCE_REMOVE;
+        },
+        shell);
     return FALSE;
+}
+
+void DesktopShell::attach_web_view() {
+    if (window_ == nullptr) return;
+    view_ = build_web_view();
+    if (probe_ != nullptr) probe_->event("web-view-created");
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    gtk_widget_show(GTK_WIDGET(view_));
+    gtk_widget_grab_focus(GTK_WIDGET(view_));
 }
 
 void DesktopShell::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
@@ -256,16 +271,6 @@ void DesktopShell::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTer
                                              gpointer self) {
     auto* shell = static_cast<DesktopShell*>(self);
     if (shell->probe_ != nullptr) shell->probe_->event("web-process-terminated");
-}
-
-gboolean DesktopShell::on_setup(gpointer self) {
-    auto* shell = static_cast<DesktopShell*>(self);
-    if (shell->supervisor_.run_setup() == SetupOutcome::fatal) {
-        g_printerr("%s: no cryptographic random source for the engine token\n", identity::kProductName);
-        shell->exit_code_ = 1;
-        gtk_main_quit();
-    }
-    return G_SOURCE_REMOVE;
 }
 
 gboolean DesktopShell::on_stop_signal(gpointer self) {
@@ -307,8 +312,14 @@ gboolean DesktopShell::on_snapshot_signal(gpointer self) {
 }
 
 int DesktopShell::run() {
+    // The engine starts first so that its start-up overlaps the window's and the web view's.
+    if (supervisor_.run_setup() == SetupOutcome::fatal) {
+        g_printerr("%s: no cryptographic random source for the engine token\n",
+                   identity::kProductName);
+        return 1;
+    }
     build_window();
-    g_idle_add_full(G_PRIORITY_HIGH, on_setup, this, nullptr);
+    if (probe_ != nullptr) probe_->timed_event("window-built");
     g_unix_signal_add(SIGINT, on_stop_signal, this);
     g_unix_signal_add(SIGTERM, on_stop_signal, this);
     if (probe_ != nullptr) g_unix_signal_add(SIGUSR1, on_snapshot_signal, this);
