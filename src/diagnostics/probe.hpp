@@ -1,6 +1,7 @@
 // Test and benchmark instrumentation, on only when TALVEK_STUDIO_PROBE_DIR names a folder:
 // timestamped lines in <folder>/events (wall clock, nanoseconds) for the connection status,
-// the engine's start and end, the window and the page. The token is never written.
+// the engine's start and end, the window and the page. The token is never written. A file
+// named snapshot-request in the folder makes the desktop window write window.png there.
 #pragma once
 
 #include <memory>

@@ -1,6 +1,7 @@
 #include "platform/desktop_shell.hpp"
 
 #include <glib-unix.h>
+#include <glib/gstdio.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -59,7 +60,7 @@ class DesktopShell final : public WindowControls {
     static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason,
                                           gpointer self);
     static gboolean on_stop_signal(gpointer self);
-    static gboolean on_snapshot_signal(gpointer self);
+    static gboolean on_snapshot_poll(gpointer self);
 
     EngineSupervisor& supervisor_;
     const DocumentTable& documents_;
@@ -306,8 +307,14 @@ void DesktopShell::take_snapshot() {
         this);
 }
 
-gboolean DesktopShell::on_snapshot_signal(gpointer self) {
-    static_cast<DesktopShell*>(self)->take_snapshot();
+// A file rather than a signal: the web view's JavaScript engine claims SIGUSR1 for itself.
+gboolean DesktopShell::on_snapshot_poll(gpointer self) {
+    auto* shell = static_cast<DesktopShell*>(self);
+    std::string request = shell->probe_->folder() + "/snapshot-request";
+    if (g_file_test(request.c_str(), G_FILE_TEST_EXISTS)) {
+        g_remove(request.c_str());
+        shell->take_snapshot();
+    }
     return G_SOURCE_CONTINUE;
 }
 
@@ -322,7 +329,7 @@ int DesktopShell::run() {
     if (probe_ != nullptr) probe_->timed_event("window-built");
     g_unix_signal_add(SIGINT, on_stop_signal, this);
     g_unix_signal_add(SIGTERM, on_stop_signal, this);
-    if (probe_ != nullptr) g_unix_signal_add(SIGUSR1, on_snapshot_signal, this);
+    if (probe_ != nullptr) g_timeout_add(100, on_snapshot_poll, this);
     gtk_main();
     return exit_code_;
 }

@@ -109,7 +109,7 @@ TEST_F(DesktopSmoke, WindowEngineSnapshotAndCloseWithShutdown) {
 
     // Give the page a moment to draw what the engine connection gives it, then keep a picture.
     std::this_thread::sleep_for(2s);
-    host_->signal(SIGUSR1);
+    std::ofstream(probe() + "/snapshot-request") << "window\n";
     ASSERT_TRUE(wait_for_probe(probe(), "snapshot 1440x900", 30s)) << dump_events();
     fs::create_directories(TALVEK_ARTIFACTS_DIR);
     fs::copy_file(probe() + "/window.png", std::string(TALVEK_ARTIFACTS_DIR) + "/host-desktop-window.png",
