@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <httplib.h>
+#include <sqlite3.h>
 
 #include "host_process.hpp"
 #include "x11_window.hpp"
@@ -88,6 +90,31 @@ class DesktopSmoke : public ::testing::Test {
 
 bool engine_present() { return fs::exists(TALVEK_ENGINE_BIN); }
 
+// The embedded desktop page is the studio's (and not an early placeholder) when it carries the
+// studio's document title.
+bool studio_embedded() {
+    std::ifstream page(std::string(TALVEK_DIST_DIR) + "/desktop/index.html");
+    std::string text(std::istreambuf_iterator<char>(page), {});
+    return text.find("<title>Quorvelin · Talvek V Studio Alpha</title>") != std::string::npos;
+}
+
+// Project titles in the engine's store, read the way any other reader of the file would.
+std::vector<std::string> stored_project_titles(const std::string& database) {
+    std::vector<std::string> titles;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* query = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT title FROM projects ORDER BY seq", -1, &query, nullptr) ==
+            SQLITE_OK) {
+            while (sqlite3_step(query) == SQLITE_ROW)
+                titles.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)));
+        }
+        sqlite3_finalize(query);
+    }
+    sqlite3_close(db);
+    return titles;
+}
+
 TEST_F(DesktopSmoke, WindowEngineSnapshotAndCloseWithShutdown) {
     if (!engine_present()) GTEST_SKIP() << "no engine at " << TALVEK_ENGINE_BIN;
     start_display();
@@ -107,8 +134,23 @@ TEST_F(DesktopSmoke, WindowEngineSnapshotAndCloseWithShutdown) {
     EXPECT_TRUE(window->decorations_off);
     EXPECT_EQ(window->role, "main");
 
-    // Give the page a moment to draw what the engine connection gives it, then keep a picture.
-    std::this_thread::sleep_for(2s);
+    if (studio_embedded()) {
+        // The whole chain: on a fresh data folder the studio creates the reference project
+        // through the engine, then draws it.
+        auto deadline = Clock::now() + kStartLimit;
+        std::vector<std::string> titles;
+        while (titles.empty() && Clock::now() < deadline) {
+            titles = stored_project_titles(data_dir() + "/talvek.db");
+            std::this_thread::sleep_for(200ms);
+        }
+        ASSERT_EQ(titles.size(), 1u) << dump_events();
+        EXPECT_EQ(titles[0].rfind("Autoware AEB", 0), 0u) << titles[0];
+        std::this_thread::sleep_for(4s); // layout and the canvas's first framing
+    } else {
+        std::cout << "[ NOTE     ] the embedded desktop page is not the studio's yet; "
+                     "the project-creation chain is not checked\n";
+        std::this_thread::sleep_for(2s);
+    }
     std::ofstream(probe() + "/snapshot-request") << "window\n";
     ASSERT_TRUE(wait_for_probe(probe(), "snapshot 1440x900", 30s)) << dump_events();
     fs::create_directories(TALVEK_ARTIFACTS_DIR);
