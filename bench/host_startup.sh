@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Start-up of the desktop host under Xvfb: process start → window mapped, → page loaded,
+# → engine ready (as the supervisor saw it). The first run has cold WebKit caches; the others
+# reuse them, like a user's second launch. Also the host's own CPU time until the window is
+# mapped, which depends less on how busy the machine is. Prints figures; never fails on time.
+set -uo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+host="$root/build/bin/talvek-studio"
+runs=${HOST_BENCH_RUNS:-6}
+if [ ! -x "$host" ] || [ ! -x "$root/build/bin/talvek-engine" ]; then
+  echo "host_startup: talvek-studio or talvek-engine not built; skipped"
+  exit 0
+fi
+if ! command -v xvfb-run >/dev/null; then
+  echo "host_startup: xvfb-run missing; skipped"
+  exit 0
+fi
+
+work=$(mktemp -d /tmp/talvek-host-bench-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+cat >"$work/runs.sh" <<'INNER'
+set -uo pipefail
+host=$1 work=$2 runs=$3
+event_time() { awk -v p="$2" 'index($0, p) == length($1) + 2 { print $1; exit }' "$1/events" 2>/dev/null; }
+for i in $(seq 1 "$runs"); do
+  probe="$work/probe-$i"; mkdir -p "$probe"
+  start=$(date +%s%N)
+  QUORVELIN_DESKTOP_DATA_DIR="$work/data-$i" XDG_DATA_HOME="$work/xdg-data" \
+    XDG_CACHE_HOME="$work/xdg-cache" TALVEK_STUDIO_PROBE_DIR="$probe" \
+    "$host" >/dev/null 2>&1 &
+  pid=$!
+  for _ in $(seq 1 600); do
+    [ -n "$(event_time "$probe" "connection ready")" ] && [ -n "$(event_time "$probe" "page-loaded")" ] && break
+    sleep 0.05
+  done
+  visible=$(event_time "$probe" "window-visible"); loaded=$(event_time "$probe" "page-loaded")
+  ready=$(event_time "$probe" "connection ready")
+  ms() { [ -n "$1" ] && echo $(( ($1 - start) / 1000000 )) || echo NA; }
+  cpu=$(sed -nE 's/.* window-visible cpu-ms=([0-9]+).*/\1/p' "$probe/events" | head -1)
+  echo "run $i: window visible $(ms "$visible") ms, page loaded $(ms "$loaded") ms, engine ready $(ms "$ready") ms, host CPU at window visible ${cpu:-NA} ms"
+  kill -TERM "$pid"; wait "$pid" 2>/dev/null
+done
+INNER
+
+xvfb-run -a -s "-screen 0 1920x1080x24" bash "$work/runs.sh" "$host" "$work" "$runs" | tee "$work/out"
+summary() { # field-number label
+  grep -v '^run 1:' "$work/out" | grep '^run ' | awk -F', ' -v k="$1" '{ print $k }' |
+    grep -oE '[0-9]+ ms$' | cut -d' ' -f1 | sort -n |
+    awk -v label="$2" '{ v[NR] = $1 } END { if (NR) printf "%s (warm, %d runs): median %d ms, min %d ms, max %d ms\n", label, NR, v[int((NR + 1) / 2)], v[1], v[NR] }'
+}
+summary 1 "process start -> window visible"
+summary 2 "process start -> page loaded"
+summary 3 "process start -> engine ready"
+summary 4 "host CPU time until window visible"
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"

@@ -1,0 +1,89 @@
+// talvek-studio: the desktop host. Start-up in a fixed order: configuration, launcher, shared
+// engine state, command set, then the window toolkit; the engine starts once the loop runs.
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "browser/browser_mode.hpp"
+#include "core/app_identity.hpp"
+#include "diagnostics/probe.hpp"
+#include "documents/document_table.hpp"
+#include "platform/desktop_shell.hpp"
+#include "supervisor.hpp"
+#include "supervisor/posix_launcher.hpp"
+
+namespace {
+
+struct Options {
+    bool browser = false;
+    int port = 0;
+};
+
+std::optional<Options> parse_options(int argc, char** argv) {
+    Options options;
+    bool port_given = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--browser") {
+            options.browser = true;
+        } else if (arg == "--port" && i + 1 < argc) {
+            char* end = nullptr;
+            long port = std::strtol(argv[++i], &end, 10);
+            if (end == nullptr || *end != '\0' || port < 1 || port > 65535) return std::nullopt;
+            options.port = static_cast<int>(port);
+            port_given = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (port_given && !options.browser) return std::nullopt;
+    return options;
+}
+
+// The engine ships beside the host executable.
+std::string engine_beside_host() {
+    char self[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) return "talvek-engine";
+    std::string path(self, static_cast<std::size_t>(length));
+    return path.substr(0, path.rfind('/') + 1) + "talvek-engine";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::optional<Options> options = parse_options(argc, argv);
+    if (!options) {
+        std::fprintf(stderr, "usage: talvek-studio [--browser [--port N]]\n");
+        return 2;
+    }
+
+    const talvek::DocumentTable& documents = talvek::studio_documents();
+    talvek::PosixLauncher launcher;
+    std::unique_ptr<talvek::Probe> probe = talvek::Probe::from_environment();
+    talvek::SupervisorSettings settings;
+    settings.engine_executable = engine_beside_host();
+    settings.environment = talvek::read_data_folder_environment();
+    settings.observer = probe.get();
+    talvek::EngineSupervisor supervisor(launcher, settings);
+
+    int exit_code = 0;
+    if (options->browser) {
+        exit_code = talvek::run_browser_mode(supervisor, documents, options->port, probe.get());
+    } else {
+        if (probe) probe->timed_event("main");
+        if (!talvek::start_desktop_toolkit(&argc, &argv)) {
+            std::fprintf(stderr, "%s\n", talvek::identity::kFatalStartMessage);
+            return 1;
+        }
+        if (probe) probe->timed_event("toolkit-ready");
+        exit_code = talvek::run_desktop_shell(supervisor, documents, probe.get());
+    }
+    supervisor.kill_engine_tree();
+    return exit_code;
+}
