@@ -1,0 +1,3 @@
+// Public surface of the GSN model: records, reference projects and layout.
+export * from './gsn';
+export type * from './layout/types';
