@@ -1,0 +1,9 @@
+// Build-time switches, read from the build environment (Vite exposes them with the VITE_
+// prefix). A switch is on only when its value is exactly "1"; the shipped build sets none.
+
+export type BuildSwitch = "TEMPORAL_BACKEND" | "CLOUD_PLAYGROUND";
+
+export function isBuildSwitchOn(name: BuildSwitch): boolean {
+  const env = (import.meta as unknown as { env?: Record<string, unknown> }).env ?? {};
+  return env[`VITE_${name}`] === "1";
+}
