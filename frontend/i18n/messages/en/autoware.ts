@@ -36,6 +36,7 @@ export const EN_AUTOWARE = {
   "autoware.loadConfigError": "Autoware configuration could not be loaded.",
   "autoware.evaluateError": "The parameter change could not be evaluated.",
   "autoware.scannerTitle": "Heuristic C++ Regex & Token Analysis",
+  "autoware.scannerTag": "Heuristic · trusted=false",
   "autoware.scannerGuide": "Scans ROS 2 parameters (declare_parameter) and variables in C++ source. Safety keywords such as brake, distance, margin, threshold, and latency suggest GSN Evidence matches and heuristic scores.",
   "autoware.sampleHeader": "Autoware Sample Header",
   "autoware.customCode": "Enter Custom C++ Code",

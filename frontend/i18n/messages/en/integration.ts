@@ -2,7 +2,13 @@
 
 export const EN_INTEGRATION = {
   "integration.shortcuts.title": "Keyboard shortcuts and quick actions",
-  "integration.shortcuts.export": "?",
+  "integration.shortcuts.search": "Search nodes",
+  "integration.shortcuts.diff": "Toggle the version diff (time machine)",
+  "integration.shortcuts.gaps": "Scan for gaps",
+  "integration.shortcuts.fault": "Open the fault-injection dock",
+  "integration.shortcuts.export": "Export the audit archive",
+  "integration.shortcuts.help": "Show this shortcut reference",
+  "integration.shortcuts.or": "or",
   "integration.shortcuts.tip": "Press '?' on the canvas to open this reference.",
   "integration.shortcuts.escape": "ESC to close",
   "integration.oscilloscope.title": "Synthetic signal oscilloscope (60 FPS)",
@@ -33,6 +39,7 @@ export const EN_INTEGRATION = {
   "integration.contract.outputGuarantees": "System output guarantees (G)",
   "integration.contract.question": "Formal query:",
   "integration.contract.solving": "Running Z3 SMT…",
+  "integration.contract.verify": "Check contract with Z3",
   "integration.contract.engineError": "The contract checker request failed.",
   "integration.contract.compatible": "Modeled interface contracts are compatible (UNSAT)",
   "integration.contract.compatibleDetail": "Within this sample profile, the source guarantees imply the target assumptions. This does not establish system-level safety.",
