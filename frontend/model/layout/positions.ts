@@ -1,0 +1,72 @@
+// Tree cards in centred rows by depth; context-like cards to the right of their owner.
+import type { GsnNode } from '../gsn';
+import { nodeIdOf, type ArgumentIndex } from './adjacency';
+import {
+  CARD_WIDTH,
+  COLUMN_PITCH,
+  HORIZONTAL_GAP,
+  isSideKind,
+  LEFT_MARGIN,
+  ORPHAN_SIDE_X_PAST_WIDTH,
+  ROW_PITCH,
+  SIDE_OFFSET,
+  TOP_MARGIN,
+} from './constants';
+import type { LayoutPosition } from './types';
+
+export function rowWidth(cards: number): number {
+  return cards === 0 ? 0 : CARD_WIDTH * cards + HORIZONTAL_GAP * (cards - 1);
+}
+
+/** Positions per entry of `nodes` (duplicates get their own slot); undefined where none applies. */
+export function placeCards(nodes: readonly GsnNode[], index: ArgumentIndex, depth: Float64Array): (LayoutPosition | undefined)[] {
+  const positions: (LayoutPosition | undefined)[] = new Array(nodes.length);
+  const rows = new Map<number, number[]>();
+  nodes.forEach((node, entry) => {
+    if (isSideKind(node.kind)) return;
+    const slot = index.slotOf.get(nodeIdOf(node.id))!;
+    const rowDepth = Math.max(0, depth[slot]!);
+    const row = rows.get(rowDepth);
+    if (row) row.push(entry);
+    else rows.set(rowDepth, [entry]);
+  });
+
+  let width = 0;
+  for (const row of rows.values()) width = Math.max(width, rowWidth(row.length));
+
+  for (const [rowDepth, row] of rows) {
+    const indent = (width - rowWidth(row.length)) / 2;
+    row.forEach((entry, column) => {
+      positions[entry] = { x: indent + COLUMN_PITCH * column + LEFT_MARGIN, y: ROW_PITCH * rowDepth + TOP_MARGIN };
+    });
+  }
+
+  placeSideCards(nodes, index, positions, width);
+  return positions;
+}
+
+function firstEntryOfSlot(nodes: readonly GsnNode[], index: ArgumentIndex): number[] {
+  const entries = new Array<number>(index.ids.length).fill(-1);
+  nodes.forEach((node, entry) => {
+    const slot = index.slotOf.get(nodeIdOf(node.id))!;
+    if (entries[slot] === -1) entries[slot] = entry;
+  });
+  return entries;
+}
+
+function placeSideCards(nodes: readonly GsnNode[], index: ArgumentIndex, positions: (LayoutPosition | undefined)[], width: number) {
+  // The owner is the first node, in node order, that lists this card among its contexts.
+  const owner = new Array<number>(index.ids.length).fill(-1);
+  index.contexts.forEach((list, slot) => {
+    for (const context of list) if (owner[context] === -1) owner[context] = slot;
+  });
+  const entryOfSlot = firstEntryOfSlot(nodes, index);
+  nodes.forEach((node, entry) => {
+    if (!isSideKind(node.kind)) return;
+    const ownerSlot = owner[index.slotOf.get(nodeIdOf(node.id))!]!;
+    const ownerAt = ownerSlot === -1 ? undefined : positions[entryOfSlot[ownerSlot]!];
+    positions[entry] = ownerAt
+      ? { x: ownerAt.x + SIDE_OFFSET, y: ownerAt.y }
+      : { x: width + ORPHAN_SIDE_X_PAST_WIDTH, y: TOP_MARGIN };
+  });
+}
