@@ -65,6 +65,12 @@ describe("engineConnection", () => {
     await expect(engineConnection()).resolves.toEqual(record);
   });
 
+  it("reads a record the bridge hands over as JSON text", async () => {
+    const record = ready("http://127.0.0.1:4100");
+    enterDesktopHost(async () => JSON.stringify(record) as unknown as EngineConnection);
+    await expect(engineConnection()).resolves.toEqual(record);
+  });
+
   it("returns a record that is not ready without any check", async () => {
     const record: EngineConnection = { status: "failed", base_url: "https://evil.example/", token: "", error: "Motor durdu" };
     enterDesktopHost(record);

@@ -26,7 +26,9 @@ export function isUsableReadyConnection(connection: EngineConnection): boolean {
 export async function engineConnection(): Promise<EngineConnection> {
   if (!isDesktop()) return webDemoConnection();
   try {
-    const connection = (await invokeHost("engine_connection")) as EngineConnection;
+    const answer = await invokeHost("engine_connection");
+    // A bridge may hand the record over as JSON text rather than as an object.
+    const connection = (typeof answer === "string" ? JSON.parse(answer) : answer) as EngineConnection;
     if (connection?.status === "ready" && !isUsableReadyConnection(connection)) {
       throw new Error(INVALID_CONNECTION_MESSAGE);
     }

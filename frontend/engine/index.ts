@@ -50,3 +50,15 @@ export { demoEnvelope } from "./demo/envelope";
 export { demoContracts, fallbackContracts } from "./demo/contracts";
 export { demoIngestJob, demoIngestJobWithResult } from "./demo/ingest";
 export { demoAutowareConfig, demoAutowareEvaluation } from "./demo/autoware";
+
+export {
+  gapSetOf,
+  asImpactArtifact,
+  impactCounts,
+  IMPACT_FORMAT,
+  mergeStagedGraph,
+  localStagedSnapshot,
+  signoffStatusOf,
+  allowedSignoffActions,
+  runArtifactFileName,
+} from "./documents";

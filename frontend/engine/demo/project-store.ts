@@ -21,8 +21,12 @@ export function createDemoProjectStore(): DemoProjectStore {
   let counter = 0;
 
   return {
-    documents: () => [...byId.values()],
-    get: (projectId) => byId.get(projectId),
+    // Copies out, so a caller editing a document cannot change the store behind its revision.
+    documents: () => [...byId.values()].map((document) => structuredClone(document)),
+    get: (projectId) => {
+      const document = byId.get(projectId);
+      return document === undefined ? undefined : structuredClone(document);
+    },
     create(title, sector) {
       counter += 1;
       const projectId = `demo-project-${nowMs()}-${counter}`;
@@ -35,7 +39,7 @@ export function createDemoProjectStore(): DemoProjectStore {
         runs: [],
       };
       byId.set(projectId, document);
-      return document;
+      return structuredClone(document);
     },
     importSnapshot(projectId, graph, expectedRevision) {
       const current = byId.get(projectId);
@@ -47,14 +51,14 @@ export function createDemoProjectStore(): DemoProjectStore {
         schema_version: "talvek-snapshot/0.1",
         snapshot_id: `snap-preview-${counter}`,
         project_id: projectId,
-        graph,
+        graph: structuredClone(graph),
         graph_digest: "unverified-web-preview",
         recorded_at: nowIso(),
         source_ids: [],
         origin: "imported_candidate",
       };
       byId.set(projectId, { ...current, revision: current.revision + 1, snapshots: [...current.snapshots, snapshot] });
-      return snapshot;
+      return structuredClone(snapshot);
     },
   };
 }
