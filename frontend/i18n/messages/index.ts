@@ -1,7 +1,9 @@
 // The general message table. English, Turkish and German are complete; the other eight
 // languages have no texts of their own, so every lookup there falls back to English.
 import type { StudioLanguage } from "../languages";
+import { DE_MESSAGES } from "./de";
 import { EN_MESSAGES } from "./en";
+import { TR_MESSAGES } from "./tr";
 
 export type MessageKey = keyof typeof EN_MESSAGES;
 export type MessageTable = Readonly<Partial<Record<MessageKey, string>>> & Readonly<Record<string, string>>;
@@ -10,8 +12,8 @@ const NO_OWN_TEXTS: MessageTable = Object.freeze({});
 
 export const STUDIO_MESSAGES: Readonly<Record<StudioLanguage, MessageTable>> = Object.freeze({
   en: EN_MESSAGES,
-  tr: NO_OWN_TEXTS,
-  de: NO_OWN_TEXTS,
+  tr: TR_MESSAGES,
+  de: DE_MESSAGES,
   fr: NO_OWN_TEXTS,
   es: NO_OWN_TEXTS,
   ja: NO_OWN_TEXTS,
