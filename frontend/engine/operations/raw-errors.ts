@@ -2,15 +2,21 @@
 // formatApiError can show the detail.
 import axios from "axios";
 
+function bytesOf(data: unknown): Uint8Array | undefined {
+  if (data instanceof ArrayBuffer) return new Uint8Array(data);
+  if (ArrayBuffer.isView(data)) return new Uint8Array(data.buffer, data.byteOffset, data.byteLength);
+  return undefined;
+}
+
 export async function errorBodyAsJson<T>(request: () => Promise<T>): Promise<T> {
   try {
     return await request();
   } catch (error) {
     const response = axios.isAxiosError(error) ? error.response : undefined;
-    if (response !== undefined && (response.data instanceof ArrayBuffer || ArrayBuffer.isView(response.data))) {
+    const bytes = bytesOf(response?.data);
+    if (response !== undefined && bytes !== undefined) {
       try {
-        const view = response.data instanceof ArrayBuffer ? new Uint8Array(response.data) : new Uint8Array(response.data.buffer, response.data.byteOffset, response.data.byteLength);
-        response.data = JSON.parse(new TextDecoder().decode(view));
+        response.data = JSON.parse(new TextDecoder().decode(bytes));
       } catch {
         // Not JSON: the status alone will be shown.
       }
