@@ -4,11 +4,6 @@
 import type { ArgumentIndex } from './adjacency';
 import { isSideKind, ORPHAN_GOAL_DEPTH, ORPHAN_OTHER_DEPTH, ORPHAN_SOLUTION_DEPTH } from './constants';
 
-interface WalkStart {
-  slot: number;
-  depth: number;
-}
-
 function orphanStartDepth(kind: string): number {
   if (kind === 'goal') return ORPHAN_GOAL_DEPTH;
   if (kind === 'solution') return ORPHAN_SOLUTION_DEPTH;
@@ -16,21 +11,23 @@ function orphanStartDepth(kind: string): number {
 }
 
 /**
- * Roots first, then every node no earlier walk reached, in node order. `walked` marks the nodes
- * some walk passes through; side cards given depth 0 without a walk are not walked until a later
- * walk reaches them.
+ * Roots first, then every node no earlier walk reached, in node order; returns the walk starts.
+ * `walked` marks every node some walk passes through. A side card no walk reached gets depth 0
+ * without a walk, and is walked only if a later walk reaches it.
  */
-function chooseWalkStarts(index: ArgumentIndex, roots: readonly number[], depth: Float64Array, walked: Uint8Array) {
-  const starts: WalkStart[] = [];
+function chooseWalkStarts(index: ArgumentIndex, roots: readonly number[], depth: Float64Array, walked: Uint8Array): number[] {
+  const { offsets, entries } = index.children;
+  const starts: number[] = [];
   const stack: number[] = [];
   const walkFrom = (slot: number, startDepth: number) => {
-    starts.push({ slot, depth: startDepth });
+    starts.push(slot);
     if (depth[slot]! < startDepth) depth[slot] = startDepth;
-    if (walked[slot]) return;
     walked[slot] = 1;
     stack.push(slot);
     while (stack.length > 0) {
-      for (const child of index.children[stack.pop()!]!) {
+      const at = stack.pop()!;
+      for (let e = offsets[at]!; e < offsets[at + 1]!; e++) {
+        const child = entries[e]!;
         if (walked[child]) continue;
         walked[child] = 1;
         stack.push(child);
@@ -47,35 +44,35 @@ function chooseWalkStarts(index: ArgumentIndex, roots: readonly number[], depth:
   return starts;
 }
 
-/** Marks, per child-list position, the support edges that close a cycle (a depth-first back edge). */
-function findCycleClosingEdges(index: ArgumentIndex, starts: readonly WalkStart[]): Uint8Array[] {
-  const closing = index.children.map((list) => new Uint8Array(list.length));
+/** Marks the support edges (by packed position) that close a cycle: depth-first back edges. */
+function findCycleClosingEdges(index: ArgumentIndex, starts: readonly number[]): Uint8Array {
+  const { offsets, entries } = index.children;
+  const closing = new Uint8Array(entries.length);
   const state = new Uint8Array(index.ids.length); // 0 unseen, 1 on the current path, 2 finished
   const pathSlots: number[] = [];
   const pathCursor: number[] = [];
-  for (const { slot: start } of starts) {
+  for (const start of starts) {
     if (state[start] !== 0) continue;
     state[start] = 1;
     pathSlots.push(start);
-    pathCursor.push(0);
+    pathCursor.push(offsets[start]!);
     while (pathSlots.length > 0) {
       const top = pathSlots.length - 1;
       const slot = pathSlots[top]!;
-      const list = index.children[slot]!;
       const cursor = pathCursor[top]!;
-      if (cursor === list.length) {
+      if (cursor === offsets[slot + 1]) {
         state[slot] = 2;
         pathSlots.pop();
         pathCursor.pop();
         continue;
       }
       pathCursor[top] = cursor + 1;
-      const child = list[cursor]!;
-      if (state[child] === 1) closing[slot]![cursor] = 1;
+      const child = entries[cursor]!;
+      if (state[child] === 1) closing[cursor] = 1;
       else if (state[child] === 0) {
         state[child] = 1;
         pathSlots.push(child);
-        pathCursor.push(0);
+        pathCursor.push(offsets[child]!);
       }
     }
   }
@@ -83,26 +80,26 @@ function findCycleClosingEdges(index: ArgumentIndex, starts: readonly WalkStart[
 }
 
 /** Longest-path depths over the walked part, in topological order of the remaining edges. */
-function longestPathDepths(index: ArgumentIndex, starts: readonly WalkStart[], depth: Float64Array, walked: Uint8Array) {
+function raiseAlongLongestPaths(index: ArgumentIndex, starts: readonly number[], depth: Float64Array, walked: Uint8Array) {
+  const { offsets, entries } = index.children;
   const closing = findCycleClosingEdges(index, starts);
-  const pending = new Int32Array(index.ids.length);
-  index.children.forEach((list, slot) => {
-    if (!walked[slot]) return;
-    list.forEach((child, position) => {
-      if (!closing[slot]![position]) pending[child]! += 1;
-    });
-  });
-  const ready: number[] = [];
-  for (let slot = 0; slot < index.ids.length; slot++) if (walked[slot] && pending[slot] === 0) ready.push(slot);
-  for (let head = 0; head < ready.length; head++) {
+  const slots = index.ids.length;
+  const pending = new Int32Array(slots);
+  for (let slot = 0; slot < slots; slot++) {
+    if (!walked[slot]) continue;
+    for (let e = offsets[slot]!; e < offsets[slot + 1]!; e++) if (!closing[e]) pending[entries[e]!]! += 1;
+  }
+  const ready = new Int32Array(slots);
+  let tail = 0;
+  for (let slot = 0; slot < slots; slot++) if (walked[slot] && pending[slot] === 0) ready[tail++] = slot;
+  for (let head = 0; head < tail; head++) {
     const slot = ready[head]!;
-    const list = index.children[slot]!;
-    for (let position = 0; position < list.length; position++) {
-      if (closing[slot]![position]) continue;
-      const child = list[position]!;
-      if (depth[child]! < depth[slot]! + 1) depth[child] = depth[slot]! + 1;
-      pending[child]! -= 1;
-      if (pending[child] === 0) ready.push(child);
+    const below = depth[slot]! + 1;
+    for (let e = offsets[slot]!; e < offsets[slot + 1]!; e++) {
+      if (closing[e]) continue;
+      const child = entries[e]!;
+      if (depth[child]! < below) depth[child] = below;
+      if (--pending[child]! === 0) ready[tail++] = child;
     }
   }
 }
@@ -112,6 +109,6 @@ export function assignDepths(index: ArgumentIndex, roots: readonly number[]): Fl
   const depth = new Float64Array(index.ids.length).fill(-1);
   const walked = new Uint8Array(index.ids.length);
   const starts = chooseWalkStarts(index, roots, depth, walked);
-  longestPathDepths(index, starts, depth, walked);
+  raiseAlongLongestPaths(index, starts, depth, walked);
   return depth;
 }

@@ -56,10 +56,11 @@ function firstEntryOfSlot(nodes: readonly GsnNode[], index: ArgumentIndex): numb
 
 function placeSideCards(nodes: readonly GsnNode[], index: ArgumentIndex, positions: (LayoutPosition | undefined)[], width: number) {
   // The owner is the first node, in node order, that lists this card among its contexts.
-  const owner = new Array<number>(index.ids.length).fill(-1);
-  index.contexts.forEach((list, slot) => {
-    for (const context of list) if (owner[context] === -1) owner[context] = slot;
-  });
+  const owner = new Int32Array(index.ids.length).fill(-1);
+  const { offsets, entries } = index.contexts;
+  for (let slot = 0; slot < index.ids.length; slot++) {
+    for (let e = offsets[slot]!; e < offsets[slot + 1]!; e++) if (owner[entries[e]!] === -1) owner[entries[e]!] = slot;
+  }
   const entryOfSlot = firstEntryOfSlot(nodes, index);
   nodes.forEach((node, entry) => {
     if (!isSideKind(node.kind)) return;
