@@ -13,6 +13,12 @@ function placeholdersOf(text: string): string[] {
   return [...new Set([...text.matchAll(/\{([a-zA-Z][a-zA-Z0-9]*)\}/g)].map((match) => match[1] ?? ""))].sort();
 }
 
+const TYPOGRAPHIC = ["…", "·", "≤", "≥", "→", "✓", "μ"];
+
+function countOf(text: string, mark: string): number {
+  return text.split(mark).length - 1;
+}
+
 function difference(a: readonly string[], b: readonly string[]): string[] {
   const other = new Set(b);
   return a.filter((item) => !other.has(item));
@@ -60,6 +66,13 @@ describe("STUDIO_MESSAGES", () => {
     expect(copied).toEqual([]);
   });
 
+  it.each(["tr", "de"] as const)("%s keeps the typographic characters of the English text", (code) => {
+    const changed = MESSAGE_KEYS.filter((key) =>
+      TYPOGRAPHIC.some((mark) => countOf(STUDIO_MESSAGES[code][key] ?? "", mark) !== countOf(STUDIO_MESSAGES.en[key] ?? "", mark)),
+    );
+    expect(changed).toEqual([]);
+  });
+
   it.each(FALLING_BACK)("%s has no texts of its own", (code) => {
     expect(Object.keys(STUDIO_MESSAGES[code])).toEqual([]);
   });
@@ -99,6 +112,15 @@ describe("STUDIO_I18N", () => {
       return !script.test(texts[section]?.[key] ?? "");
     });
     expect(latinOnly).toEqual([]);
+  });
+
+  it("every language keeps the typographic characters of the English text", () => {
+    const changed = Object.entries(STUDIO_I18N_ROWS).flatMap(([section, rows]) =>
+      Object.entries(rows as Record<string, readonly string[]>)
+        .filter(([, texts]) => texts.some((text) => TYPOGRAPHIC.some((mark) => countOf(text, mark) !== countOf(texts[0] ?? "", mark))))
+        .map(([key]) => `${section}.${key}`),
+    );
+    expect(changed).toEqual([]);
   });
 
   it("is pivoted to language → section → key with each row's text at its language's position", () => {
