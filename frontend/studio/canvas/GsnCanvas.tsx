@@ -42,7 +42,7 @@ import {
 // Created once for the canvas's whole life: a new table would remount every card.
 const NODE_TYPES = { gsnStudio: GsnNodeCard };
 const FIT_VIEW_OPTIONS = { padding: FIT_PADDING };
-const PRO_OPTIONS = { hideAttribution: true };
+const MINIMAP_STYLE = { width: 168, height: 112 };
 
 export interface GsnCanvasProps {
   nodes: LayoutNode[];
@@ -84,6 +84,8 @@ function GsnCanvasView(props: GsnCanvasProps) {
   const focusSeq = useRef(0);
   const [userMoving, setUserMoving] = useState(false);
   const [focusing, setFocusing] = useState(false);
+  // A first framing about to happen counts as movement: the picture is not stable yet.
+  const [framingPending, setFramingPending] = useState(false);
   const idsRef = useRef<string[]>([]);
   // Same ids in the same order keep one array, so the readiness selector is not rebuilt.
   const handedIds = useMemo(() => {
@@ -94,7 +96,7 @@ function GsnCanvasView(props: GsnCanvasProps) {
     return ids;
   }, [nodes]);
 
-  const ready = useCanvasReadiness(handedIds, userMoving, focusing);
+  const ready = useCanvasReadiness(handedIds, userMoving || framingPending, focusing);
 
   const canvasSize = useCallback(() => {
     const { width, height } = stores.viewportStore.getState();
@@ -120,14 +122,19 @@ function GsnCanvasView(props: GsnCanvasProps) {
   const nodeCount = nodes.length;
   useEffect(() => {
     if (!shouldFrame({ hasSnapshot, selectedNodeId, nodeCount, graphId, framedGraphId: framedGraphId.current })) return undefined;
+    setFramingPending(true);
     const timer = setTimeout(() => {
+      setFramingPending(false);
       const size = canvasSize();
       const anchor = pickFramingAnchor(latestNodes.current);
       if (size === null || anchor === null) return;
       void flow.setViewport(framingViewport(anchor, size.width, size.height), { duration: 0 });
       framedGraphId.current = graphId;
     }, FRAMING_DELAY_MS);
-    return () => clearTimeout(timer);
+    return () => {
+      clearTimeout(timer);
+      setFramingPending(false);
+    };
   }, [hasSnapshot, selectedNodeId, nodeCount, graphId, canvasSize, flow]);
 
   // A small graph keeps the plain fit, taken once per graph id like the framing above.
@@ -171,7 +178,6 @@ function GsnCanvasView(props: GsnCanvasProps) {
         maxZoom={MAX_ZOOM}
         nodesConnectable={false}
         forceColorMode="dark"
-        proOptions={PRO_OPTIONS}
       >
         <Background variant={BackgroundVariant.Dots} gap={24} size={1.5} color="#1E293B" />
         <Controls position="bottom-left" showInteractive={false} />
@@ -180,7 +186,7 @@ function GsnCanvasView(props: GsnCanvasProps) {
             <CanvasExportMenu graphId={graphId} canvasRoot={() => rootRef.current} onExportNotification={props.onExportNotification} />
           </Panel>
         )}
-        <MiniMap position="bottom-right" nodeColor={miniMapColour} maskColor={MINIMAP_MASK} pannable zoomable />
+        <MiniMap position="bottom-right" nodeColor={miniMapColour} maskColor={MINIMAP_MASK} style={MINIMAP_STYLE} pannable zoomable />
         {showGraph && (
           <Panel position="top-left">
             <SearchPalette nodes={nodes} onSelectNode={props.onSelectNodeId} onFocusNode={focusFromSearch} />
