@@ -11,9 +11,9 @@ export type MessageTable = Readonly<Partial<Record<MessageKey, string>>> & Reado
 const NO_OWN_TEXTS: MessageTable = Object.freeze({});
 
 export const STUDIO_MESSAGES: Readonly<Record<StudioLanguage, MessageTable>> = Object.freeze({
-  en: EN_MESSAGES,
-  tr: TR_MESSAGES,
-  de: DE_MESSAGES,
+  en: Object.freeze(EN_MESSAGES),
+  tr: Object.freeze(TR_MESSAGES),
+  de: Object.freeze(DE_MESSAGES),
   fr: NO_OWN_TEXTS,
   es: NO_OWN_TEXTS,
   ja: NO_OWN_TEXTS,
