@@ -14,10 +14,10 @@ describe("isDesktop", () => {
     ["nothing injected", {}, false],
     ["marker flag", { __TALVEK_DESKTOP__: true }, true],
     ["marker flag not exactly true", { __TALVEK_DESKTOP__: "yes" }, false],
-    ["internal bridge object", { __TALVEK_BRIDGE_INTERNALS__: {} }, true],
-    ["public bridge object", { __TALVEK_BRIDGE__: { invoke() {} } }, true],
-    ["bridge that is not an object", { __TALVEK_BRIDGE__: "bridge" }, false],
-    ["null bridge", { __TALVEK_BRIDGE_INTERNALS__: null }, false],
+    ["internal bridge object", { __TALVEK_HOST_INTERNALS__: {} }, true],
+    ["public bridge object", { __TALVEK_HOST__: { invoke() {} } }, true],
+    ["bridge that is not an object", { __TALVEK_HOST__: "bridge" }, false],
+    ["null bridge", { __TALVEK_HOST_INTERNALS__: null }, false],
   ])("%s", (_name, globals, expected) => {
     Object.assign(g, globals);
     expect(isDesktop()).toBe(expected);

@@ -1,11 +1,12 @@
 // The page's only way to the desktop host. The host injects, at document start, a marker flag
 // and two bridge objects; a plain browser has none of them (web demo mode).
 //
-//   globalThis.__TALVEK_DESKTOP__           true inside the desktop host
-//   globalThis.__TALVEK_BRIDGE_INTERNALS__  { invoke(command, args?) → Promise }
-//   globalThis.__TALVEK_BRIDGE__            { invoke(command, args?) → Promise,
-//                                             window: { startDragging, minimize,
-//                                                       toggleMaximize, close } → Promise }
+//   globalThis.__TALVEK_DESKTOP__         true inside the desktop host
+//   globalThis.__TALVEK_HOST_INTERNALS__  { invoke(command, args?) → Promise }
+//   globalThis.__TALVEK_HOST__            { invoke(command, args?) → Promise,
+//                                           window: { startDragging, minimize,
+//                                                     toggleMaximize, close } → Promise }
+// A refused command rejects with the host's error text.
 
 export interface HostWindowOperations {
   startDragging(): Promise<void>;
@@ -21,8 +22,8 @@ export interface HostBridge {
 
 type HostGlobals = {
   __TALVEK_DESKTOP__?: unknown;
-  __TALVEK_BRIDGE_INTERNALS__?: unknown;
-  __TALVEK_BRIDGE__?: unknown;
+  __TALVEK_HOST_INTERNALS__?: unknown;
+  __TALVEK_HOST__?: unknown;
 };
 
 function hostGlobals(): HostGlobals {
@@ -37,7 +38,7 @@ function isObject(value: unknown): value is Record<string, unknown> {
 export function isDesktop(): boolean {
   try {
     const g = hostGlobals();
-    return g.__TALVEK_DESKTOP__ === true || isObject(g.__TALVEK_BRIDGE_INTERNALS__) || isObject(g.__TALVEK_BRIDGE__);
+    return g.__TALVEK_DESKTOP__ === true || isObject(g.__TALVEK_HOST_INTERNALS__) || isObject(g.__TALVEK_HOST__);
   } catch {
     return false;
   }
@@ -45,7 +46,7 @@ export function isDesktop(): boolean {
 
 function bridge(): HostBridge {
   const g = hostGlobals();
-  for (const candidate of [g.__TALVEK_BRIDGE_INTERNALS__, g.__TALVEK_BRIDGE__]) {
+  for (const candidate of [g.__TALVEK_HOST_INTERNALS__, g.__TALVEK_HOST__]) {
     if (isObject(candidate) && typeof candidate.invoke === "function") return candidate as unknown as HostBridge;
   }
   throw new Error("Desktop host bridge is not available");
@@ -61,7 +62,7 @@ export function invokeHost(command: string, args?: Record<string, unknown>): Pro
 }
 
 function windowOperations(): HostWindowOperations {
-  const publicBridge = hostGlobals().__TALVEK_BRIDGE__;
+  const publicBridge = hostGlobals().__TALVEK_HOST__;
   if (isObject(publicBridge) && isObject(publicBridge.window)) {
     return publicBridge.window as unknown as HostWindowOperations;
   }

@@ -4,7 +4,7 @@ import type { EngineConnection } from "../records/connection";
 
 type Globals = Record<string, unknown>;
 const g = globalThis as unknown as Globals;
-const HOST_KEYS = ["__TALVEK_DESKTOP__", "__TALVEK_BRIDGE_INTERNALS__", "__TALVEK_BRIDGE__"];
+const HOST_KEYS = ["__TALVEK_DESKTOP__", "__TALVEK_HOST_INTERNALS__", "__TALVEK_HOST__"];
 
 export interface FakeHost {
   invocations: string[];
@@ -17,7 +17,7 @@ export function enterDesktopHost(connection: EngineConnection | (() => Promise<E
     answer: typeof connection === "function" ? connection : async () => connection,
   };
   g.__TALVEK_DESKTOP__ = true;
-  g.__TALVEK_BRIDGE_INTERNALS__ = {
+  g.__TALVEK_HOST_INTERNALS__ = {
     invoke: (command: string) => {
       host.invocations.push(command);
       return command === "engine_connection" ? host.answer() : Promise.reject(new Error(`unknown command ${command}`));
