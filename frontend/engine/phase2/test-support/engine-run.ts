@@ -23,9 +23,9 @@ export function engineRunDocument(params: Phase2Params = { initialAngle: "0.8", 
   };
 }
 
-/** JSON text with every integer text of a rational and every frame index written as a bare integer. */
+/** JSON text with every integer text of a rational written as a bare integer. */
 export function engineBody(document: unknown): string {
-  return JSON.stringify(document).replace(/"(numerator|denominator|frame_index)":"?(-?\d+)"?/g, '"$1":$2');
+  return JSON.stringify(document).replace(/"(numerator|denominator)":"(-?\d+)"/g, '"$1":$2');
 }
 
 export function engineDigest(body: string): string {
