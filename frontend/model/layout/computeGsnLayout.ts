@@ -8,7 +8,7 @@ import { assignDepths } from './depth';
 import { contractLabel, edgeAppearance, findOverlayEntry } from './edgeStyle';
 import { collectFocusSet, type FocusSet } from './focus';
 import { placeCards } from './positions';
-import type { ContractEdgeOverlay, LayoutEdge, LayoutNode, LayoutResult } from './types';
+import type { ContractEdgeOverlay, LayoutEdge, LayoutNode, LayoutNodeData, LayoutResult } from './types';
 
 type GraphLike = Pick<GsnGraph, 'nodes' | 'edges'> | null | undefined;
 
@@ -78,24 +78,19 @@ export function computeGsnLayout(
     const id = nodeIdOf(model.id);
     const hasGap = gaps.has(id);
     const inFocus = focus?.nodeIds.has(id) ?? false;
-    const at = positions[entry] ?? FALLBACK_POSITION;
-    return {
-      id,
-      type: 'gsnStudio',
-      position: { x: at.x, y: at.y },
-      data: {
-        model,
-        status: declaredStatus(model),
-        hasGap,
-        ...(hasGap ? { gapReason: GAP_REASON } : {}),
-        isRoot: rootSet.has(id),
-        isClaim: model.kind === 'goal',
-        isFocused: focus !== null && inFocus,
-        isDimmed: focus !== null && !inFocus,
-        isSelected: focusId !== null && id === focusId,
-        onSelect,
-      },
+    const data: LayoutNodeData = {
+      model,
+      status: declaredStatus(model),
+      hasGap,
+      isRoot: rootSet.has(id),
+      isClaim: model.kind === 'goal',
+      isFocused: focus !== null && inFocus,
+      isDimmed: focus !== null && !inFocus,
+      isSelected: focusId !== null && id === focusId,
+      onSelect,
     };
+    if (hasGap) data.gapReason = GAP_REASON;
+    return { id, type: 'gsnStudio', position: positions[entry] ?? { ...FALLBACK_POSITION }, data };
   });
 
   return {
