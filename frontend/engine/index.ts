@@ -62,3 +62,5 @@ export {
   allowedSignoffActions,
   runArtifactFileName,
 } from "./documents";
+
+export * from "./phase2";
