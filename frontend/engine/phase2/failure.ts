@@ -29,3 +29,9 @@ export class Phase2Failure extends Error {
 export function fail(code: Phase2FailureCode): never {
   throw new Phase2Failure(code);
 }
+
+/** What the studio shows for a failed run: the failure's own message, else a fixed code. */
+export function phase2FailureText(error: unknown): string {
+  const message = error instanceof Error ? error.message : undefined;
+  return typeof message === "string" && message !== "" ? message : "phase2_simulation_failed";
+}

@@ -1,6 +1,6 @@
 // Phase-2 simulation client: exact rationals, the reference model, strict decoding of engine
 // runs and streamed frames, and the client object the studio uses.
-export { Phase2Failure } from "./failure";
+export { Phase2Failure, phase2FailureText } from "./failure";
 export type { Phase2FailureCode } from "./failure";
 export {
   normalizeRational,
