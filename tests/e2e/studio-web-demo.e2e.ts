@@ -58,6 +58,18 @@ describe("studio in web demo mode", () => {
     await expect(goal.getAttribute("data-status")).resolves.toBe("UNKNOWN");
     await expect(page.getByTestId("studio-node-Sn-RADAR").getAttribute("data-status")).resolves.toBe("PROVEN");
     await expect(page.getByTestId("studio-target-claim").textContent()).resolves.toBe("G-OP-001");
+    // Card heights are declared ahead of layout: every card's content must fit what it declares.
+    const clipped = await cards(page).evaluateAll((all) =>
+      all
+        .filter((card) => {
+          const box = card.getBoundingClientRect();
+          const rows = [...card.children].filter((row) => !row.classList.contains("react-flow__handle"));
+          const lowest = Math.max(...rows.map((row) => row.getBoundingClientRect().bottom));
+          return lowest > box.bottom || (card.parentElement as HTMLElement).offsetHeight !== (card as HTMLElement).offsetHeight;
+        })
+        .map((card) => (card as HTMLElement).dataset.testid),
+    );
+    expect(clipped).toEqual([]);
     await expect(page.getByTestId("studio-outline-rail").locator('[data-testid^="studio-outline-node-"]').count()).resolves.toBe(14);
     await expect(page.getByText("INITIALIZING TALVEK V ASSURANCE CANVAS...").count()).resolves.toBe(0);
     await keepScreenshot(page, "studio-web-demo-open");

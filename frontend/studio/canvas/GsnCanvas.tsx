@@ -20,6 +20,7 @@ import "@xyflow/react/dist/style.css";
 import { getStudioVisualStatus, type LayoutEdge, type LayoutNode } from "../../model";
 import { SearchPalette } from "../search/SearchPalette";
 import { CanvasExportMenu } from "./CanvasExportMenu";
+import { CULLING_THRESHOLD } from "./cardGeometry";
 import { minimapColour, MINIMAP_MASK } from "./cardRules";
 import { EmptyCanvas } from "./EmptyCanvas";
 import { GsnNodeCard, type GsnCardNode } from "./GsnNodeCard";
@@ -177,6 +178,7 @@ function GsnCanvasView(props: GsnCanvasProps) {
         minZoom={MIN_ZOOM}
         maxZoom={MAX_ZOOM}
         nodesConnectable={false}
+        onlyRenderVisibleElements={nodes.length > CULLING_THRESHOLD}
         forceColorMode="dark"
       >
         <Background variant={BackgroundVariant.Dots} gap={24} size={1.5} color="#1E293B" />

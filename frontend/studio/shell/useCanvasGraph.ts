@@ -4,6 +4,7 @@ import { useCallback, useMemo, useState } from "react";
 import type { Edge, EdgeChangeset, NodeChangeset } from "@xyflow/react";
 import type { SnapshotRecord } from "../../engine";
 import { computeGsnLayout, type ContractEdgeOverlay, type LayoutEdge, type LayoutNode } from "../../model";
+import { withCardGeometry } from "../canvas/cardGeometry";
 import type { GsnCardNode } from "../canvas/GsnNodeCard";
 import { applyNodePipeline, type PipelineDiff, type PipelineScenario } from "../canvas/nodePipeline";
 
@@ -25,7 +26,8 @@ export function useCanvasGraph(input: {
   const pipeline = useMemo(() => {
     if (snapshot === null) return { nodes: [] as LayoutNode[], edges: [] as LayoutEdge[] };
     const layout = computeGsnLayout(snapshot.graph, gapNodeIds, onSelect, selectedNodeId, contractOverlay);
-    return applyNodePipeline(layout, snapshot.graph?.graph_id ?? "gsn-graph", gapNodeIds, scenario, diff);
+    const finished = applyNodePipeline(layout, snapshot.graph?.graph_id ?? "gsn-graph", gapNodeIds, scenario, diff);
+    return { nodes: withCardGeometry(finished.nodes), edges: finished.edges };
   }, [snapshot, gapNodeIds, onSelect, selectedNodeId, scenario, contractOverlay, diff]);
 
   const [editedNodes, setEditedNodes] = useState<Edited<LayoutNode>>({ base: [], items: [] });
