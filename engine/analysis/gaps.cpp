@@ -1,0 +1,116 @@
+// Gap scan: what a reviewer must look at before trusting the argument's structure.
+#include "analysis.hpp"
+#include "graph_index.hpp"
+#include "support_cycles.hpp"
+
+#include <deque>
+#include <optional>
+#include <string>
+
+namespace talvek::analysis {
+namespace {
+
+using nlohmann::json;
+
+json node_ref(const GraphIndex& index, int node) {
+    return json{{"node_id", std::string(index.ids[static_cast<size_t>(node)])}};
+}
+
+std::optional<long long> revision_of(const json* object) {
+    if (object == nullptr || !object->is_object()) return std::nullopt;
+    const auto it = object->find("revision");
+    if (it == object->end() || !it->is_number_integer()) return std::nullopt;
+    return it->get<long long>();
+}
+
+// Goals from which no solution can be reached over supported_by.
+json claims_without_evidence(const GraphIndex& index) {
+    std::vector<bool> reaches_evidence(static_cast<size_t>(index.size()), false);
+    std::deque<int> queue;
+    for (int node = 0; node < index.size(); ++node) {
+        if (index.kinds[static_cast<size_t>(node)] != NodeKind::solution) continue;
+        reaches_evidence[static_cast<size_t>(node)] = true;
+        queue.push_back(node);
+    }
+    while (!queue.empty()) {
+        const int node = queue.front();
+        queue.pop_front();
+        for (int i = index.parents.begin(node); i < index.parents.end(node); ++i) {
+            const int parent = index.parents.items[static_cast<size_t>(i)];
+            if (reaches_evidence[static_cast<size_t>(parent)]) continue;
+            reaches_evidence[static_cast<size_t>(parent)] = true;
+            queue.push_back(parent);
+        }
+    }
+    json claims = json::array();
+    for (int node = 0; node < index.size(); ++node)
+        if (index.kinds[static_cast<size_t>(node)] == NodeKind::goal &&
+            !reaches_evidence[static_cast<size_t>(node)])
+            claims.push_back(node_ref(index, node));
+    return claims;
+}
+
+// supported_by edges drawn against another revision of the evidence than its current one. An
+// edge or node without an integer revision cannot be judged and is not reported.
+json stale_evidence(const GraphIndex& index) {
+    json stale = json::array();
+    for (const SupportEdge& edge : index.support_edges) {
+        if (index.kinds[static_cast<size_t>(edge.target)] != NodeKind::solution) continue;
+        const auto target_ref = edge.edge->find("target"); // present: the edge was indexed
+        const auto referenced = revision_of(&*target_ref);
+        const auto current = revision_of(index.nodes[static_cast<size_t>(edge.target)]);
+        if (!referenced || !current || *referenced == *current) continue;
+        json entry = {{"evidence", node_ref(index, edge.target)},
+                      {"current_target", node_ref(index, edge.source)},
+                      {"referenced_revision", *referenced},
+                      {"current_revision", *current}};
+        const auto id = edge.edge->find("id");
+        if (id != edge.edge->end() && id->is_string()) entry["edge_id"] = *id;
+        stale.push_back(std::move(entry));
+    }
+    return stale;
+}
+
+bool names_document_revision(const json& node) {
+    const auto sources = node.find("sources");
+    if (sources == node.end() || !sources->is_array()) return false;
+    for (const json& source : *sources) {
+        if (!source.is_object()) continue;
+        const auto revision = source.find("document_revision");
+        if (revision != source.end() && revision->is_string() &&
+            !revision->get_ref<const std::string&>().empty())
+            return true;
+    }
+    return false;
+}
+
+json freshness_unknown(const GraphIndex& index) {
+    json unknown = json::array();
+    for (int node = 0; node < index.size(); ++node)
+        if (index.kinds[static_cast<size_t>(node)] == NodeKind::solution &&
+            !names_document_revision(*index.nodes[static_cast<size_t>(node)]))
+            unknown.push_back(node_ref(index, node));
+    return unknown;
+}
+
+json cycles_of(const GraphIndex& index) {
+    json cycles = json::array();
+    for (const auto& members : support_cycles(index)) {
+        json ids = json::array();
+        for (int node : members) ids.push_back(std::string(index.ids[static_cast<size_t>(node)]));
+        cycles.push_back(json{{"node_ids", std::move(ids)}});
+    }
+    return cycles;
+}
+
+} // namespace
+
+json scan_gaps(const json& graph) {
+    const GraphIndex index = index_graph(graph);
+    return json{{"claims_without_evidence", claims_without_evidence(index)},
+                {"stale_evidence", stale_evidence(index)},
+                {"freshness_unknown", freshness_unknown(index)},
+                {"support_cycles", cycles_of(index)}};
+}
+
+} // namespace talvek::analysis

@@ -1,0 +1,52 @@
+// A compact, read-only view of a GSN graph for the analyses: node kinds by position and the
+// supported_by / in_context_of adjacency in CSR form. Tolerant of any JSON: entries that are not
+// usable nodes or edges are skipped, so every analysis sees a well-formed graph.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace talvek::analysis {
+
+enum class NodeKind { goal, strategy, solution, context, assumption, justification, unknown };
+
+NodeKind node_kind_of(std::string_view kind);
+bool is_side_kind(NodeKind kind); // context, assumption, justification
+
+// Adjacency lists of all nodes packed into one array; list i is [start[i], start[i + 1]).
+struct Adjacency {
+    std::vector<int> start;
+    std::vector<int> items;
+
+    int begin(int node) const { return start[static_cast<size_t>(node)]; }
+    int end(int node) const { return start[static_cast<size_t>(node) + 1]; }
+};
+
+struct SupportEdge {
+    int source;
+    int target;
+    const nlohmann::json* edge;
+};
+
+// Views into the graph's JSON: the index must not outlive the graph it was built from.
+struct GraphIndex {
+    std::vector<const nlohmann::json*> nodes; // first node of each id, in graph order
+    std::vector<std::string_view> ids;
+    std::vector<NodeKind> kinds;
+    std::unordered_map<std::string_view, int> position_of;
+
+    // Only edges whose two ends name nodes of the graph take part.
+    std::vector<SupportEdge> support_edges; // supported_by, in edge order
+    Adjacency children;                     // supported_by: supported element -> its support
+    Adjacency parents;                      // supported_by, reversed
+    Adjacency contexts;                     // in_context_of: element -> attached context
+
+    int size() const { return static_cast<int>(nodes.size()); }
+    int find(std::string_view id) const; // -1 when absent
+};
+
+GraphIndex index_graph(const nlohmann::json& graph);
+
+} // namespace talvek::analysis

@@ -1,0 +1,166 @@
+// Change impact: which claims lose or change their exact value when one piece of evidence is
+// invalidated or re-bounded, and which requests are refused.
+#include "analysis.hpp"
+#include "support.hpp"
+
+#include <gtest/gtest.h>
+
+namespace talvek::analysis::test {
+namespace {
+
+using nlohmann::json;
+using Ids = std::vector<std::string>;
+
+json invalidate(const std::string& claim, const std::string& evidence) {
+    return json{{"operation", "simulate_change"},
+                {"claim_id", claim},
+                {"change", {{"evidence_id", evidence}, {"change", {{"type", "invalidate"}}}}}};
+}
+
+json replace(const std::string& claim, const std::string& evidence, json lower, json upper) {
+    return json{{"operation", "simulate_change"},
+                {"claim_id", claim},
+                {"change",
+                 {{"evidence_id", evidence},
+                  {"change",
+                   {{"type", "replace_uncertain_value"},
+                    {"uncertain_value",
+                     {{"interval", {{"lower", lower}, {"upper", upper}}}, {"proof_status", "PARTIAL"}}}}}}}};
+}
+
+// claim id -> {before, after} values of an artifact, checking its envelope on the way.
+std::map<std::string, std::pair<json, json>> values_of(const Result<json>& artifact) {
+    EXPECT_TRUE(artifact.ok()) << (artifact.ok() ? "" : artifact.error().message);
+    std::map<std::string, std::pair<json, json>> values;
+    if (!artifact.ok()) return values;
+    EXPECT_EQ((*artifact)["format"], "capa-exact/1");
+    EXPECT_EQ((*artifact)["rules"], json({"unique-solution-product/0.2", "graph-structure/0.3.0"}));
+    for (const json& entry : (*artifact)["payload"]["affected_claims"])
+        values[entry["claim"]["node_id"].get<std::string>()] = {entry["before"]["value"], entry["after"]["value"]};
+    return values;
+}
+
+Ids affected_ids(const Result<json>& artifact) {
+    Ids ids;
+    if (artifact.ok())
+        for (const json& entry : (*artifact)["payload"]["affected_claims"])
+            ids.push_back(entry["claim"]["node_id"].get<std::string>());
+    return ids;
+}
+
+TEST(ChangeImpact, InvalidatedDecelerationEvidenceTakesTheValuesOfBothClaimsAboveIt) {
+    const json graph = fixture("openpilot-aeb-asil-d.json");
+    const auto artifact = simulate_change(graph, invalidate("G-OP-001", "Sn-DECEL-LIMIT"));
+    EXPECT_EQ(affected_ids(artifact), (Ids{"G-OP-001", "G-OP-003"})); // graph order
+    auto values = values_of(artifact);
+    EXPECT_EQ(values["G-OP-001"], std::make_pair(json("85809339/100000000"), json(nullptr)));
+    EXPECT_EQ(values["G-OP-003"], std::make_pair(json("931/1000"), json(nullptr)));
+    EXPECT_EQ((*artifact)["payload"]["evidence_id"], "Sn-DECEL-LIMIT");
+    EXPECT_EQ((*artifact)["payload"]["change_type"], "invalidate");
+}
+
+TEST(ChangeImpact, ReplacedIntervalRecomputesExactlyFromItsLowerBound) {
+    const json graph = fixture("openpilot-aeb-asil-d.json");
+    const auto artifact = simulate_change(graph, replace("G-OP-003", "Sn-DECEL-LIMIT", "2/4", "3/4"));
+    auto values = values_of(artifact);
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(values["G-OP-003"].second, "19/40");
+    EXPECT_EQ(values["G-OP-001"].second, "1751211/4000000");
+    EXPECT_EQ((*artifact)["payload"]["interval"], json({{"lower", "1/2"}, {"upper", "3/4"}}));
+}
+
+TEST(ChangeImpact, SharedEvidenceCountsOnceInEachProduct) {
+    // E supports G1 and G2, both under G: G's value is E's bound once, not squared.
+    const json graph = fixture("pump-review.json");
+    const auto before = simulate_change(graph, invalidate("G", "E"));
+    EXPECT_EQ(affected_ids(before), (Ids{"G", "G1", "G2"}));
+    for (const auto& [claim, value] : values_of(before)) EXPECT_EQ(value.first, "1/2") << claim;
+
+    const auto after = values_of(simulate_change(graph, replace("G", "E", "3/5", "1")));
+    for (const auto& [claim, value] : after) EXPECT_EQ(value.second, "3/5") << claim;
+}
+
+TEST(ChangeImpact, ProductsStayExactBeyondMachinePrecision) {
+    // Sixty distinct solutions of bound 1/3 under one goal: 3^60 does not fit any machine word.
+    json graph = graph_of({{"G", "goal"}}, {});
+    for (int i = 0; i < 60; ++i) {
+        const std::string id = "Sn" + std::to_string(i);
+        graph["nodes"].push_back({{"id", id}, {"revision", 1}, {"kind", "solution"},
+                                  {"uncertain_value", {{"interval", {{"lower", "1/3"}, {"upper", "1"}}}}}});
+        graph["edges"].push_back(edge("G-" + id, "supported_by", "G", id));
+    }
+    const auto values = values_of(simulate_change(graph, replace("G", "Sn0", "1", "1")));
+    EXPECT_EQ(values.at("G").first, "1/42391158275216203514294433201");  // 3^60
+    EXPECT_EQ(values.at("G").second, "1/14130386091738734504764811067"); // 3^59
+}
+
+TEST(ChangeImpact, EvidenceWithoutADeclaredBoundLeavesTheClaimWithoutValue) {
+    json graph = fixture("openpilot-aeb-asil-d.json");
+    for (json& node : graph["nodes"])
+        if (node["id"] == "Sn-FRICTION") node.erase("uncertain_value");
+    auto values = values_of(simulate_change(graph, replace("G-OP-003", "Sn-DECEL-LIMIT", "1/2", "1")));
+    EXPECT_EQ(values["G-OP-003"], std::make_pair(json(nullptr), json(nullptr)));
+
+    // The changed evidence itself without a bound: no value before, a value after replacement.
+    graph = fixture("openpilot-aeb-asil-d.json");
+    for (json& node : graph["nodes"])
+        if (node["id"] == "Sn-DECEL-LIMIT") node["uncertain_value"]["interval"]["lower"] = "0.98";
+    values = values_of(simulate_change(graph, replace("G-OP-003", "Sn-DECEL-LIMIT", "1/2", "1")));
+    EXPECT_EQ(values["G-OP-003"], std::make_pair(json(nullptr), json("19/40")));
+}
+
+TEST(ChangeImpact, CyclesAboveAndBelowTheEvidenceTerminate) {
+    const json graph = graph_of({{"G1", "goal"}, {"G2", "goal"}, {"S", "strategy"}, {"Sn1", "solution"}, {"Sn2", "solution"}},
+                                {{"G1", "G2"}, {"G2", "S"}, {"S", "G1"}, {"G2", "Sn1"}, {"S", "Sn2"}, {"Sn1", "G1"}});
+    json bounded = graph;
+    bounded["nodes"][3]["uncertain_value"] = {{"interval", {{"lower", "1/2"}, {"upper", "1"}}}};
+    bounded["nodes"][4]["uncertain_value"] = {{"interval", {{"lower", "2/3"}, {"upper", "1"}}}};
+    const auto values = values_of(simulate_change(bounded, replace("G1", "Sn1", "1/4", "1/2")));
+    EXPECT_EQ(values.size(), 2u);
+    EXPECT_EQ(values.at("G1"), std::make_pair(json("1/3"), json("1/6")));
+    EXPECT_EQ(values.at("G2"), std::make_pair(json("1/3"), json("1/6")));
+}
+
+TEST(ChangeImpact, RefusesChangesThatDoNotNameAValidSolutionChange) {
+    const json graph = fixture("openpilot-aeb-asil-d.json");
+    json without_change = invalidate("G-OP-001", "Sn-RADAR");
+    without_change.erase("change");
+    json unknown_type = invalidate("G-OP-001", "Sn-RADAR");
+    unknown_type["change"]["change"]["type"] = "delete";
+    json without_interval = replace("G-OP-001", "Sn-RADAR", "1/2", "1");
+    without_interval["change"]["change"]["uncertain_value"].erase("interval");
+    const std::pair<json, const char*> cases[] = {
+        {invalidate("G-OP-001", "G-OP-003"), "is not a solution"},
+        {invalidate("G-OP-001", "C-OP-001"), "is not a solution"},
+        {invalidate("G-OP-001", "Sn-NOWHERE"), "is not a node of the snapshot"},
+        {invalidate("S-OP-001", "Sn-RADAR"), "is not a goal of the snapshot"},
+        {invalidate("G-UNKNOWN", "Sn-RADAR"), "is not a goal of the snapshot"},
+        {without_change, "names no change"},
+        {unknown_type, "unknown change type"},
+        {without_interval, "no uncertain_value interval"},
+        {replace("G-OP-001", "Sn-RADAR", "0.4", "7/10"), "lower bound \"0.4\" is not"},
+        {replace("G-OP-001", "Sn-RADAR", "1/2", "1/0"), "upper bound \"1/0\" is not"},
+        {replace("G-OP-001", "Sn-RADAR", "1/2", " 1"), "upper bound \" 1\" is not"},
+        {replace("G-OP-001", "Sn-RADAR", "1/2", 1), "no upper bound text"},
+        {replace("G-OP-001", "Sn-RADAR", "3/4", "1/2"), "lower bound is above"},
+        {json::array(), "names no change"},
+    };
+    for (const auto& [request, reason] : cases) {
+        const auto artifact = simulate_change(graph, request);
+        ASSERT_FALSE(artifact.ok()) << request.dump();
+        EXPECT_EQ(artifact.error().code, "invalid_change");
+        EXPECT_NE(artifact.error().message.find(reason), std::string::npos)
+            << artifact.error().message << " / expected: " << reason;
+    }
+}
+
+TEST(ChangeImpact, AcceptsEqualBoundsAndUnreducedFractions) {
+    const json graph = fixture("openpilot-aeb-asil-d.json");
+    const auto artifact = simulate_change(graph, replace("G-OP-002", "Sn-CAM", "-0/7", "0"));
+    auto values = values_of(artifact);
+    EXPECT_EQ(values["G-OP-002"].second, "0");
+    EXPECT_EQ(values["G-OP-001"].second, "0");
+}
+
+} // namespace
+} // namespace talvek::analysis::test

@@ -1,0 +1,43 @@
+// Canonical JSON, digests and rational text: the byte forms other parts compare against.
+#include "canonical_json.hpp"
+#include "digest.hpp"
+#include "rational.hpp"
+
+#include <gtest/gtest.h>
+
+using nlohmann::json;
+using namespace talvek;
+
+TEST(CanonicalJson, SortsKeysAndDropsWhiteSpace) {
+    const auto value = json::parse(R"({ "b": [1, 2, {"z": 1, "a": "é"}], "a": null })");
+    EXPECT_EQ(canonical_json(value), "{\"a\":null,\"b\":[1,2,{\"a\":\"é\",\"z\":1}]}");
+}
+
+TEST(Digest, MatchesKnownSha256Vectors) {
+    EXPECT_EQ(sha256_hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(sha256_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(json_digest(json::parse(R"({"b":1,"a":2})")), sha256_hex("{\"a\":2,\"b\":1}"));
+}
+
+TEST(Rational, ParsesAndReduces) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"0", "0"}, {"-7", "-7"}, {"6/4", "3/2"}, {"-6/4", "-3/2"}, {"4/2", "2"}, {"0/5", "0"},
+        {"123456789012345678901234567890/3", "41152263004115226300411522630"},
+    };
+    for (const auto& [text, reduced] : cases) {
+        const auto parsed = parse_rational(text);
+        ASSERT_TRUE(parsed.ok()) << text;
+        EXPECT_EQ(rational_text(*parsed), reduced) << text;
+    }
+}
+
+TEST(Rational, RejectsMalformedText) {
+    for (const char* text : {"", "-", "1/0", "1/-2", "1/", "/2", "1.5", " 1", "1 ", "+1", "1/2/3",
+                             "a", "0x10", "1e3", "--1", "1/+2"}) {
+        const auto parsed = parse_rational(text);
+        EXPECT_FALSE(parsed.ok()) << '"' << text << '"';
+        if (!parsed.ok()) {
+            EXPECT_EQ(parsed.error().code, "invalid_rational");
+        }
+    }
+}

@@ -1,0 +1,18 @@
+// Parsing untrusted JSON text.
+#pragma once
+
+#include "result.hpp"
+
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+namespace talvek {
+
+inline constexpr std::size_t kMaxJsonDepth = 128;
+
+// Fails with "invalid_json" on bad syntax and "too_deep" past `max_depth` nested lists or
+// objects: copying and writing a value recurse, so a deep one could exhaust the stack later.
+Result<nlohmann::json> parse_untrusted_json(std::string_view text,
+                                            std::size_t max_depth = kMaxJsonDepth);
+
+} // namespace talvek

@@ -1,0 +1,20 @@
+// The source documents a graph declares through its elements' source references.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace talvek::graph {
+
+struct DeclaredSource {
+    std::string source_id; // stable: the same system and document always get the same id
+    std::string system;
+    std::string document_id;
+};
+
+// Distinct (system, document_id) pairs of node and edge source references, in order of first
+// appearance. References without both texts are skipped.
+std::vector<DeclaredSource> declared_sources(const nlohmann::json& graph);
+
+} // namespace talvek::graph

@@ -1,0 +1,22 @@
+// Structural validation of an incoming GsnGraph before it becomes a snapshot.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace talvek::graph {
+
+// One problem, as the API reports it: a message and the path to the offending value.
+struct Issue {
+    std::string msg;
+    nlohmann::json loc; // list of keys and indexes, starting with the caller's prefix
+};
+
+// Checks shapes, kinds, id uniqueness and rational intervals. An edge naming a node that is not
+// in `nodes` is allowed (the layout skips such edges); unknown extra fields are allowed. Stops
+// after `max_issues` so a hostile graph cannot make the answer huge.
+std::vector<Issue> validate_graph(const nlohmann::json& graph, const nlohmann::json& loc_prefix,
+                                  std::size_t max_issues = 50);
+
+} // namespace talvek::graph

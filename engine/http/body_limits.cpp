@@ -1,0 +1,30 @@
+#include "body_limits.hpp"
+
+#include <regex>
+
+namespace talvek::http {
+
+std::size_t body_limit_for(const std::string& path) {
+    static const std::regex snapshots("^/v1/projects/[^/]+/snapshots$");
+    return std::regex_match(path, snapshots) ? kGraphImportLimit : kDefaultBodyLimit;
+}
+
+Result<std::string> read_limited_body(const httplib::ContentReader& reader, std::size_t limit) {
+    std::string body;
+    bool too_large = false;
+    const bool complete = reader([&](const char* data, std::size_t length) {
+        if (body.size() + length > limit) {
+            too_large = true;
+            return false;
+        }
+        body.append(data, length);
+        return true;
+    });
+    if (too_large)
+        return Error{"too_large", "request body exceeds the limit of " + std::to_string(limit) +
+                                      " bytes"};
+    if (!complete) return Error{"incomplete", "the request body could not be read"};
+    return body;
+}
+
+} // namespace talvek::http

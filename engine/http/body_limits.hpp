@@ -1,0 +1,21 @@
+// Request body limits and a reader that enforces them while the bytes arrive.
+#pragma once
+
+#include "result.hpp"
+
+#include <httplib.h>
+#include <string>
+
+namespace talvek::http {
+
+inline constexpr std::size_t kGraphImportLimit = 64u * 1024u * 1024u; // snapshot imports
+inline constexpr std::size_t kDefaultBodyLimit = 1u * 1024u * 1024u;  // every other body
+
+// The limit of a request path; used both before reading (declared Content-Length) and while
+// reading (chunked bodies declare nothing).
+std::size_t body_limit_for(const std::string& path);
+
+// Reads the body, stopping with code "too_large" as soon as it passes `limit`.
+Result<std::string> read_limited_body(const httplib::ContentReader& reader, std::size_t limit);
+
+} // namespace talvek::http

@@ -1,0 +1,98 @@
+// talvek-engine: reads its start line, opens the store, serves HTTP on loopback, announces
+// readiness, and stops cleanly on "shutdown", end of input, SIGTERM or SIGINT.
+#include "database.hpp"
+#include "engine_server.hpp"
+#include "start_line.hpp"
+#include "stop_signal.hpp"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <pthread.h>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace talvek;
+
+constexpr std::size_t kMaxStartLine = 64 * 1024;
+
+int fail(int code, const std::string& message) {
+    std::fprintf(stderr, "talvek-engine: %s\n", message.c_str());
+    std::fflush(stderr);
+    return code;
+}
+
+// Reads one line of at most kMaxStartLine bytes; false on end of input before a line feed.
+bool read_start_line(std::string& line) {
+    int c;
+    while ((c = std::fgetc(stdin)) != EOF) {
+        if (c == '\n') return true;
+        if (line.size() >= kMaxStartLine) return false;
+        line.push_back(static_cast<char>(c));
+    }
+    return false;
+}
+
+bool is_shutdown_line(std::string line) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+        line.pop_back();
+    return line == "shutdown";
+}
+
+void watch_stdin(process::StopSignal& stop) {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (is_shutdown_line(line)) break;
+    }
+    stop.raise();
+}
+
+void watch_signals(sigset_t signals, process::StopSignal& stop) {
+    int received = 0;
+    sigwait(&signals, &received);
+    stop.raise();
+}
+
+} // namespace
+
+int main() {
+    std::signal(SIGPIPE, SIG_IGN);
+    // Block the stop signals before any thread starts so only the watcher receives them.
+    sigset_t stop_signals;
+    sigemptyset(&stop_signals);
+    sigaddset(&stop_signals, SIGTERM);
+    sigaddset(&stop_signals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+
+    std::string raw;
+    if (!read_start_line(raw)) return fail(2, "no start line on standard input");
+    auto start = process::parse_start_line(raw);
+    if (!start) return fail(2, start.error().message);
+    if (auto dir = process::prepare_data_dir(start->data_dir); !dir)
+        return fail(1, dir.error().message);
+
+    auto db = store::Database::open(start->data_dir + "/talvek.db");
+    if (!db) return fail(1, db.error().message);
+
+    http::EngineServer server(**db, start->token);
+    const int port = server.start();
+    if (port == 0) return fail(1, "cannot serve HTTP on 127.0.0.1");
+
+    process::StopSignal stop;
+    std::thread(watch_stdin, std::ref(stop)).detach();
+    std::thread(watch_signals, stop_signals, std::ref(stop)).detach();
+    std::printf("{\"event\":\"ready\",\"port\":%d}\n", port);
+    std::fflush(stdout);
+
+    stop.wait();
+    server.stop(std::chrono::milliseconds(800));
+    (*db)->checkpoint_and_close();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // Idle keep-alive connections would hold the worker pool for seconds; everything that
+    // matters is on disk now, so leave without joining them.
+    std::_Exit(0);
+}

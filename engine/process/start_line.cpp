@@ -1,0 +1,49 @@
+#include "start_line.hpp"
+
+#include "json_input.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
+
+namespace talvek::process {
+namespace {
+
+bool is_token(const std::string& text) {
+    if (text.size() != 64) return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+} // namespace
+
+Result<StartLine> parse_start_line(std::string_view line) {
+    auto value = parse_untrusted_json(line, 8);
+    if (!value || !value->is_object())
+        return Error{"start_line", "start line is not a JSON object"};
+    const auto dir = value->find("data_dir");
+    const auto token = value->find("token");
+    if (dir == value->end() || !dir->is_string())
+        return Error{"start_line", "start line has no text 'data_dir'"};
+    const std::string path = dir->get<std::string>();
+    if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos)
+        return Error{"start_line", "'data_dir' must be an absolute path"};
+    if (token == value->end() || !token->is_string() || !is_token(token->get<std::string>()))
+        return Error{"start_line", "'token' must be 64 lowercase hexadecimal characters"};
+    return StartLine{path, token->get<std::string>()};
+}
+
+Status prepare_data_dir(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    if (ec) return Error{"data_dir", "cannot create data folder " + path + ": " + ec.message()};
+    if (!std::filesystem::is_directory(path, ec))
+        return Error{"data_dir", "data folder " + path + " is not a directory"};
+    if (access(path.c_str(), W_OK | X_OK) != 0)
+        return Error{"data_dir", "data folder " + path + " is not writable: " + std::strerror(errno)};
+    return ok_status();
+}
+
+} // namespace talvek::process

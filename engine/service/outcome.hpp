@@ -1,0 +1,46 @@
+// What a service hands back to the HTTP layer: a value, or a failure with its HTTP status and
+// the `detail` the client shows (a text, or a list of {msg, loc}).
+#pragma once
+
+#include "graph_validation.hpp"
+#include "result.hpp"
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace talvek::service {
+
+struct Failure {
+    int status = 500;
+    nlohmann::json detail;
+};
+
+inline Failure failure(int status, std::string text) { return Failure{status, std::move(text)}; }
+
+inline Failure invalid(const std::vector<graph::Issue>& issues) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& issue : issues) list.push_back({{"msg", issue.msg}, {"loc", issue.loc}});
+    return Failure{422, std::move(list)};
+}
+
+// A store fault is the engine's own problem: report it without internals.
+inline Failure internal(const Error&) {
+    return Failure{500, "the project store could not complete the request"};
+}
+
+template <typename T> class Outcome {
+  public:
+    Outcome(T value) : state_(std::move(value)) {}
+    Outcome(Failure failure) : state_(std::move(failure)) {}
+    bool ok() const { return std::holds_alternative<T>(state_); }
+    T& value() { return std::get<T>(state_); }
+    const Failure& failure() const { return std::get<Failure>(state_); }
+
+  private:
+    std::variant<T, Failure> state_;
+};
+
+} // namespace talvek::service

@@ -1,0 +1,23 @@
+// Projects and their snapshots: the records the studio lists, opens and imports into.
+#pragma once
+
+#include "database.hpp"
+#include "outcome.hpp"
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace talvek::service {
+
+// All answers are JSON texts ready to send.
+Outcome<std::string> list_projects(store::Database& db);
+Outcome<std::string> create_project(store::Database& db, const nlohmann::json& body);
+Outcome<std::string> project_document(store::Database& db, const std::string& project_id);
+
+// Appends a snapshot when `expected_revision` is the project's revision at commit time; the
+// check and the revision bump happen in one transaction, so of two imports naming the same
+// revision exactly one wins and the other gets 409.
+Outcome<std::string> import_snapshot(store::Database& db, const std::string& project_id,
+                                     nlohmann::json body);
+
+} // namespace talvek::service

@@ -1,0 +1,55 @@
+#include "run_analysis.hpp"
+
+#include "analysis.hpp"
+
+namespace talvek::service {
+namespace {
+
+using nlohmann::json;
+
+bool is_goal_of(const json& graph, const std::string& node_id) {
+    const auto nodes = graph.find("nodes");
+    if (nodes == graph.end() || !nodes->is_array()) return false;
+    for (const json& node : *nodes) {
+        if (!node.is_object()) continue;
+        const auto id = node.find("id");
+        const auto kind = node.find("kind");
+        if (id != node.end() && *id == node_id) return kind != node.end() && *kind == "goal";
+    }
+    return false;
+}
+
+RunResult rejected(std::string reason) { return RunResult{std::nullopt, std::move(reason)}; }
+
+RunResult completed(std::string media_type, std::string content) {
+    return RunResult{ComputedArtifact{std::move(media_type), std::move(content)}, {}};
+}
+
+} // namespace
+
+RunResult compute_run(const runs::RunRequest& request, const json& project, const json& snapshot,
+                      const json& run) {
+    const json& graph = snapshot.at("graph");
+    if (request.operation != runs::Operation::gaps && !is_goal_of(graph, request.claim_id))
+        return rejected("claim '" + request.claim_id + "' is not a goal of snapshot '" +
+                        request.snapshot_id + "'");
+    switch (request.operation) {
+    case runs::Operation::gaps:
+        return completed("application/json", analysis::scan_gaps(graph).dump());
+    case runs::Operation::simulate_change: {
+        auto impact = analysis::simulate_change(graph, request.body);
+        if (!impact) return rejected(impact.error().message);
+        return completed("application/json", impact->dump());
+    }
+    case runs::Operation::audit_export: {
+        // Ledger entries arrive with sign-off; until then the archive holds an empty ledger.
+        analysis::AuditInput input{project, snapshot, run, json::array(), ""};
+        auto archive = analysis::build_audit_archive(input);
+        if (!archive) return rejected(archive.error().message);
+        return completed("application/zip", std::move(*archive));
+    }
+    }
+    return rejected("unknown operation");
+}
+
+} // namespace talvek::service

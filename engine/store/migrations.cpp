@@ -1,0 +1,86 @@
+#include "migrations.hpp"
+
+#include <string>
+#include <vector>
+
+namespace talvek::store {
+namespace {
+
+// Each entry moves the schema from version i to i + 1. Never edit a shipped entry; append.
+const std::vector<std::string>& steps() {
+    static const std::vector<std::string> all = {
+        R"sql(
+CREATE TABLE projects (
+  seq        INTEGER PRIMARY KEY AUTOINCREMENT,
+  project_id TEXT NOT NULL UNIQUE,
+  title      TEXT NOT NULL,
+  sector     TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  revision   INTEGER NOT NULL CHECK (revision >= 1)
+);
+CREATE TABLE sources (
+  seq        INTEGER PRIMARY KEY AUTOINCREMENT,
+  project_id TEXT NOT NULL REFERENCES projects(project_id),
+  source_id  TEXT NOT NULL,
+  record     TEXT NOT NULL,
+  UNIQUE (project_id, source_id)
+);
+CREATE TABLE snapshots (
+  seq          INTEGER PRIMARY KEY AUTOINCREMENT,
+  project_id   TEXT NOT NULL REFERENCES projects(project_id),
+  snapshot_id  TEXT NOT NULL,
+  graph_digest TEXT NOT NULL,
+  record       TEXT NOT NULL,
+  UNIQUE (project_id, snapshot_id)
+);
+CREATE TABLE runs (
+  seq        INTEGER PRIMARY KEY AUTOINCREMENT,
+  project_id TEXT NOT NULL REFERENCES projects(project_id),
+  run_id     TEXT NOT NULL UNIQUE,
+  record     TEXT NOT NULL
+);
+CREATE TABLE artifacts (
+  run_id      TEXT PRIMARY KEY REFERENCES runs(run_id),
+  media_type  TEXT NOT NULL,
+  digest      TEXT NOT NULL,
+  byte_length INTEGER NOT NULL,
+  content     BLOB NOT NULL
+);
+CREATE INDEX runs_by_project ON runs(project_id, seq);
+)sql",
+    };
+    return all;
+}
+
+Result<int> user_version(Connection& connection) {
+    Statement query(connection.handle(), "PRAGMA user_version");
+    if (query.step() != SQLITE_ROW) return connection.last_error("read user_version");
+    return static_cast<int>(query.integer(0));
+}
+
+} // namespace
+
+int latest_schema_version() { return static_cast<int>(steps().size()); }
+
+Status migrate(Connection& connection) {
+    auto version = user_version(connection);
+    if (!version) return version.error();
+    if (*version > latest_schema_version()) {
+        return Error{"store_version", "database schema version " + std::to_string(*version) +
+                                          " is newer than this engine supports"};
+    }
+    for (int v = *version; v < latest_schema_version(); ++v) {
+        const std::string sql = "BEGIN IMMEDIATE;" + steps()[static_cast<std::size_t>(v)] +
+                                "PRAGMA user_version=" + std::to_string(v + 1) + ";COMMIT;";
+        auto status = connection.exec(sql);
+        if (!status) {
+            connection.exec("ROLLBACK");
+            return Error{"store_migrate", "migration to schema version " +
+                                              std::to_string(v + 1) + " failed: " +
+                                              status.error().message};
+        }
+    }
+    return ok_status();
+}
+
+} // namespace talvek::store

@@ -1,0 +1,57 @@
+// Thin RAII wrappers over one SQLite connection and its prepared statements.
+#pragma once
+
+#include "result.hpp"
+
+#include <cstdint>
+#include <sqlite3.h>
+#include <string>
+#include <string_view>
+
+namespace talvek::store {
+
+class Statement {
+  public:
+    Statement(sqlite3* db, std::string_view sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool prepared() const { return stmt_ != nullptr; }
+    Statement& bind(int index, std::string_view text);
+    Statement& bind(int index, std::int64_t value);
+    Statement& bind_blob(int index, std::string_view bytes);
+
+    // SQLITE_ROW, SQLITE_DONE or an error code.
+    int step();
+    std::string text(int column) const;
+    std::int64_t integer(int column) const;
+    std::string blob(int column) const;
+
+  private:
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+class Connection {
+  public:
+    // Opens (creating if needed) the database file with the pragmas every connection needs.
+    static Result<Connection> open(const std::string& path);
+
+    Connection() = default;
+    ~Connection();
+    Connection(Connection&& other) noexcept;
+    Connection& operator=(Connection&& other) noexcept;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    sqlite3* handle() const { return db_; }
+    Status exec(const std::string& sql);
+    Error last_error(const std::string& what) const;
+    void close();
+
+  private:
+    explicit Connection(sqlite3* db) : db_(db) {}
+    sqlite3* db_ = nullptr;
+};
+
+} // namespace talvek::store
