@@ -55,14 +55,15 @@ describe("studio shell in web demo mode", () => {
     expect(screen.queryByTestId("shortcuts-modal")).toBeNull();
   });
 
-  it("filters the outline and selects from it, opening the inspector frame", async () => {
+  // Outline picks fly the canvas, which needs real geometry: covered in the Chromium specs.
+  it("filters the outline; a card click selects and reopens the collapsed inspector", async () => {
     const user = await renderStudio();
     await user.type(screen.getByTestId("studio-outline-search"), "sn-radar");
     const rail = screen.getByTestId("studio-outline-rail");
     expect(within(rail).getAllByTestId(/^studio-outline-node-/).map((el) => el.dataset.testid)).toEqual(["studio-outline-node-Sn-RADAR"]);
     await user.click(screen.getByTestId("studio-inspector-toggle"));
     expect(screen.getByTestId("studio-inspector-panel").className).toContain("is-collapsed");
-    await user.click(screen.getByTestId("studio-outline-node-Sn-RADAR"));
+    await user.click(screen.getByTestId("studio-node-Sn-RADAR"));
     expect(screen.getByTestId("studio-inspector-panel").className).not.toContain("is-collapsed");
     expect(screen.getByTestId("studio-outline-node-Sn-RADAR").className).toContain("is-selected");
   });

@@ -101,6 +101,20 @@ describe("studio in web demo mode", () => {
     expect(Math.abs(corner.y + 54 * 1.15 - (canvas.y + canvas.height / 2))).toBeLessThan(2);
     await expect(card.getAttribute("class")).resolves.toContain("is-selected");
     await keepScreenshot(page, "studio-web-demo-search-focused");
+
+    // An outline pick centres its node at zoom 1.
+    await page.getByTestId("studio-outline-node-C-OP-001").click();
+    await page.waitForSelector('[data-testid="gsn-canvas"][data-canvas-ready="true"]');
+    await page.waitForFunction(() => {
+      const el = document.querySelector(".react-flow__viewport") as HTMLElement;
+      return new DOMMatrixReadOnly(getComputedStyle(el).transform).a === 1;
+    });
+    const context = await page.getByTestId("studio-node-C-OP-001").evaluate((el) => {
+      const r = (el.closest(".react-flow__node") as HTMLElement).getBoundingClientRect();
+      return { x: r.left, y: r.top };
+    });
+    expect(Math.abs(context.x + 130 - (canvas.x + canvas.width / 2))).toBeLessThan(2);
+    expect(Math.abs(context.y + 54 - (canvas.y + canvas.height / 2))).toBeLessThan(2);
     expect(errors).toEqual([]);
     await page.close();
   });

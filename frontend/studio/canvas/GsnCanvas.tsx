@@ -119,6 +119,9 @@ function GsnCanvasView(props: GsnCanvasProps) {
     [canvasSize, flow],
   );
 
+  const helpers = useRef({ canvasSize, flow });
+  helpers.current = { canvasSize, flow };
+
   // First framing of a larger graph; a change of any input before the delay cancels it.
   const nodeCount = nodes.length;
   useEffect(() => {
@@ -126,29 +129,33 @@ function GsnCanvasView(props: GsnCanvasProps) {
     setFramingPending(true);
     const timer = setTimeout(() => {
       setFramingPending(false);
-      const size = canvasSize();
+      const size = helpers.current.canvasSize();
       const anchor = pickFramingAnchor(latestNodes.current);
       if (size === null || anchor === null) return;
-      void flow.setViewport(framingViewport(anchor, size.width, size.height), { duration: 0 });
+      void helpers.current.flow.setViewport(framingViewport(anchor, size.width, size.height), { duration: 0 });
       framedGraphId.current = graphId;
     }, FRAMING_DELAY_MS);
     return () => {
       clearTimeout(timer);
       setFramingPending(false);
     };
-  }, [hasSnapshot, selectedNodeId, nodeCount, graphId, canvasSize, flow]);
+  }, [hasSnapshot, selectedNodeId, nodeCount, graphId]);
 
   // A small graph keeps the plain fit, taken once per graph id like the framing above.
   useEffect(() => {
     if (!ready || !hasSnapshot || nodeCount === 0 || nodeCount >= 13 || selectedNodeId !== null) return;
     if (framedGraphId.current === graphId) return;
     framedGraphId.current = graphId;
-    void flow.fitView(FIT_VIEW_OPTIONS);
-  }, [ready, hasSnapshot, nodeCount, selectedNodeId, graphId, flow]);
+    void helpers.current.flow.fitView(FIT_VIEW_OPTIONS);
+  }, [ready, hasSnapshot, nodeCount, selectedNodeId, graphId]);
 
+  // Only a new outline pick moves the view; helpers are read through a ref so a re-render
+  // (which may hand out new helper objects) never starts the flight again.
+  const focusOnRef = useRef(focusOn);
+  focusOnRef.current = focusOn;
   useEffect(() => {
-    if (props.outlineFocusId !== null) focusOn(props.outlineFocusId, OUTLINE_FOCUS_ZOOM, OUTLINE_FOCUS_MS);
-  }, [props.outlineFocusId, focusOn]);
+    if (props.outlineFocusId !== null) focusOnRef.current(props.outlineFocusId, OUTLINE_FOCUS_ZOOM, OUTLINE_FOCUS_MS);
+  }, [props.outlineFocusId]);
 
   const focusFromSearch = useCallback((node: LayoutNode) => focusOn(node.id, SEARCH_FOCUS_ZOOM, SEARCH_FOCUS_MS), [focusOn]);
   const { onNodeClick: reportNodeClick } = props;

@@ -37,7 +37,7 @@ describe("project hub", () => {
   it("ignores a second template click while the first load runs, and closes after success", async () => {
     const user = userEvent.setup();
     let finish: () => void = () => undefined;
-    const onLoadTemplate = vi.fn(() => new Promise<void>((resolve) => (finish = resolve)));
+    const onLoadTemplate = vi.fn((_template: unknown) => new Promise<void>((resolve) => (finish = resolve)));
     const { props } = renderHub({ onLoadTemplate });
     await user.click(screen.getByTestId("hub-load-pump-review"));
     await user.click(screen.getByTestId("hub-load-aeb-safety-case"));
