@@ -181,8 +181,8 @@ describe("studio in web demo mode", () => {
     await page.close();
   });
 
-  it("rejects a file that is not a graph and keeps the current snapshot", async () => {
-    const { page } = await openStudio();
+  it("rejects a file that is not a graph, and draws a graph with unknown kinds, missing fields and dangling edges", async () => {
+    const { page, errors } = await openStudio();
     await page.getByTestId("studio-project-button").click();
     await page.getByTestId("hub-load-pump-review").click();
     await waitForCanvas(page, 6);
@@ -192,6 +192,32 @@ describe("studio in web demo mode", () => {
     await expect(page.getByTestId("json-ingest-error").textContent()).resolves.toBe("The graph is missing a valid 'nodes' array.");
     await expect(page.getByTestId("json-ingest-commit").count()).resolves.toBe(0);
     await waitForCanvas(page, 6);
+
+    const odd = {
+      graph_id: "odd-graph",
+      nodes: [
+        { id: "G-ODD", kind: "goal", statement: "A claim", uncertain_value: { interval: { lower: 0.5 }, proof_status: "VIOLATED" } },
+        { id: "M-1", kind: "module" },
+        { id: "Sn-1", kind: "solution", statement: "Evidence", sources: "not a list" },
+        { id: "X-NO-KIND" },
+      ],
+      edges: [
+        { id: "e1", kind: "supported_by", source: { node_id: "G-ODD" }, target: { node_id: "Sn-1" } },
+        { id: "e2", kind: "supported_by", source: { node_id: "G-ODD" }, target: { node_id: "GHOST" } },
+        { id: "e3", kind: "weird_link", source: { node_id: "M-1" }, target: { node_id: "X-NO-KIND" } },
+        { id: "e4" },
+      ],
+    };
+    await page.getByTestId("json-ingest-file").setInputFiles({ name: "odd.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify(odd)) });
+    await page.getByTestId("json-ingest-commit").click();
+    await waitForCanvas(page, 4);
+    await expect(page.getByTestId("studio-node-M-1").getAttribute("data-kind")).resolves.toBe("module");
+    await expect(page.getByTestId("studio-node-M-1").textContent()).resolves.toContain("Justification");
+    // An unexpected status reads as PARTIAL on the card.
+    await expect(page.getByTestId("studio-node-G-ODD").getAttribute("data-status")).resolves.toBe("VIOLATED");
+    await expect(page.getByTestId("studio-node-G-ODD").textContent()).resolves.toContain("PARTIAL");
+    await keepScreenshot(page, "studio-web-demo-odd-graph");
+    expect(errors).toEqual([]);
     await page.close();
   });
 
