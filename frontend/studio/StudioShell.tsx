@@ -15,6 +15,7 @@ import { InspectorFrame } from "./shell/InspectorFrame";
 import { ShortcutsSheet } from "./shell/ShortcutsSheet";
 import { useStudioController } from "./shell/useStudioController";
 import { NotificationStrip } from "./toasts/NotificationStrip";
+import { PHASE2_GRAPH_ID, type Phase2DisplayMode } from "./canvas/nodePipeline";
 import "./studio.css";
 
 export interface StudioShellProps {
@@ -57,6 +58,7 @@ export function StudioShell(props: StudioShellProps) {
               {data.activeClaimId ?? "—"}
             </span>
           </div>
+          <Phase2Banner graphId={graph?.graph_id} mode={data.scenario.phase2DisplayMode} />
           <div className="studio-header__spacer" />
           <button
             type="button"
@@ -144,4 +146,26 @@ export function StudioShell(props: StudioShellProps) {
       {studio.shortcutsOpen && <ShortcutsSheet onClose={closeShortcuts} />}
     </div>
   );
+}
+
+/** On the phase-2 reference graph: the sampled Simplex decision as a banner. */
+function Phase2Banner(props: { graphId: string | undefined; mode: Phase2DisplayMode }) {
+  const { locale } = useI18n();
+  if (props.graphId !== PHASE2_GRAPH_ID) return null;
+  const texts = STUDIO_I18N[locale].fault_dock;
+  if (props.mode === "sto") {
+    return (
+      <div className="phase2-banner phase2-banner--sto" role="alert" data-testid="studio-phase2-banner">
+        {texts.sto_banner}
+      </div>
+    );
+  }
+  if (props.mode === "fallback") {
+    return (
+      <div className="phase2-banner phase2-banner--fallback" data-testid="studio-phase2-banner">
+        {texts.fallback_banner}
+      </div>
+    );
+  }
+  return null;
 }
