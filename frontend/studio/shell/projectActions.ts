@@ -61,7 +61,8 @@ export async function createProjectAction(port: StudioPort, title: string, secto
     throw error;
   }
   await refreshProjects(port);
-  port.update({ currentProject: document, currentSnapshot: null, gapNodeIds: new Set() });
+  // The old target claim names a node of another project; a new project has none yet.
+  port.update({ currentProject: document, currentSnapshot: null, gapNodeIds: new Set(), activeClaimId: null });
   port.toast("success", port.t("studio.projectCreated", { title: document.project?.title ?? title }), port.t("studio.projectCreatedTitle"));
 }
 

@@ -1,0 +1,114 @@
+// The desktop path end to end: the real host in browser window mode starts the real engine on a
+// fresh data folder, and the desktop page brings the studio up against it.
+import { spawn, type ChildProcess } from "node:child_process";
+import { existsSync } from "node:fs";
+import { mkdtemp, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { Browser, Page } from "playwright-core";
+import { collectPageErrors, keepScreenshot, launchChromium } from "./support/browser";
+import { repoRoot } from "./support/paths";
+
+const hostBinary = join(repoRoot, "build", "bin", "talvek-studio");
+const AUTOWARE_TITLE = "Autoware AEB (ISO 26262 ASIL-D)";
+const URL_LINE = /Talvek V Studio browser window: (http:\/\/127\.0\.0\.1:\d+\/desktop\/\?launch_key=[0-9a-f]+)/;
+
+let host: ChildProcess;
+let dataDir: string;
+let browser: Browser;
+let launchUrl: string;
+
+function startHost(): Promise<string> {
+  return new Promise((resolve, reject) => {
+    host = spawn(hostBinary, ["--browser"], {
+      env: { ...process.env, QUORVELIN_DESKTOP_DATA_DIR: dataDir, DISPLAY: "", WAYLAND_DISPLAY: "" },
+      stdio: ["ignore", "pipe", "pipe"],
+    });
+    let output = "";
+    const onData = (chunk: Buffer) => {
+      output += chunk.toString();
+      const match = URL_LINE.exec(output);
+      if (match) resolve(match[1]);
+    };
+    host.stdout?.on("data", onData);
+    host.stderr?.on("data", onData);
+    host.on("exit", (code) => reject(new Error(`host ended (${code}) before printing its address:\n${output}`)));
+    setTimeout(() => reject(new Error(`no browser window address within 30 s:\n${output}`)), 30000);
+  });
+}
+
+async function stopHost(): Promise<void> {
+  if (host === undefined || host.exitCode !== null) return;
+  const ended = new Promise((done) => host.once("exit", done));
+  host.kill("SIGTERM");
+  await Promise.race([ended, new Promise((done) => setTimeout(done, 10000))]);
+  if (host.exitCode === null) host.kill("SIGKILL");
+}
+
+async function waitForStudio(page: Page, nodeCount: number): Promise<void> {
+  await page.waitForSelector(`[data-testid="gsn-canvas"][data-canvas-ready="true"][data-canvas-node-count="${nodeCount}"]`, {
+    timeout: 60000,
+  });
+}
+
+async function savedProjectCount(page: Page): Promise<string> {
+  await page.getByTestId("studio-project-button").click();
+  const label = (await page.getByTestId("hub-tab-saved").textContent()) ?? "";
+  await page.getByTestId("project-hub-close").click();
+  return label;
+}
+
+describe.runIf(existsSync(hostBinary))("desktop path against the real engine", () => {
+  beforeAll(async () => {
+    dataDir = await mkdtemp(join(tmpdir(), "talvek-desktop-e2e-"));
+    launchUrl = await startHost();
+    browser = await launchChromium();
+  }, 90000);
+
+  afterAll(async () => {
+    await browser?.close();
+    await stopHost();
+    if (dataDir) await rm(dataDir, { recursive: true, force: true });
+  });
+
+  it("creates the Autoware project on first start, keeps it on reload, and reloads into the first of two projects", async () => {
+    const context = await browser.newContext({ viewport: { width: 1440, height: 900 } });
+    const page = await context.newPage();
+    const errors = collectPageErrors(page);
+    await page.goto(launchUrl);
+    await waitForStudio(page, 14);
+    await expect(page.getByTestId("studio-project-button").textContent()).resolves.toContain(AUTOWARE_TITLE);
+    await expect(page.getByTestId("studio-target-claim").textContent()).resolves.toBe("G-OP-001");
+    await expect(savedProjectCount(page)).resolves.toContain("(1)");
+    // Inside the desktop page there is no switch to the older viewer.
+    await page.getByTestId("studio-tools-toggle").click();
+    await expect(page.getByTestId("studio-demo-view").count()).resolves.toBe(0);
+    await keepScreenshot(page, "desktop-engine-first-start");
+
+    // The launch key was traded for a cookie; the page itself reloads without it.
+    const pageUrl = new URL(launchUrl);
+    await page.goto(`${pageUrl.origin}/desktop/`);
+    await waitForStudio(page, 14);
+    await expect(savedProjectCount(page)).resolves.toContain("(1)");
+    await expect(page.getByTestId("studio-target-claim").textContent()).resolves.toBe("G-OP-001");
+    await keepScreenshot(page, "desktop-engine-reloaded");
+
+    await page.getByTestId("studio-project-button").click();
+    await page.getByTestId("hub-tab-create").click();
+    await page.getByTestId("hub-create-title").fill("Steering assurance case");
+    await page.getByTestId("hub-create-submit").click();
+    await page.waitForSelector('[data-testid="canvas-empty-state"]');
+    await expect(page.getByTestId("studio-project-button").textContent()).resolves.toContain("Steering assurance case");
+    await expect(page.getByTestId("studio-target-claim").textContent()).resolves.toBe("—");
+    await keepScreenshot(page, "desktop-engine-second-project");
+
+    await page.reload();
+    await waitForStudio(page, 14);
+    await expect(page.getByTestId("studio-project-button").textContent()).resolves.toContain(AUTOWARE_TITLE);
+    await expect(savedProjectCount(page)).resolves.toContain("(2)");
+    await keepScreenshot(page, "desktop-engine-two-projects");
+    expect(errors).toEqual([]);
+    await context.close();
+  }, 180000);
+});
