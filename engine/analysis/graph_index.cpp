@@ -44,13 +44,13 @@ void index_nodes(const json& graph, GraphIndex& index) {
     const json* nodes = list_member(graph, "nodes");
     if (nodes == nullptr) return;
     index.nodes.reserve(nodes->size());
-    index.position_of.reserve(nodes->size());
+    index.positions.reserve(nodes->size());
     for (const json& node : *nodes) {
         const json* id = member(node, "id");
         if (id == nullptr || !id->is_string()) continue;
         const std::string_view key = id->get_ref<const std::string&>();
         // A duplicated id keeps its first node; the store refuses such graphs anyway.
-        if (!index.position_of.emplace(key, index.size()).second) continue;
+        if (!index.positions.insert(key, index.size(), index.ids)) continue;
         const json* kind = member(node, "kind");
         index.nodes.push_back(&node);
         index.ids.push_back(key);
@@ -104,10 +104,45 @@ bool is_side_kind(NodeKind kind) {
            kind == NodeKind::justification;
 }
 
-int GraphIndex::find(std::string_view id) const {
-    const auto it = position_of.find(id);
-    return it == position_of.end() ? -1 : it->second;
+void IdTable::reserve(size_t count) {
+    size_t capacity = 16;
+    while (capacity < 2 * count) capacity *= 2; // load factor at most one half
+    slots_.assign(capacity, Slot{});
+    used_ = 0;
 }
+
+bool IdTable::insert(std::string_view id, int position, const std::vector<std::string_view>& ids) {
+    if (2 * (used_ + 1) > slots_.size()) {
+        std::vector<Slot> old = std::move(slots_);
+        reserve(used_ + 1 > old.size() ? used_ + 1 : old.size());
+        for (const Slot& slot : old)
+            if (slot.position >= 0) insert(ids[static_cast<size_t>(slot.position)], slot.position, ids);
+    }
+    const uint64_t hash = std::hash<std::string_view>{}(id);
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        Slot& slot = slots_[at];
+        if (slot.position < 0) {
+            slot = {hash, position};
+            ++used_;
+            return true;
+        }
+        if (slot.hash == hash && ids[static_cast<size_t>(slot.position)] == id) return false;
+    }
+}
+
+int IdTable::find(std::string_view id, const std::vector<std::string_view>& ids) const {
+    if (slots_.empty()) return -1;
+    const uint64_t hash = std::hash<std::string_view>{}(id);
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        const Slot& slot = slots_[at];
+        if (slot.position < 0) return -1;
+        if (slot.hash == hash && ids[static_cast<size_t>(slot.position)] == id) return slot.position;
+    }
+}
+
+int GraphIndex::find(std::string_view id) const { return positions.find(id, ids); }
 
 GraphIndex index_graph(const nlohmann::json& graph) {
     GraphIndex index;

@@ -3,9 +3,9 @@
 // usable nodes or edges are skipped, so every analysis sees a well-formed graph.
 #pragma once
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace talvek::analysis {
@@ -30,12 +30,30 @@ struct SupportEdge {
     const nlohmann::json* edge;
 };
 
+// Node ids to positions: open addressing over one flat array, since id lookups for every edge
+// end dominate indexing a large graph.
+class IdTable {
+  public:
+    void reserve(size_t count);
+    // False when the id is already present.
+    bool insert(std::string_view id, int position, const std::vector<std::string_view>& ids);
+    int find(std::string_view id, const std::vector<std::string_view>& ids) const; // -1 when absent
+
+  private:
+    struct Slot {
+        uint64_t hash = 0;
+        int position = -1;
+    };
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
+};
+
 // Views into the graph's JSON: the index must not outlive the graph it was built from.
 struct GraphIndex {
     std::vector<const nlohmann::json*> nodes; // first node of each id, in graph order
     std::vector<std::string_view> ids;
     std::vector<NodeKind> kinds;
-    std::unordered_map<std::string_view, int> position_of;
+    IdTable positions;
 
     // Only edges whose two ends name nodes of the graph take part.
     std::vector<SupportEdge> support_edges; // supported_by, in edge order

@@ -6,7 +6,7 @@
 #include "graph_index.hpp"
 #include "rational.hpp"
 
-#include <deque>
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -15,58 +15,61 @@ namespace {
 
 using nlohmann::json;
 
-// Goals above the evidence over supported_by, in graph order.
-std::vector<int> claims_above(const GraphIndex& index, int evidence) {
-    std::vector<bool> above(static_cast<size_t>(index.size()), false);
-    std::deque<int> queue{evidence};
-    while (!queue.empty()) {
-        const int node = queue.front();
-        queue.pop_front();
-        for (int i = index.parents.begin(node); i < index.parents.end(node); ++i) {
-            const int parent = index.parents.items[static_cast<size_t>(i)];
-            if (above[static_cast<size_t>(parent)]) continue;
-            above[static_cast<size_t>(parent)] = true;
-            queue.push_back(parent);
-        }
-    }
-    std::vector<int> claims;
-    for (int node = 0; node < index.size(); ++node)
-        if (above[static_cast<size_t>(node)] && index.kinds[static_cast<size_t>(node)] == NodeKind::goal)
-            claims.push_back(node);
-    return claims;
+// Past these, a change is refused rather than left to stall the engine: node visits of the
+// support walks, and decimal digits of the exact values written.
+constexpr size_t visit_budget = 50'000'000;
+constexpr size_t digit_budget = 32'000'000;
+
+size_t digits_of(const std::optional<mpq_class>& value) {
+    if (!value) return 0;
+    return mpz_sizeinbase(value->get_num_mpz_t(), 10) + mpz_sizeinbase(value->get_den_mpz_t(), 10);
 }
 
-// Product of the lower bounds of the distinct solutions below a claim, leaving one solution out.
-// Visits are stamped per claim so the marks need no clearing between claims.
-class SupportProduct {
+// Products of the lower bounds of the distinct solutions below each claim above the evidence,
+// leaving the evidence itself out. The claims are taken in an upward walk from the evidence; a
+// claim that directly supports the previous one extends that claim's support walk instead of
+// starting afresh, so chains of claims cost one walk in total.
+class SupportProducts {
   public:
-    explicit SupportProduct(const GraphIndex& index)
-        : index_(index), bounds_(index), stamp_(static_cast<size_t>(index.size()), 0) {}
+    SupportProducts(const GraphIndex& index, int evidence)
+        : index_(index), evidence_(evidence), bounds_(index),
+          stamp_(static_cast<size_t>(index.size()), 0) {}
 
-    // Empty when a solution below the claim declares no usable bound.
-    std::optional<mpq_class> without(int claim, int left_out) {
-        ++round_;
-        tally_.clear();
-        bool complete = true;
-        stack_.assign(1, claim);
-        stamp_[static_cast<size_t>(claim)] = round_;
-        while (!stack_.empty()) {
-            const int node = stack_.back();
-            stack_.pop_back();
-            if (node != left_out && index_.kinds[static_cast<size_t>(node)] == NodeKind::solution) {
-                const int bound = bounds_.bound_of(node);
-                if (bound < 0) complete = false;
-                else tally_.add(bound);
+    // Claim position -> product (empty when a solution below declares no usable bound).
+    // Fails when the walks exceed the visit budget.
+    Result<std::vector<std::pair<int, std::optional<mpq_class>>>> compute() {
+        std::vector<std::pair<int, std::optional<mpq_class>>> products;
+        std::vector<bool> seen(static_cast<size_t>(index_.size()), false);
+        std::vector<int> upward{evidence_};
+        seen[static_cast<size_t>(evidence_)] = true;
+        int previous = -1;
+        while (!upward.empty()) {
+            const int node = upward.back();
+            upward.pop_back();
+            for (int i = index_.parents.begin(node); i < index_.parents.end(node); ++i) {
+                const int parent = index_.parents.items[static_cast<size_t>(i)];
+                if (seen[static_cast<size_t>(parent)]) continue;
+                seen[static_cast<size_t>(parent)] = true;
+                upward.push_back(parent);
             }
-            for (int i = index_.children.begin(node); i < index_.children.end(node); ++i) {
-                const int child = index_.children.items[static_cast<size_t>(i)];
-                if (stamp_[static_cast<size_t>(child)] == round_) continue;
-                stamp_[static_cast<size_t>(child)] = round_;
-                stack_.push_back(child);
-            }
+            if (node == evidence_) continue;
+            if (previous < 0 || !supports(node, previous)) restart();
+            extend(node);
+            if (visits_ > visit_budget)
+                return Result<std::vector<std::pair<int, std::optional<mpq_class>>>>::fail(
+                    "impact_too_large", "the change reaches more supporting elements than an "
+                                        "exact impact run may walk");
+            previous = node;
+            if (index_.kinds[static_cast<size_t>(node)] != NodeKind::goal) continue;
+            if (complete_) products.emplace_back(node, tally_.product(bounds_));
+            else products.emplace_back(node, std::nullopt);
+            digits_ += digits_of(products.back().second);
+            if (digits_ > digit_budget)
+                return Result<std::vector<std::pair<int, std::optional<mpq_class>>>>::fail(
+                    "impact_too_large", "the exact values of the affected claims are too large "
+                                        "to report");
         }
-        if (!complete) return std::nullopt;
-        return tally_.product(bounds_);
+        return products;
     }
 
     std::optional<mpq_class> declared_bound(int solution) {
@@ -76,17 +79,52 @@ class SupportProduct {
     }
 
   private:
+    bool supports(int node, int child) const {
+        for (int i = index_.children.begin(node); i < index_.children.end(node); ++i)
+            if (index_.children.items[static_cast<size_t>(i)] == child) return true;
+        return false;
+    }
+
+    void restart() {
+        ++round_;
+        tally_.clear();
+        complete_ = true;
+    }
+
+    // Adds what lies below `top` and was not yet walked in this round.
+    void extend(int top) {
+        if (stamp_[static_cast<size_t>(top)] == round_) return;
+        stamp_[static_cast<size_t>(top)] = round_;
+        walk_.assign(1, top);
+        while (!walk_.empty()) {
+            const int node = walk_.back();
+            walk_.pop_back();
+            ++visits_;
+            if (node != evidence_ && index_.kinds[static_cast<size_t>(node)] == NodeKind::solution) {
+                const int bound = bounds_.bound_of(node);
+                if (bound < 0) complete_ = false;
+                else tally_.add(bound);
+            }
+            for (int i = index_.children.begin(node); i < index_.children.end(node); ++i) {
+                const int child = index_.children.items[static_cast<size_t>(i)];
+                if (stamp_[static_cast<size_t>(child)] == round_) continue;
+                stamp_[static_cast<size_t>(child)] = round_;
+                walk_.push_back(child);
+            }
+        }
+    }
+
     const GraphIndex& index_;
+    const int evidence_;
     EvidenceBounds bounds_;
     BoundTally tally_;
     std::vector<unsigned> stamp_;
-    std::vector<int> stack_;
+    std::vector<int> walk_;
     unsigned round_ = 0;
+    bool complete_ = true;
+    size_t visits_ = 0;
+    size_t digits_ = 0;
 };
-
-json value_json(const std::optional<mpq_class>& value) {
-    return json{{"value", value ? json(rational_text(*value)) : json(nullptr)}};
-}
 
 std::optional<mpq_class> times(const std::optional<mpq_class>& a,
                                const std::optional<mpq_class>& b) {
@@ -94,23 +132,31 @@ std::optional<mpq_class> times(const std::optional<mpq_class>& a,
     return mpq_class(*a * *b);
 }
 
-json affected_claims(const GraphIndex& index, const ProposedChange& change) {
-    SupportProduct products(index);
+json value_json(const std::optional<mpq_class>& value) {
+    return json{{"value", value ? json(rational_text(*value)) : json(nullptr)}};
+}
+
+Result<json> affected_claims(const GraphIndex& index, const ProposedChange& change) {
+    SupportProducts products(index, change.evidence);
     const std::optional<mpq_class> before_bound = products.declared_bound(change.evidence);
     std::optional<mpq_class> after_bound;
     if (change.type == ChangeType::replace_uncertain_value) after_bound = change.lower;
 
+    auto rests = products.compute();
+    if (!rests.ok()) return Result<json>(rests.error());
+    std::sort(rests->begin(), rests->end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+
     json claims = json::array();
-    for (int claim : claims_above(index, change.evidence)) {
-        const std::optional<mpq_class> rest = products.without(claim, change.evidence);
+    for (const auto& [claim, rest] : *rests)
         claims.push_back(json{{"claim", {{"node_id", std::string(index.ids[static_cast<size_t>(claim)])}}},
                               {"before", value_json(times(rest, before_bound))},
                               {"after", value_json(times(rest, after_bound))}});
-    }
     return claims;
 }
 
-json payload_of(const GraphIndex& index, const ProposedChange& change) {
+Result<json> payload_of(const GraphIndex& index, const ProposedChange& change) {
+    auto claims = affected_claims(index, change);
+    if (!claims.ok()) return claims;
     json payload;
     if (change.claim >= 0) payload["claim_id"] = std::string(index.ids[static_cast<size_t>(change.claim)]);
     payload["evidence_id"] = std::string(index.ids[static_cast<size_t>(change.evidence)]);
@@ -118,7 +164,7 @@ json payload_of(const GraphIndex& index, const ProposedChange& change) {
     if (change.type == ChangeType::replace_uncertain_value)
         payload["interval"] = {{"lower", rational_text(change.lower)},
                                {"upper", rational_text(change.upper)}};
-    payload["affected_claims"] = affected_claims(index, change);
+    payload["affected_claims"] = std::move(*claims);
     return payload;
 }
 
@@ -129,9 +175,11 @@ Result<json> simulate_change(const json& graph, const json& run_request) {
         const GraphIndex index = index_graph(graph);
         auto change = read_change(index, run_request);
         if (!change.ok()) return Result<json>(change.error());
+        auto payload = payload_of(index, *change);
+        if (!payload.ok()) return payload;
         return json{{"format", impact_format},
                     {"rules", {rule_unique_solution_product, rule_graph_structure}},
-                    {"payload", payload_of(index, *change)}};
+                    {"payload", std::move(*payload)}};
     } catch (const std::exception& fault) {
         return Result<json>::fail("impact_failed", std::string("change impact failed: ") + fault.what());
     }

@@ -1,8 +1,10 @@
-import { InfoPage } from "./InfoPage";
+import { I18nProvider } from "../i18n";
+import { DesktopPage } from "./DesktopPage";
 import { mountPage } from "./mount";
+import "./page.css";
 
 mountPage(
-  <InfoPage title="Talvek V Studio" links={[{ href: "/", label: "Home" }]}>
-    The studio shell is not part of this build yet.
-  </InfoPage>,
+  <I18nProvider>
+    <DesktopPage />
+  </I18nProvider>,
 );

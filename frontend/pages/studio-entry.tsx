@@ -1,8 +1,5 @@
-import { InfoPage } from "./InfoPage";
 import { mountPage } from "./mount";
+import { StudioPage } from "./StudioPage";
+import "./page.css";
 
-mountPage(
-  <InfoPage title="Talvek V Studio" links={[{ href: "/", label: "Home" }]}>
-    The studio shell is not part of this build yet.
-  </InfoPage>,
-);
+mountPage(<StudioPage />);

@@ -76,17 +76,18 @@ json generated_argument(int node_count, int edge_count, unsigned seed) {
 }
 
 json goal_chain(int length) {
-    std::mt19937 random(1);
-    json nodes = json::array();
-    json edges = json::array();
-    for (int i = 0; i < length; ++i) {
-        nodes.push_back(node("G-" + std::to_string(i), "goal", random));
-        if (i > 0) edges.push_back(link("supported_by", "G-" + std::to_string(i - 1), "G-" + std::to_string(i)));
+    // Built as text: far cheaper than assembling a hundred thousand JSON objects one by one.
+    std::string text = R"({"schema_version":"0.5","graph_id":"chain","revision":1,"nodes":[)";
+    for (int i = 0; i < length; ++i)
+        text += R"({"id":"G-)" + std::to_string(i) + R"(","revision":1,"kind":"goal"},)";
+    text += R"({"id":"Sn-end","revision":1,"kind":"solution","uncertain_value":{"interval":{"lower":"1/2","upper":"1"}}}],"edges":[)";
+    for (int i = 1; i <= length; ++i) {
+        const std::string source = "G-" + std::to_string(i - 1);
+        const std::string target = i == length ? std::string("Sn-end") : "G-" + std::to_string(i);
+        text += R"({"kind":"supported_by","source":{"node_id":")" + source + R"("},"target":{"node_id":")" +
+                target + R"("}})" + (i == length ? "" : ",");
     }
-    nodes.push_back(node("Sn-end", "solution", random));
-    edges.push_back(link("supported_by", "G-" + std::to_string(length - 1), "Sn-end"));
-    return json{{"schema_version", "0.5"}, {"graph_id", "chain"}, {"revision", 1},
-                {"nodes", std::move(nodes)}, {"edges", std::move(edges)}};
+    return json::parse(text + "]}");
 }
 
 } // namespace talvek::analysis::test

@@ -3,6 +3,7 @@
 #include "analysis.hpp"
 #include "support.hpp"
 
+#include <gmpxx.h>
 #include <gtest/gtest.h>
 
 namespace talvek::analysis::test {
@@ -160,6 +161,52 @@ TEST(ChangeImpact, AcceptsEqualBoundsAndUnreducedFractions) {
     auto values = values_of(artifact);
     EXPECT_EQ(values["G-OP-002"].second, "0");
     EXPECT_EQ(values["G-OP-001"].second, "0");
+}
+
+// A comb: G-i supports G-(i+1) and its own solution Sn-i; every claim lies above Sn-end.
+json claim_comb(int length, const std::string& bound) {
+    std::string text = R"({"nodes":[)";
+    std::string edges;
+    const std::string value = R"(,"uncertain_value":{"interval":{"lower":")" + bound + R"(","upper":"1"}})";
+    for (int i = 0; i < length; ++i) {
+        const std::string g = "G-" + std::to_string(i), sn = "Sn-" + std::to_string(i);
+        const std::string below = i + 1 < length ? "G-" + std::to_string(i + 1) : "Sn-end";
+        text += R"({"id":")" + g + R"(","kind":"goal"},{"id":")" + sn + R"(","kind":"solution")" + value + "},";
+        for (const std::string& target : {below, sn})
+            edges += R"({"kind":"supported_by","source":{"node_id":")" + g + R"("},"target":{"node_id":")" +
+                     target + R"("}},)";
+    }
+    text += R"({"id":"Sn-end","kind":"solution")" + value + "}]";
+    edges.pop_back();
+    return json::parse(text + R"(,"edges":[)" + edges + "]}");
+}
+
+TEST(ChangeImpact, NestedClaimsShareOneSupportWalk) {
+    // Fifty thousand nested claims: walking each claim's support afresh would take over a
+    // billion steps and be refused; extending the walk claim by claim stays linear.
+    const auto artifact = simulate_change(claim_comb(50000, "1"), invalidate("G-0", "Sn-end"));
+    ASSERT_TRUE(artifact.ok()) << artifact.error().message;
+    const json& claims = (*artifact)["payload"]["affected_claims"];
+    ASSERT_EQ(claims.size(), 50000u);
+    EXPECT_EQ(claims[0]["claim"]["node_id"], "G-0");
+    EXPECT_EQ(claims[49999]["claim"]["node_id"], "G-49999");
+    EXPECT_EQ(claims[0]["before"]["value"], "1");
+    EXPECT_TRUE(claims[0]["after"]["value"].is_null());
+
+    // The same comb with halves: the exact values have up to thousands of digits each.
+    const auto halves = values_of(simulate_change(claim_comb(300, "1/2"), replace("G-0", "Sn-end", "1/3", "1")));
+    EXPECT_EQ(halves.at("G-299"), std::make_pair(json("1/4"), json("1/6")));
+    mpz_class two_to_300;
+    mpz_ui_pow_ui(two_to_300.get_mpz_t(), 2, 300);
+    EXPECT_EQ(halves.at("G-0").first, "1/" + mpz_class(two_to_300 * 2).get_str());
+}
+
+TEST(ChangeImpact, RefusesAnswersTooLargeToReport) {
+    // Twenty thousand nested claims over halves: the values alone would run to about 60 million
+    // digits.
+    const auto artifact = simulate_change(claim_comb(20000, "1/2"), invalidate("G-0", "Sn-end"));
+    ASSERT_FALSE(artifact.ok());
+    EXPECT_EQ(artifact.error().code, "impact_too_large");
 }
 
 } // namespace

@@ -1,0 +1,83 @@
+// Gap scan and change impact on a generated 50,000-node, 60,000-edge argument (the graph is
+// parsed once; the figures are the analyses alone).
+#include "analysis.hpp"
+#include "generated_graph.hpp"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+using nlohmann::json;
+using namespace talvek::analysis;
+
+const json& large_graph() {
+    static const json graph = [] {
+        json generated = test::generated_argument(50000, 60000, 2026);
+        // Through text and back, as the store hands graphs to the runs.
+        return json::parse(generated.dump());
+    }();
+    return graph;
+}
+
+json change_of(const std::string& evidence, bool replace) {
+    json inner = {{"type", "invalidate"}};
+    if (replace)
+        inner = {{"type", "replace_uncertain_value"},
+                 {"uncertain_value", {{"interval", {{"lower", "1/2"}, {"upper", "3/4"}}}, {"proof_status", "PARTIAL"}}}};
+    return json{{"operation", "simulate_change"}, {"claim_id", "G-0"},
+                {"change", {{"evidence_id", evidence}, {"change", inner}}}};
+}
+
+// The solution with the most supported_by parents: shared evidence high in the argument, so the
+// change reaches many claims with large supports.
+std::string most_shared_solution() {
+    std::map<std::string, int> parents;
+    for (const json& edge : large_graph()["edges"])
+        if (edge["kind"] == "supported_by") ++parents[edge["target"]["node_id"].get<std::string>()];
+    std::string best;
+    int most = -1;
+    for (const json& node : large_graph()["nodes"]) {
+        const std::string id = node["id"];
+        if (node["kind"] == "solution" && parents[id] > most) most = parents[id], best = id;
+    }
+    return best;
+}
+
+void BM_GapScan(benchmark::State& state) {
+    const json& graph = large_graph();
+    for (auto _ : state) benchmark::DoNotOptimize(scan_gaps(graph));
+    state.counters["nodes"] = static_cast<double>(graph["nodes"].size());
+    state.counters["edges"] = static_cast<double>(graph["edges"].size());
+}
+
+void run_impact(benchmark::State& state, const std::string& evidence, bool replace) {
+    const json& graph = large_graph();
+    const json request = change_of(evidence, replace);
+    size_t affected = 0;
+    for (auto _ : state) {
+        auto artifact = simulate_change(graph, request);
+        if (!artifact.ok()) {
+            state.SkipWithError(artifact.error().message.c_str());
+            return;
+        }
+        affected = (*artifact)["payload"]["affected_claims"].size();
+        benchmark::DoNotOptimize(artifact);
+    }
+    state.counters["affected_claims"] = static_cast<double>(affected);
+}
+
+void BM_ImpactInvalidateSharedEvidence(benchmark::State& state) { run_impact(state, most_shared_solution(), false); }
+void BM_ImpactReplaceSharedEvidence(benchmark::State& state) { run_impact(state, most_shared_solution(), true); }
+
+void BM_ArgumentSvg(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(draw_argument_svg(large_graph()));
+}
+
+} // namespace
+
+BENCHMARK(BM_GapScan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ImpactInvalidateSharedEvidence)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ImpactReplaceSharedEvidence)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ArgumentSvg)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_MAIN();

@@ -1,0 +1,117 @@
+// The process protocol: start line, ready line, and the ways the engine ends.
+#include "api_support.hpp"
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace talvek::test;
+using nlohmann::json;
+
+namespace {
+
+std::size_t line_count(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+} // namespace
+
+TEST(EngineProtocol, AnnouncesReadyOnlyWhenServingAndStopsOnShutdownLine) {
+    TempDir dir;
+    auto engine = EngineProcess::launch(dir.path());
+    ASSERT_TRUE(engine);
+    EXPECT_EQ(engine->stdout_text(), "{\"event\":\"ready\",\"port\":" +
+                                         std::to_string(engine->port()) + "}\n");
+    // Ready means serving: the very first request is answered.
+    auto client = engine->client();
+    EXPECT_EQ(get(*client, "/v1/projects").status, 200);
+
+    const auto started = std::chrono::steady_clock::now();
+    engine->send_line("shutdown");
+    const ExitStatus status = engine->wait_exit(std::chrono::seconds(3));
+    const auto took = std::chrono::steady_clock::now() - started;
+    ASSERT_TRUE(status.exited);
+    EXPECT_EQ(status.code, 0);
+    EXPECT_LT(took, std::chrono::seconds(1)) << "shutdown must finish within a second";
+    // The database was checkpointed: nothing is left in the write-ahead log.
+    const auto wal = std::filesystem::path(dir.path()) / "talvek.db-wal";
+    EXPECT_TRUE(!std::filesystem::exists(wal) || std::filesystem::file_size(wal) == 0);
+}
+
+TEST(EngineProtocol, EndOfInputAndSigtermEndCleanly) {
+    for (const bool by_signal : {false, true}) {
+        TempDir dir;
+        auto engine = EngineProcess::launch(dir.path());
+        ASSERT_TRUE(engine);
+        auto client = engine->client(); // an idle keep-alive connection must not hold the exit
+        ASSERT_EQ(get(*client, "/v1/projects").status, 200);
+        if (by_signal) {
+            engine->send_signal(SIGTERM); // stdin stays open: only the signal can end it
+        } else {
+            engine->close_stdin();
+        }
+        const ExitStatus status = engine->wait_exit(std::chrono::seconds(1));
+        ASSERT_TRUE(status.exited) << (by_signal ? "SIGTERM" : "end of input");
+        EXPECT_EQ(status.code, 0);
+    }
+}
+
+TEST(EngineProtocol, RefusesBadStartLinesWithOneLineOnStderr) {
+    TempDir dir;
+    const std::string token = random_token();
+    const std::string file_path = dir.path() + "/plain-file";
+    std::ofstream(file_path) << "x";
+    const std::pair<const char*, std::string> cases[] = {
+        {"not json", "data_dir please"},
+        {"json list", "[1,2]"},
+        {"empty line", ""},
+        {"relative folder", json{{"data_dir", "relative/dir"}, {"token", token}}.dump()},
+        {"empty folder", json{{"data_dir", ""}, {"token", token}}.dump()},
+        {"folder not text", json{{"data_dir", 7}, {"token", token}}.dump()},
+        {"folder under a file", json{{"data_dir", file_path + "/sub"}, {"token", token}}.dump()},
+        {"token missing", json{{"data_dir", dir.path()}}.dump()},
+        {"token too short", json{{"data_dir", dir.path()}, {"token", token.substr(1)}}.dump()},
+        {"token uppercase", json{{"data_dir", dir.path()}, {"token", std::string(64, 'A')}}.dump()},
+        {"token not hex", json{{"data_dir", dir.path()}, {"token", std::string(64, 'g')}}.dump()},
+    };
+    for (const auto& [name, line] : cases) {
+        EngineProcess engine(line);
+        const ExitStatus status = engine.wait_exit(std::chrono::seconds(3));
+        ASSERT_TRUE(status.exited) << name << ": must exit, not crash or hang";
+        EXPECT_NE(status.code, 0) << name;
+        EXPECT_EQ(line_count(status.stderr_text), 1u) << name << ": " << status.stderr_text;
+        EXPECT_EQ(status.stderr_text.find(token), std::string::npos) << name << ": token leaked";
+        EXPECT_EQ(engine.stdout_text(), "") << name;
+    }
+}
+
+TEST(EngineProtocol, NoStartLineAtAllEndsWithError) {
+    EngineProcess engine("");
+    engine.close_stdin();
+    const ExitStatus status = engine.wait_exit(std::chrono::seconds(3));
+    ASSERT_TRUE(status.exited);
+    EXPECT_NE(status.code, 0);
+}
+
+TEST(EngineProtocol, RestartsOnAnExistingDatabase) {
+    TempDir dir;
+    std::string project_id;
+    {
+        auto engine = EngineProcess::launch(dir.path());
+        ASSERT_TRUE(engine);
+        auto client = engine->client();
+        const Reply created = post(*client, "/v1/projects", {{"title", "Kept"}});
+        ASSERT_EQ(created.status, 201);
+        project_id = created.body["project"]["project_id"];
+        engine->send_line("shutdown");
+        ASSERT_EQ(engine->wait_exit(std::chrono::seconds(3)).code, 0);
+    }
+    auto engine = EngineProcess::launch(dir.path());
+    ASSERT_TRUE(engine);
+    auto client = engine->client();
+    const Reply listed = get(*client, "/v1/projects");
+    ASSERT_EQ(listed.status, 200);
+    ASSERT_EQ(listed.body.size(), 1u);
+    EXPECT_EQ(listed.body[0]["project_id"], project_id);
+}

@@ -1,0 +1,47 @@
+// Section `header`: the studio header's settings pop-up and tools toggle.
+import type { I18nRow } from "./row";
+
+export const HEADER_ROWS = {
+  language: ["Language", "Dil", "Sprache", "Langue", "Idioma", "言語", "语言", "Lingua", "언어", "Язык", "اللغة"],
+  settings: ["Settings", "Ayarlar", "Einstellungen", "Paramètres", "Ajustes", "設定", "设置", "Impostazioni", "설정", "Настройки", "الإعدادات"],
+  tools: ["Tools", "Araçlar", "Werkzeuge", "Outils", "Herramientas", "ツール", "工具", "Strumenti", "도구", "Инструменты", "الأدوات"],
+  previewScope: [
+    "Interactive preview · Results remain unchecked",
+    "Etkileşimli önizleme · Sonuçlar denetlenmemiş kalır",
+    "Interaktive Vorschau · Ergebnisse bleiben ungeprüft",
+    "Aperçu interactif · Les résultats restent non vérifiés",
+    "Vista previa interactiva · Los resultados siguen sin verificar",
+    "インタラクティブプレビュー · 結果は未検査のままです",
+    "交互式预览 · 结果仍未检查",
+    "Anteprima interattiva · I risultati restano non verificati",
+    "대화형 미리보기 · 결과는 미확인 상태로 유지됩니다",
+    "Интерактивный предпросмотр · Результаты остаются непроверенными",
+    "معاينة تفاعلية · تبقى النتائج غير مفحوصة",
+  ],
+  contactTitle: [
+    "Help & feedback",
+    "Yardım ve geri bildirim",
+    "Hilfe & Feedback",
+    "Aide et commentaires",
+    "Ayuda y comentarios",
+    "ヘルプとフィードバック",
+    "帮助与反馈",
+    "Aiuto e feedback",
+    "도움말 및 피드백",
+    "Помощь и отзывы",
+    "المساعدة والملاحظات",
+  ],
+  contactBody: [
+    "Need help, have feedback or a question? Contact us by email.",
+    "Yardıma mı ihtiyacınız var, geri bildiriminiz ya da sorunuz mu var? Bize e-posta ile ulaşın.",
+    "Brauchen Sie Hilfe, haben Sie Feedback oder eine Frage? Schreiben Sie uns eine E-Mail.",
+    "Besoin d’aide, un commentaire ou une question ? Contactez-nous par e-mail.",
+    "¿Necesita ayuda, tiene comentarios o alguna pregunta? Escríbanos por correo electrónico.",
+    "ヘルプ、フィードバック、ご質問はメールでお問い合わせください。",
+    "需要帮助、有反馈或疑问？请通过电子邮件联系我们。",
+    "Serve aiuto, hai un feedback o una domanda? Contattaci via e-mail.",
+    "도움이 필요하거나 피드백 또는 질문이 있으신가요? 이메일로 문의하세요.",
+    "Нужна помощь, есть отзыв или вопрос? Напишите нам по электронной почте.",
+    "هل تحتاج إلى مساعدة أو لديك ملاحظة أو سؤال؟ تواصل معنا عبر البريد الإلكتروني.",
+  ],
+} as const satisfies Record<string, I18nRow>;

@@ -1,0 +1,171 @@
+// The assurance studio's top-level view: header rows, notifications, outline rail, canvas,
+// inspector frame and console, with the hub and ingest panel on top.
+import { useCallback, useRef } from "react";
+import { Crosshair, SlidersHorizontal } from "lucide-react";
+import { STUDIO_I18N, useI18n } from "../i18n";
+import type { LayoutNode } from "../model";
+import { BottomConsole } from "./console/BottomConsole";
+import { GsnCanvas } from "./canvas/GsnCanvas";
+import { HeaderBar } from "./header/HeaderBar";
+import { ToolsRow } from "./header/ToolsRow";
+import { ProjectHub } from "./hub/ProjectHub";
+import { JsonIngestPanel } from "./ingest/JsonIngestPanel";
+import { OutlineRail } from "./outline/OutlineRail";
+import { InspectorFrame } from "./shell/InspectorFrame";
+import { ShortcutsSheet } from "./shell/ShortcutsSheet";
+import { useStudioController } from "./shell/useStudioController";
+import { NotificationStrip } from "./toasts/NotificationStrip";
+import { PHASE2_GRAPH_ID, type Phase2DisplayMode } from "./canvas/nodePipeline";
+import "./studio.css";
+
+export interface StudioShellProps {
+  /** Switch to the older demo viewer; the desktop window does not offer it. */
+  onSwitchToDemoView?: () => void;
+}
+
+export function StudioShell(props: StudioShellProps) {
+  const studio = useStudioController();
+  const { t, locale } = useI18n();
+  const { data, actions, canvas } = studio;
+  const utilitiesRef = useRef<HTMLDivElement>(null);
+  const project = data.currentProject;
+  const graph = data.currentSnapshot?.graph ?? null;
+
+  const onNodeClick = useCallback((node: LayoutNode) => actions.selectFromCanvas(node.id), [actions]);
+  const onExportNotification = useCallback(
+    (kind: "success" | "error", message: string) => studio.pushToast(kind, message, t("studio.canvasExport")),
+    [studio.pushToast, t],
+  );
+  const closeHub = useCallback(() => actions.setProjectHubOpen(false), [actions]);
+  const { setShortcutsOpen } = studio;
+  const closeShortcuts = useCallback(() => setShortcutsOpen(false), [setShortcutsOpen]);
+
+  return (
+    <div className="studio" data-testid="studio-shell">
+      <header className="studio-header">
+        <HeaderBar
+          project={project}
+          snapshot={data.currentSnapshot}
+          viewMode={studio.viewMode}
+          onViewMode={studio.setViewMode}
+          onOpenHub={() => actions.setProjectHubOpen(true)}
+        />
+        <div className="studio-header__row studio-header__row--analysis">
+          <div className="analysis-slot" data-testid="studio-analysis-slot">
+            <Crosshair size={14} aria-hidden />
+            <span className="analysis-slot__label">{t("header.targetClaim")}</span>
+            <span className="gsn-mono analysis-slot__claim" data-testid="studio-target-claim">
+              {data.activeClaimId ?? "—"}
+            </span>
+          </div>
+          <Phase2Banner graphId={graph?.graph_id} mode={data.scenario.phase2DisplayMode} />
+          <div className="studio-header__spacer" />
+          <button
+            type="button"
+            className="tool-btn"
+            aria-pressed={studio.toolsOpen}
+            onClick={() => studio.setToolsOpen(!studio.toolsOpen)}
+            data-testid="studio-tools-toggle"
+          >
+            <SlidersHorizontal size={14} aria-hidden />
+            {STUDIO_I18N[locale].header.tools}
+          </button>
+        </div>
+        {studio.toolsOpen && (
+          <ToolsRow
+            utilitiesRef={utilitiesRef}
+            hasProject={project !== null}
+            persona={data.currentUser}
+            diffMode={studio.diffMode}
+            faultDockOpen={studio.faultDockOpen}
+            ingestOpen={studio.dropzoneOpen}
+            onAutowareBridge={() => undefined}
+            onContract={() => undefined}
+            onTimeMachine={() => studio.runCommand("toggleDiff")}
+            onFaultDock={() => studio.runCommand("toggleFaultDock")}
+            onIngest={() => studio.setDropzoneOpen(!studio.dropzoneOpen)}
+            onReqif={() => undefined}
+            onShortcuts={() => studio.setShortcutsOpen(true)}
+            onPersona={actions.changePersona}
+            onDemoView={props.onSwitchToDemoView}
+          />
+        )}
+      </header>
+
+      {studio.dropzoneOpen && project !== null && (
+        <JsonIngestPanel
+          expectedRevision={project.revision}
+          isUploading={data.snapshotUploading}
+          onCommit={actions.uploadSnapshot}
+          onClose={() => studio.setDropzoneOpen(false)}
+        />
+      )}
+
+      <NotificationStrip toasts={studio.toasts} onDismiss={studio.dismissToast} />
+
+      {studio.viewMode === "matrix" ? (
+        <main className="studio-matrix" data-testid="studio-matrix-view" />
+      ) : (
+        <main className="studio-workbench" data-testid="studio-workbench">
+          <div className="studio-workbench__top">
+            <OutlineRail graph={graph} canvasNodes={canvas.nodes} selectedNodeId={studio.selectedNodeId} onPick={actions.selectFromOutline} />
+            <div className="studio-center" data-testid="studio-center-viewport">
+              <GsnCanvas
+                nodes={canvas.nodes}
+                edges={canvas.edges}
+                graphId={graph?.graph_id ?? "gsn-graph"}
+                selectedNodeId={studio.selectedNodeId}
+                outlineFocusId={studio.outlineFocusId}
+                onNodesChange={canvas.onNodesChange}
+                onEdgesChange={canvas.onEdgesChange}
+                onNodeClick={onNodeClick}
+                onPaneClick={actions.clearSelection}
+                onSelectNodeId={actions.selectFromCanvas}
+                onOpenProjectHub={() => actions.setProjectHubOpen(true)}
+                onOpenDropzone={() => studio.setDropzoneOpen(true)}
+                onExportNotification={onExportNotification}
+                hasSnapshot={data.currentSnapshot !== null}
+              />
+            </div>
+            <InspectorFrame open={studio.inspectorOpen} onToggle={() => studio.setInspectorOpen(!studio.inspectorOpen)} />
+          </div>
+          <BottomConsole />
+        </main>
+      )}
+
+      <ProjectHub
+        open={data.projectHubOpen}
+        projects={data.projects}
+        currentProjectId={project?.project.project_id ?? null}
+        isLoading={data.projectsLoading}
+        onClose={closeHub}
+        onCreateProject={actions.createProject}
+        onLoadTemplate={actions.loadTemplate}
+        onSelectProject={actions.loadProject}
+      />
+      {studio.shortcutsOpen && <ShortcutsSheet onClose={closeShortcuts} />}
+    </div>
+  );
+}
+
+/** On the phase-2 reference graph: the sampled Simplex decision as a banner. */
+function Phase2Banner(props: { graphId: string | undefined; mode: Phase2DisplayMode }) {
+  const { locale } = useI18n();
+  if (props.graphId !== PHASE2_GRAPH_ID) return null;
+  const texts = STUDIO_I18N[locale].fault_dock;
+  if (props.mode === "sto") {
+    return (
+      <div className="phase2-banner phase2-banner--sto" role="alert" data-testid="studio-phase2-banner">
+        {texts.sto_banner}
+      </div>
+    );
+  }
+  if (props.mode === "fallback") {
+    return (
+      <div className="phase2-banner phase2-banner--fallback" data-testid="studio-phase2-banner">
+        {texts.fallback_banner}
+      </div>
+    );
+  }
+  return null;
+}

@@ -1,0 +1,208 @@
+// The argument drawn as a navigable graph: cards, edges, minimap, zoom controls, the search
+// palette and image export. It owns only viewport behaviour; the shell owns the data.
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import {
+  Background,
+  BackgroundVariant,
+  Controls,
+  MiniMap,
+  Panel,
+  ReactFlow,
+  ReactFlowProvider,
+  useReactFlow,
+  useReactFlowStoreApi,
+  type Edge,
+  type EdgeChangeset,
+  type Node,
+  type NodeChangeset,
+} from "@xyflow/react";
+import "@xyflow/react/dist/style.css";
+import { getStudioVisualStatus, type LayoutEdge, type LayoutNode } from "../../model";
+import { SearchPalette } from "../search/SearchPalette";
+import { CanvasExportMenu } from "./CanvasExportMenu";
+import { CULLING_THRESHOLD } from "./cardGeometry";
+import { minimapColour, MINIMAP_MASK } from "./cardRules";
+import { EmptyCanvas } from "./EmptyCanvas";
+import { GsnNodeCard, type GsnCardNode } from "./GsnNodeCard";
+import { useCanvasReadiness } from "./useCanvasReadiness";
+import {
+  centringViewport,
+  FIT_PADDING,
+  FRAMING_DELAY_MS,
+  framingViewport,
+  MAX_ZOOM,
+  MIN_ZOOM,
+  OUTLINE_FOCUS_MS,
+  OUTLINE_FOCUS_ZOOM,
+  pickFramingAnchor,
+  SEARCH_FOCUS_MS,
+  SEARCH_FOCUS_ZOOM,
+  shouldFrame,
+} from "./viewportMath";
+
+// Created once for the canvas's whole life: a new table would remount every card.
+const NODE_TYPES = { gsnStudio: GsnNodeCard };
+const FIT_VIEW_OPTIONS = { padding: FIT_PADDING };
+const MINIMAP_STYLE = { width: 168, height: 112 };
+
+export interface GsnCanvasProps {
+  nodes: LayoutNode[];
+  edges: LayoutEdge[];
+  graphId: string;
+  selectedNodeId: string | null;
+  outlineFocusId: string | null;
+  onNodesChange: (changes: NodeChangeset<GsnCardNode>) => void;
+  onEdgesChange: (changes: EdgeChangeset<Edge>) => void;
+  onNodeClick: (node: LayoutNode) => void;
+  onPaneClick: () => void;
+  onSelectNodeId: (id: string) => void;
+  onOpenProjectHub: () => void;
+  onOpenDropzone: () => void;
+  onExportNotification: (kind: "success" | "error", message: string) => void;
+  hasSnapshot: boolean;
+}
+
+export function GsnCanvas(props: GsnCanvasProps) {
+  return (
+    <ReactFlowProvider>
+      <GsnCanvasView {...props} />
+    </ReactFlowProvider>
+  );
+}
+
+function miniMapColour(node: Node): string {
+  return minimapColour(getStudioVisualStatus((node as unknown as LayoutNode).data));
+}
+
+function GsnCanvasView(props: GsnCanvasProps) {
+  const { nodes, graphId, selectedNodeId, hasSnapshot } = props;
+  const flow = useReactFlow();
+  const stores = useReactFlowStoreApi();
+  const rootRef = useRef<HTMLDivElement>(null);
+  const latestNodes = useRef(nodes);
+  latestNodes.current = nodes;
+  const framedGraphId = useRef<string | null>(null);
+  const focusSeq = useRef(0);
+  const [userMoving, setUserMoving] = useState(false);
+  const [focusing, setFocusing] = useState(false);
+  // A first framing about to happen counts as movement: the picture is not stable yet.
+  const [framingPending, setFramingPending] = useState(false);
+  const idsRef = useRef<string[]>([]);
+  // Same ids in the same order keep one array, so the readiness selector is not rebuilt.
+  const handedIds = useMemo(() => {
+    const ids = nodes.map((node) => node.id);
+    const previous = idsRef.current;
+    if (previous.length === ids.length && previous.every((id, i) => id === ids[i])) return previous;
+    idsRef.current = ids;
+    return ids;
+  }, [nodes]);
+
+  const ready = useCanvasReadiness(handedIds, userMoving || framingPending, focusing);
+
+  const canvasSize = useCallback(() => {
+    const { width, height } = stores.viewportStore.getState();
+    return width > 0 && height > 0 ? { width, height } : null;
+  }, [stores]);
+
+  /** Animated centring; only the latest focus may clear the moving mark. */
+  const focusOn = useCallback(
+    (nodeId: string, zoom: number, duration: number) => {
+      const size = canvasSize();
+      const node = latestNodes.current.find((candidate) => candidate.id === nodeId);
+      if (size === null || node === undefined) return;
+      const seq = ++focusSeq.current;
+      setFocusing(true);
+      void flow.setViewport(centringViewport(node, size.width, size.height, zoom), { duration }).finally(() => {
+        if (seq === focusSeq.current) setFocusing(false);
+      });
+    },
+    [canvasSize, flow],
+  );
+
+  const helpers = useRef({ canvasSize, flow });
+  helpers.current = { canvasSize, flow };
+
+  // First framing of a larger graph; a change of any input before the delay cancels it.
+  const nodeCount = nodes.length;
+  useEffect(() => {
+    if (!shouldFrame({ hasSnapshot, selectedNodeId, nodeCount, graphId, framedGraphId: framedGraphId.current })) return undefined;
+    setFramingPending(true);
+    const timer = setTimeout(() => {
+      setFramingPending(false);
+      const size = helpers.current.canvasSize();
+      const anchor = pickFramingAnchor(latestNodes.current);
+      if (size === null || anchor === null) return;
+      void helpers.current.flow.setViewport(framingViewport(anchor, size.width, size.height), { duration: 0 });
+      framedGraphId.current = graphId;
+    }, FRAMING_DELAY_MS);
+    return () => {
+      clearTimeout(timer);
+      setFramingPending(false);
+    };
+  }, [hasSnapshot, selectedNodeId, nodeCount, graphId]);
+
+  // A small graph keeps the plain fit, taken once per graph id like the framing above.
+  useEffect(() => {
+    if (!ready || !hasSnapshot || nodeCount === 0 || nodeCount >= 13 || selectedNodeId !== null) return;
+    if (framedGraphId.current === graphId) return;
+    framedGraphId.current = graphId;
+    void helpers.current.flow.fitView(FIT_VIEW_OPTIONS);
+  }, [ready, hasSnapshot, nodeCount, selectedNodeId, graphId]);
+
+  // Only a new outline pick moves the view; helpers are read through a ref so a re-render
+  // (which may hand out new helper objects) never starts the flight again.
+  const focusOnRef = useRef(focusOn);
+  focusOnRef.current = focusOn;
+  useEffect(() => {
+    if (props.outlineFocusId !== null) focusOnRef.current(props.outlineFocusId, OUTLINE_FOCUS_ZOOM, OUTLINE_FOCUS_MS);
+  }, [props.outlineFocusId]);
+
+  const focusFromSearch = useCallback((node: LayoutNode) => focusOn(node.id, SEARCH_FOCUS_ZOOM, SEARCH_FOCUS_MS), [focusOn]);
+  const { onNodeClick: reportNodeClick } = props;
+  const onNodeClick = useCallback((_: unknown, node: Node) => reportNodeClick(node as unknown as LayoutNode), [reportNodeClick]);
+  const showGraph = hasSnapshot && nodes.length > 0;
+
+  return (
+    <div
+      className="gsn-canvas"
+      ref={rootRef}
+      data-testid="gsn-canvas"
+      data-canvas-ready={ready ? "true" : "false"}
+      data-canvas-node-count={nodes.length}
+    >
+      <ReactFlow
+        nodes={nodes as unknown as GsnCardNode[]}
+        edges={props.edges as unknown as Edge[]}
+        nodeTypes={NODE_TYPES}
+        onNodesChange={props.onNodesChange}
+        onEdgesChange={props.onEdgesChange}
+        onNodeClick={onNodeClick}
+        onPaneClick={props.onPaneClick}
+        onMoveStart={() => setUserMoving(true)}
+        onMoveEnd={() => setUserMoving(false)}
+        fitView
+        fitViewOptions={FIT_VIEW_OPTIONS}
+        minZoom={MIN_ZOOM}
+        maxZoom={MAX_ZOOM}
+        nodesConnectable={false}
+        onlyRenderVisibleElements={nodes.length > CULLING_THRESHOLD}
+        forceColorMode="dark"
+      >
+        <Background variant={BackgroundVariant.Dots} gap={24} size={1.5} color="#1E293B" />
+        <Controls position="bottom-left" showInteractive={false} />
+        {showGraph && (
+          <Panel position="bottom-left" className="canvas-export-panel">
+            <CanvasExportMenu graphId={graphId} canvasRoot={() => rootRef.current} onExportNotification={props.onExportNotification} />
+          </Panel>
+        )}
+        <MiniMap position="bottom-right" nodeColor={miniMapColour} maskColor={MINIMAP_MASK} style={MINIMAP_STYLE} pannable zoomable />
+        {showGraph && (
+          <Panel position="top-left">
+            <SearchPalette nodes={nodes} onSelectNode={props.onSelectNodeId} onFocusNode={focusFromSearch} />
+          </Panel>
+        )}
+      </ReactFlow>
+      {!showGraph && <EmptyCanvas onOpenProjectHub={props.onOpenProjectHub} onOpenDropzone={props.onOpenDropzone} />}
+    </div>
+  );
+}

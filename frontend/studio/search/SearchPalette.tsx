@@ -1,0 +1,190 @@
+// Keyboard-first node finder floating on the canvas: Ctrl+K or "/" opens it, a pick selects
+// the node and flies the canvas to it. Query, filter and highlight survive closing.
+import { useEffect, useMemo, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from "react";
+import { createPortal } from "react-dom";
+import { Search, X } from "lucide-react";
+import { useI18n } from "../../i18n";
+import type { LayoutNode } from "../../model";
+import { BadgeIcon, KindIcon } from "../canvas/cardGlyphs";
+import { cardKind } from "../canvas/cardRules";
+import {
+  isSearchOpenKey,
+  moveHighlight,
+  SEARCH_FILTER_LABEL_KEYS,
+  SEARCH_FILTERS,
+  searchFilterCounts,
+  searchNodes,
+  searchStatusChip,
+  type SearchFilter,
+} from "./searchMatch";
+
+const CHIP_GLYPH = { gap: "warning", proven: "check", unproven: "crossed", neutral: "clock" } as const;
+
+export function SearchPalette(props: {
+  nodes: readonly LayoutNode[];
+  onSelectNode: (id: string) => void;
+  onFocusNode: (node: LayoutNode) => void;
+}) {
+  const { t } = useI18n();
+  const [open, setOpen] = useState(false);
+  const [query, setQuery] = useState("");
+  const [filter, setFilter] = useState<SearchFilter>("all");
+  const [highlight, setHighlight] = useState(0);
+  const inputRef = useRef<HTMLInputElement>(null);
+
+  const results = useMemo(() => searchNodes(props.nodes, query, filter), [props.nodes, query, filter]);
+  const counts = useMemo(() => searchFilterCounts(props.nodes), [props.nodes]);
+  const highlighted = results[Math.min(highlight, Math.max(results.length - 1, 0))];
+
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (isSearchOpenKey(event)) {
+        event.preventDefault();
+        setOpen(true);
+      } else if (event.key === "Escape") {
+        setOpen(false);
+      }
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, []);
+
+  useEffect(() => {
+    if (open) inputRef.current?.focus();
+  }, [open]);
+
+  useEffect(() => {
+    if (!open) return;
+    document.getElementById(`search-option-${highlighted?.id ?? ""}`)?.scrollIntoView?.({ block: "nearest" });
+  }, [open, highlighted]);
+
+  const pick = (node: LayoutNode) => {
+    props.onSelectNode(node.id);
+    props.onFocusNode(node);
+    setOpen(false);
+  };
+
+  const onInputKey = (event: ReactKeyboardEvent<HTMLInputElement>) => {
+    if (event.key === "ArrowDown" || event.key === "ArrowUp") {
+      event.preventDefault();
+      setHighlight((current) => moveHighlight(current, event.key as "ArrowDown" | "ArrowUp", results.length));
+    } else if (event.key === "Enter") {
+      event.preventDefault();
+      if (highlighted !== undefined) pick(highlighted);
+    }
+  };
+
+  return (
+    <>
+      <div className="canvas-search-container">
+        <button type="button" className="canvas-search-trigger" data-testid="canvas-search-trigger" onClick={() => setOpen(true)}>
+          <Search size={14} aria-hidden />
+          <span>{t("header.searchNodes")}</span>
+          <kbd>Ctrl+K</kbd>
+        </button>
+      </div>
+      {open &&
+        createPortal(
+          <div
+            className="search-backdrop"
+            data-testid="canvas-search-backdrop"
+            onMouseDown={(event) => {
+              if (event.target === event.currentTarget) setOpen(false);
+            }}
+          >
+            <div className="search-palette" role="dialog" aria-modal="true" aria-label={t("header.searchNodes")} data-testid="canvas-search-palette">
+              <div className="search-palette__query">
+                <Search size={16} aria-hidden />
+                <input
+                  ref={inputRef}
+                  data-testid="canvas-search-input"
+                  placeholder={t("search.placeholder")}
+                  value={query}
+                  role="combobox"
+                  aria-expanded="true"
+                  aria-controls="canvas-search-results"
+                  aria-activedescendant={highlighted ? `search-option-${highlighted.id}` : undefined}
+                  onChange={(event) => {
+                    setQuery(event.target.value);
+                    setHighlight(0);
+                  }}
+                  onKeyDown={onInputKey}
+                />
+                {query !== "" && (
+                  <button
+                    type="button"
+                    className="icon-btn"
+                    aria-label={t("search.clear")}
+                    title={t("search.clear")}
+                    onClick={() => {
+                      setQuery("");
+                      setHighlight(0);
+                      inputRef.current?.focus();
+                    }}
+                  >
+                    <X size={14} aria-hidden />
+                  </button>
+                )}
+                <button type="button" className="search-palette__esc" aria-label={t("search.close")} onClick={() => setOpen(false)}>
+                  Esc
+                </button>
+              </div>
+              <div className="search-palette__filters">
+                {SEARCH_FILTERS.map((name) => (
+                  <button
+                    key={name}
+                    type="button"
+                    aria-pressed={filter === name}
+                    data-testid={`search-filter-${name}`}
+                    onClick={() => {
+                      setFilter(name);
+                      setHighlight(0);
+                      inputRef.current?.focus();
+                    }}
+                  >
+                    {t(SEARCH_FILTER_LABEL_KEYS[name], { count: counts[name] })}
+                  </button>
+                ))}
+              </div>
+              {results.length === 0 ? (
+                <div className="search-palette__empty">{t("search.noResults")}</div>
+              ) : (
+                <ul className="search-palette__results" id="canvas-search-results" role="listbox">
+                  {results.map((node) => {
+                    const kind = cardKind(node.data.model.kind);
+                    const chip = searchStatusChip(node);
+                    return (
+                      <li
+                        key={node.id}
+                        id={`search-option-${node.id}`}
+                        role="option"
+                        aria-selected={node === highlighted}
+                        data-testid={`search-result-${node.id}`}
+                        className={node === highlighted ? "is-highlighted" : ""}
+                        onMouseMove={() => setHighlight(results.indexOf(node))}
+                        onClick={() => pick(node)}
+                      >
+                        <KindIcon glyph={kind.glyph} size={14} />
+                        <span className="search-result__id">{node.id}</span>
+                        <span className="search-result__kind">{t(kind.labelKey)}</span>
+                        <span className="search-result__statement">{node.data.model.statement}</span>
+                        <span className={`search-chip search-chip--${chip.tone}`}>
+                          <BadgeIcon glyph={CHIP_GLYPH[chip.tone]} size={11} />
+                          {t(chip.key)}
+                        </span>
+                      </li>
+                    );
+                  })}
+                </ul>
+              )}
+              <div className="search-palette__footer">
+                <span>{t("search.nodesListed", { count: results.length })}</span>
+                <span>{t("search.selectAndFocus")}</span>
+              </div>
+            </div>
+          </div>,
+          document.body,
+        )}
+    </>
+  );
+}

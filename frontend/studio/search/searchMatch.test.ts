@@ -1,0 +1,95 @@
+import { describe, expect, it } from "vitest";
+import {
+  isSearchOpenKey,
+  moveHighlight,
+  searchFilterCounts,
+  searchNodes,
+  searchStatusChip,
+  type SearchableNode,
+} from "./searchMatch";
+
+const n = (id: string, kind: string, statement: string, status?: string, hasGap = false): SearchableNode => ({
+  id,
+  data: { model: { id, kind, statement }, status, hasGap },
+});
+
+const nodes = [
+  n("G-OP-001", "goal", "Vehicle stops before the obstacle", "PROVEN"),
+  n("G-OP-002", "goal", "Sensor fusion is synchronised", "UNPROVEN"),
+  n("Sn-RADAR", "solution", "Radar dataset", "PARTIAL", true),
+  n("C-GAP-NOTE", "context", "Operating domain", undefined),
+  n("S-OP-001", "strategy", "Argue over the gap in coverage", "UNKNOWN"),
+];
+const ids = (list: SearchableNode[]) => list.map((x) => x.id);
+
+describe("search matching", () => {
+  it.each([
+    ["", "all", ["G-OP-001", "G-OP-002", "Sn-RADAR", "C-GAP-NOTE", "S-OP-001"]],
+    // gap nodes through "gap unconnected", plus any id or statement containing "gap"
+    ["gap", "all", ["Sn-RADAR", "C-GAP-NOTE", "S-OP-001"]],
+    ["unconnected", "all", ["Sn-RADAR"]],
+    // "unproven" contains "proven"
+    ["proven", "all", ["G-OP-001", "G-OP-002"]],
+    ["  RADAR ", "all", ["Sn-RADAR"]],
+    ["strategy", "all", ["S-OP-001"]],
+    ["", "gaps", ["Sn-RADAR"]],
+    ["", "goals", ["G-OP-001", "G-OP-002"]],
+    ["fusion", "goals", ["G-OP-002"]],
+    ["", "solutions", ["Sn-RADAR"]],
+    ["vehicle", "solutions", []],
+  ] as const)("query %j with filter %s lists %j", (query, filter, expected) => {
+    expect(ids(searchNodes(nodes, query, filter))).toEqual(expected);
+  });
+
+  it("counts every filter over all nodes, independent of the query", () => {
+    expect(searchFilterCounts(nodes)).toEqual({ all: 5, gaps: 1, goals: 2, solutions: 1 });
+    expect(searchFilterCounts([])).toEqual({ all: 0, gaps: 0, goals: 0, solutions: 0 });
+  });
+
+  it("tolerates nodes without statement or kind", () => {
+    const bare: SearchableNode = { id: "X", data: { model: { id: "X" } } };
+    expect(ids(searchNodes([bare], "x", "all"))).toEqual(["X"]);
+    expect(ids(searchNodes([bare], "goal", "all"))).toEqual([]);
+  });
+});
+
+describe("search keyboard", () => {
+  it.each([
+    [0, "ArrowDown", 3, 1],
+    [2, "ArrowDown", 3, 2],
+    [1, "ArrowUp", 3, 0],
+    [0, "ArrowUp", 3, 0],
+    [0, "ArrowDown", 0, 0],
+  ] as const)("from %i, %s over %i results goes to %i", (from, key, count, to) => {
+    expect(moveHighlight(from, key, count)).toBe(to);
+  });
+
+  const input = document.createElement("input");
+  const div = document.createElement("div");
+  const editable = document.createElement("div");
+  editable.setAttribute("contenteditable", "true");
+  it.each([
+    [{ key: "k", ctrlKey: true, metaKey: false, target: input }, true],
+    [{ key: "K", ctrlKey: false, metaKey: true, target: div }, true],
+    [{ key: "/", ctrlKey: false, metaKey: false, target: div }, true],
+    [{ key: "/", ctrlKey: false, metaKey: false, target: input }, false],
+    [{ key: "/", ctrlKey: false, metaKey: false, target: editable }, false],
+    [{ key: "k", ctrlKey: false, metaKey: false, target: div }, false],
+  ])("open key %j → %s", (event, expected) => {
+    expect(isSearchOpenKey(event)).toBe(expected);
+  });
+});
+
+describe("search status chip", () => {
+  it.each([
+    [n("A", "goal", "", "PROVEN", true), "node.gap"],
+    [n("A", "goal", "", "PROVEN"), "node.proven"],
+    [n("A", "goal", "", "UNPROVEN"), "node.unproven"],
+    [n("A", "goal", "", "PARTIAL"), "node.partial"],
+    [n("A", "goal", "", "DRAFT"), "node.draft"],
+    [n("A", "goal", "", "VIOLATED"), "node.unknown"],
+    [n("A", "goal", "", undefined), "node.unknown"],
+  ])("%#: chip %s", (node, key) => {
+    expect(searchStatusChip(node).key).toBe(key);
+  });
+});

@@ -1,0 +1,165 @@
+// The shell's project algorithms: load, refresh, create, load template, upload snapshot,
+// persona change and ReqIF commit. Every engine failure becomes one error toast with the
+// formatted engine text under a title naming the operation; the state before the call stays.
+import type { ProjectDocument, ProjectRecord, SnapshotRecord } from "../../engine";
+import type { GsnEdge, GsnGraph, GsnNode, ProjectTemplate } from "../../model";
+import { NOMINAL_SCENARIO } from "../canvas/nodePipeline";
+import type { Persona } from "../persona/personas";
+import type { StudioPort } from "./studioData";
+
+function fail(port: StudioPort, titleKey: string, error: unknown): void {
+  port.toast("error", port.ops.formatApiError(error), port.t(titleKey));
+}
+
+function firstGoalId(graph: GsnGraph | undefined): string | null {
+  return graph?.nodes?.find((node) => node?.kind === "goal")?.id ?? null;
+}
+
+/** Returns the loaded document, or null after reporting the failure. */
+export async function loadProject(port: StudioPort, projectId: string): Promise<ProjectDocument | null> {
+  let document: ProjectDocument;
+  try {
+    document = await port.ops.getProject(projectId);
+  } catch (error) {
+    fail(port, "studio.loadProjectFailed", error);
+    return null;
+  }
+  const snapshots = Array.isArray(document.snapshots) ? document.snapshots : [];
+  const last = snapshots.length > 0 ? snapshots[snapshots.length - 1] : null;
+  // Selection, gap set and diff mode are deliberately left as they were.
+  port.update((data) => ({
+    currentProject: document,
+    phase2RunSeq: data.phase2RunSeq + 1,
+    scenario: NOMINAL_SCENARIO,
+    currentSnapshot: last,
+    activeClaimId: last === null ? null : (firstGoalId(last.graph) ?? data.activeClaimId),
+  }));
+  return document;
+}
+
+export async function refreshProjects(port: StudioPort): Promise<ProjectRecord[]> {
+  port.update({ projectsLoading: true });
+  try {
+    const projects = await port.ops.listProjects();
+    port.update({ projects });
+    return projects;
+  } catch (error) {
+    fail(port, "studio.fetchProjectsFailed", error);
+    return [];
+  } finally {
+    port.update({ projectsLoading: false });
+  }
+}
+
+/** Rejects after its toast so the hub can stay open. */
+export async function createProjectAction(port: StudioPort, title: string, sector: string): Promise<void> {
+  let document: ProjectDocument;
+  try {
+    document = await port.ops.createProject(title, sector);
+  } catch (error) {
+    fail(port, "studio.createProjectFailed", error);
+    throw error;
+  }
+  await refreshProjects(port);
+  port.update({ currentProject: document, currentSnapshot: null, gapNodeIds: new Set() });
+  port.toast("success", port.t("studio.projectCreated", { title: document.project?.title ?? title }), port.t("studio.projectCreatedTitle"));
+}
+
+/** Rejects after its toast so the hub can stay open. */
+export async function loadTemplateAction(port: StudioPort, template: ProjectTemplate): Promise<void> {
+  let projectId: string;
+  try {
+    const document = await port.ops.createProject(template.title, template.sector);
+    projectId = document.project.project_id;
+    await port.ops.importSnapshot(projectId, template.graph, document.revision);
+  } catch (error) {
+    fail(port, "studio.loadTemplateFailed", error);
+    throw error;
+  }
+  await refreshProjects(port);
+  await loadProject(port, projectId);
+  port.update({ activeClaimId: template.recommendedClaimId });
+  port.toast("success", port.t("studio.templateReady", { title: template.title }), port.t("studio.templateReadyTitle"));
+}
+
+/** Never rejects: the ingest panel closes whatever happens. */
+export async function uploadSnapshotAction(port: StudioPort, graph: GsnGraph): Promise<void> {
+  const project = port.get().currentProject;
+  if (project === null) {
+    port.toast("warning", port.t("studio.selectProject"));
+    return;
+  }
+  port.update({ snapshotUploading: true });
+  try {
+    const projectId = project.project.project_id;
+    const snapshot: SnapshotRecord = await port.ops.importSnapshot(projectId, graph, project.revision);
+    const reloaded = await loadProject(port, projectId);
+    port.update({ currentSnapshot: snapshot, gapNodeIds: new Set() });
+    const revision = reloaded?.revision ?? project.revision + 1;
+    port.toast("success", port.t("studio.snapshotIngested", { revision }), port.t("studio.snapshotIngestedTitle"));
+  } catch (error) {
+    fail(port, "studio.snapshotIngestionError", error);
+  } finally {
+    port.update({ snapshotUploading: false });
+  }
+}
+
+export function changePersona(port: StudioPort, persona: Persona): void {
+  port.update({ currentUser: persona });
+  port.ops.setActiveRbacUser(persona.user_id, persona.role_id);
+  port.toast(
+    "info",
+    port.t("studio.roleChanged", { name: persona.display_name, role: persona.role_id.toUpperCase() }),
+    port.t("studio.roleChangedTitle"),
+  );
+}
+
+function mergeById<T extends { id: string }>(base: readonly T[], incoming: readonly T[]): T[] {
+  const merged = [...base];
+  for (const item of incoming) {
+    const at = merged.findIndex((existing) => existing.id === item.id);
+    if (at >= 0) merged[at] = item;
+    else merged.push(item);
+  }
+  return merged;
+}
+
+/** Staged ReqIF nodes merged into the current graph and committed as its next revision. */
+export function mergeCommittedNodes(base: GsnGraph | null, nodes: readonly GsnNode[], edges: readonly GsnEdge[]): GsnGraph {
+  const graph = base ?? { schema_version: "0.5", graph_id: "reqif_staged_graph", revision: 1, nodes: [], edges: [] };
+  return {
+    schema_version: "0.5",
+    graph_id: graph.graph_id,
+    revision: (typeof graph.revision === "number" ? graph.revision : 1) + 1,
+    nodes: mergeById(graph.nodes ?? [], nodes),
+    edges: mergeById(graph.edges ?? [], edges),
+  };
+}
+
+export async function commitReqifNodes(port: StudioPort, nodes: readonly GsnNode[], edges: readonly GsnEdge[]): Promise<void> {
+  if (nodes.length === 0) return;
+  const data = port.get();
+  const graph = mergeCommittedNodes(data.currentSnapshot?.graph ?? null, nodes, edges);
+  if (data.currentProject !== null) {
+    await uploadSnapshotAction(port, graph);
+  } else {
+    const stamp = Date.now();
+    port.update({
+      currentSnapshot: {
+        schema_version: "talvek-snapshot/0.1",
+        snapshot_id: `snap-${stamp}`,
+        project_id: "proj-reqif",
+        graph,
+        graph_digest: `reqif-${stamp}`,
+        recorded_at: new Date(stamp).toISOString(),
+        source_ids: [],
+        origin: "imported_candidate",
+      },
+    });
+  }
+  if (port.get().activeClaimId === null) {
+    const goal = nodes.find((node) => node.kind === "goal");
+    if (goal !== undefined) port.update({ activeClaimId: goal.id });
+  }
+  port.toast("success", port.t("studio.reqifCommitted", { count: nodes.length }), port.t("studio.reqifCommittedTitle"));
+}

@@ -1,0 +1,55 @@
+// The engine-facing part of the studio's state, and the port through which the shell's
+// algorithms read and change it. Views never touch this directly.
+import type { ProjectDocument, ProjectRecord, SnapshotRecord } from "../../engine";
+import { NOMINAL_SCENARIO, type PipelineScenario } from "../canvas/nodePipeline";
+import { BUILT_IN_PERSONAS, type Persona } from "../persona/personas";
+import type { ToastType } from "../toasts/toastList";
+
+export interface StudioData {
+  projects: ProjectRecord[];
+  projectsLoading: boolean;
+  currentProject: ProjectDocument | null;
+  currentSnapshot: SnapshotRecord | null;
+  activeClaimId: string | null;
+  gapNodeIds: ReadonlySet<string>;
+  snapshotUploading: boolean;
+  projectHubOpen: boolean;
+  currentUser: Persona;
+  scenario: PipelineScenario;
+  /** Raised on every project load so late phase-2 answers for the old project are dropped. */
+  phase2RunSeq: number;
+}
+
+export const INITIAL_STUDIO_DATA: StudioData = {
+  projects: [],
+  projectsLoading: false,
+  currentProject: null,
+  currentSnapshot: null,
+  activeClaimId: null,
+  gapNodeIds: new Set(),
+  snapshotUploading: false,
+  projectHubOpen: false,
+  currentUser: BUILT_IN_PERSONAS[0],
+  scenario: NOMINAL_SCENARIO,
+  phase2RunSeq: 0,
+};
+
+/** Client operations the shell itself calls; the real ones come from the engine module. */
+export interface StudioOps {
+  isDesktop(): boolean;
+  isCloudPlayground(): boolean;
+  listProjects(): Promise<ProjectRecord[]>;
+  getProject(projectId: string): Promise<ProjectDocument>;
+  createProject(title: string, sector: string): Promise<ProjectDocument>;
+  importSnapshot(projectId: string, graph: import("../../model").GsnGraph, expectedRevision: number): Promise<SnapshotRecord>;
+  setActiveRbacUser(userId: string, role: string): void;
+  formatApiError(error: unknown): string;
+}
+
+export interface StudioPort {
+  ops: StudioOps;
+  get(): StudioData;
+  update(patch: Partial<StudioData> | ((data: StudioData) => Partial<StudioData>)): void;
+  toast(type: ToastType, message: string, title?: string): void;
+  t(key: string, params?: Record<string, unknown>): string;
+}

@@ -1,0 +1,200 @@
+// The studio shell's whole state and the callbacks it hands to its views.
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import {
+  createProject,
+  formatApiError,
+  getProject,
+  importSnapshot,
+  isBuildSwitchOn,
+  isDesktop,
+  listProjects,
+  setActiveRbacUser,
+} from "../../engine";
+import { useI18n } from "../../i18n";
+import type { GsnEdge, GsnGraph, GsnNode, ProjectTemplate } from "../../model";
+import type { Persona } from "../persona/personas";
+import { useToasts } from "../toasts/useToasts";
+import {
+  changePersona,
+  commitReqifNodes,
+  createProjectAction,
+  loadProject,
+  loadTemplateAction,
+  refreshProjects,
+  uploadSnapshotAction,
+} from "./projectActions";
+import { shortcutCommand, type StudioCommandId } from "./shortcuts";
+import { runStartup } from "./startup";
+import { INITIAL_STUDIO_DATA, type StudioData, type StudioOps, type StudioPort } from "./studioData";
+import { useCanvasGraph } from "./useCanvasGraph";
+
+const ENGINE_OPS: StudioOps = {
+  isDesktop,
+  isCloudPlayground: () => isBuildSwitchOn("CLOUD_PLAYGROUND"),
+  listProjects,
+  getProject,
+  createProject,
+  importSnapshot,
+  setActiveRbacUser,
+  formatApiError,
+};
+
+export type ViewMode = "canvas" | "matrix";
+
+/** Analyses live in the analysis bar; it registers its commands here when it mounts. */
+export interface AnalysisCommands {
+  scanGaps(): void;
+  auditExport(claimId: string): void;
+}
+
+export function useStudioController() {
+  const { t } = useI18n();
+  const { toasts, pushToast, dismiss } = useToasts();
+  const [data, setData] = useState<StudioData>(INITIAL_STUDIO_DATA);
+  const dataRef = useRef(data);
+  const alive = useRef(true);
+  const tRef = useRef(t);
+  tRef.current = t;
+
+  const [selectedNodeId, setSelectedNodeId] = useState<string | null>(null);
+  const [outlineFocusId, setOutlineFocusId] = useState<string | null>(null);
+  const [inspectorOpen, setInspectorOpen] = useState(true);
+  const [toolsOpen, setToolsOpen] = useState(false);
+  const [viewMode, setViewMode] = useState<ViewMode>("canvas");
+  const [dropzoneOpen, setDropzoneOpen] = useState(false);
+  const [diffMode, setDiffMode] = useState(false);
+  const [shortcutsOpen, setShortcutsOpen] = useState(false);
+  const [faultDockOpen, setFaultDockOpen] = useState(false);
+  const analysisCommands = useRef<AnalysisCommands | null>(null);
+
+  // Late answers after the studio went away change nothing.
+  const port = useMemo<StudioPort>(
+    () => ({
+      ops: ENGINE_OPS,
+      get: () => dataRef.current,
+      update: (patch) => {
+        if (!alive.current) return;
+        // The ref is the source of truth so an algorithm reads its own writes at once.
+        const current = dataRef.current;
+        const next = { ...current, ...(typeof patch === "function" ? patch(current) : patch) };
+        dataRef.current = next;
+        setData(next);
+      },
+      toast: (type, message, title) => {
+        if (alive.current) pushToast(type, message, title);
+      },
+      t: (key, params) => tRef.current(key, params),
+    }),
+    [pushToast],
+  );
+
+  const startup = useRef<{ promise: Promise<void> | null; done: boolean }>({ promise: null, done: false });
+  useEffect(() => {
+    alive.current = true;
+    const guard = startup.current;
+    if (!guard.done && guard.promise === null) {
+      guard.promise = runStartup(port, () => alive.current).finally(() => {
+        guard.done = true;
+      });
+    }
+    return () => {
+      alive.current = false;
+    };
+  }, [port]);
+
+  const canvas = useCanvasGraph({
+    snapshot: data.currentSnapshot,
+    gapNodeIds: data.gapNodeIds,
+    selectedNodeId,
+    onSelect: setSelectedNodeId,
+    scenario: data.scenario,
+    diff: null,
+  });
+
+  const runCommand = useCallback(
+    (command: StudioCommandId) => {
+      if (command === "toggleDiff") setDiffMode((on) => !on);
+      else if (command === "toggleFaultDock") setFaultDockOpen((on) => !on);
+      else if (command === "toggleShortcuts") setShortcutsOpen((on) => !on);
+      else if (command === "scanGaps") analysisCommands.current?.scanGaps();
+      else {
+        const current = dataRef.current;
+        const claim = current.activeClaimId ?? current.currentSnapshot?.graph.nodes.find((n) => n.kind === "goal")?.id;
+        if (claim !== undefined) analysisCommands.current?.auditExport(claim);
+      }
+    },
+    [],
+  );
+
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      const command = shortcutCommand(event);
+      if (command === null) return;
+      event.preventDefault();
+      runCommand(command);
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [runCommand]);
+
+  const actions = useMemo(
+    () => ({
+      loadProject: (id: string) => void loadProject(port, id),
+      refreshProjects: () => refreshProjects(port),
+      createProject: (title: string, sector: string) => createProjectAction(port, title, sector),
+      loadTemplate: (template: ProjectTemplate) => loadTemplateAction(port, template),
+      uploadSnapshot: (graph: GsnGraph) => uploadSnapshotAction(port, graph),
+      commitReqifNodes: (nodes: GsnNode[], edges: GsnEdge[]) => commitReqifNodes(port, nodes, edges),
+      changePersona: (persona: Persona) => changePersona(port, persona),
+      setTargetClaim: (id: string) => {
+        port.update({ activeClaimId: id });
+        pushToast("info", tRef.current("studio.targetSet", { id }));
+      },
+      simulateEvidence: (id: string) => pushToast("info", tRef.current("studio.faultInitiated", { id })),
+      setProjectHubOpen: (open: boolean) => port.update({ projectHubOpen: open }),
+      selectFromCanvas: (id: string) => {
+        setSelectedNodeId(id);
+        setOutlineFocusId(null);
+        setInspectorOpen(true);
+      },
+      selectFromOutline: (id: string) => {
+        setSelectedNodeId(id);
+        setOutlineFocusId(id);
+        setInspectorOpen(true);
+      },
+      clearSelection: () => {
+        setSelectedNodeId(null);
+        setOutlineFocusId(null);
+      },
+    }),
+    [port, pushToast],
+  );
+
+  return {
+    t,
+    data,
+    toasts,
+    pushToast,
+    dismissToast: dismiss,
+    canvas,
+    selectedNodeId,
+    outlineFocusId,
+    inspectorOpen,
+    setInspectorOpen,
+    toolsOpen,
+    setToolsOpen,
+    viewMode,
+    setViewMode,
+    dropzoneOpen,
+    setDropzoneOpen,
+    diffMode,
+    shortcutsOpen,
+    setShortcutsOpen,
+    faultDockOpen,
+    runCommand,
+    analysisCommands,
+    actions,
+  };
+}
+
+export type StudioController = ReturnType<typeof useStudioController>;

@@ -1,0 +1,143 @@
+// FIPS 180-4 SHA-256 over buffers held in memory, with the portable block compression.
+#include "sha256.hpp"
+
+#include "sha256_blocks.hpp"
+
+#include <atomic>
+#include <cstring>
+
+namespace talvek::guard {
+namespace detail {
+
+const std::uint32_t kSha256Rounds[64] = {
+    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
+    0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
+    0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
+    0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
+    0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
+    0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
+    0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
+    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
+
+} // namespace detail
+namespace {
+
+inline std::uint32_t rotr(std::uint32_t x, int n) {
+    return (x >> n) | (x << (32 - n));
+}
+
+void compress(std::uint32_t state[8], const std::uint8_t block[64]) {
+    std::uint32_t w[64];
+    for (int i = 0; i < 16; ++i) {
+        w[i] = (std::uint32_t(block[4 * i]) << 24) | (std::uint32_t(block[4 * i + 1]) << 16) |
+               (std::uint32_t(block[4 * i + 2]) << 8) | std::uint32_t(block[4 * i + 3]);
+    }
+    for (int i = 16; i < 64; ++i) {
+        const std::uint32_t s0 = rotr(w[i - 15], 7) ^ rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
+        const std::uint32_t s1 = rotr(w[i - 2], 17) ^ rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
+        w[i] = w[i - 16] + s0 + w[i - 7] + s1;
+    }
+    std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+    std::uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
+    for (int i = 0; i < 64; ++i) {
+        const std::uint32_t s1 = rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25);
+        const std::uint32_t choose = (e & f) ^ (~e & g);
+        const std::uint32_t t1 = h + s1 + choose + detail::kSha256Rounds[i] + w[i];
+        const std::uint32_t s0 = rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22);
+        const std::uint32_t majority = (a & b) ^ (a & c) ^ (b & c);
+        const std::uint32_t t2 = s0 + majority;
+        h = g;
+        g = f;
+        f = e;
+        e = d + t1;
+        d = c;
+        c = b;
+        b = a;
+        a = t1 + t2;
+    }
+    state[0] += a;
+    state[1] += b;
+    state[2] += c;
+    state[3] += d;
+    state[4] += e;
+    state[5] += f;
+    state[6] += g;
+    state[7] += h;
+}
+
+std::atomic<detail::CompressBlocks> chosen_compress{nullptr};
+
+detail::CompressBlocks active_compress() {
+    detail::CompressBlocks chosen = chosen_compress.load(std::memory_order_relaxed);
+    if (chosen == nullptr) {
+        const detail::CompressBlocks hardware = detail::hardware_compress();
+        chosen = hardware != nullptr ? hardware : detail::compress_portable;
+        chosen_compress.store(chosen, std::memory_order_relaxed);
+    }
+    return chosen;
+}
+
+} // namespace
+
+namespace detail {
+
+void compress_portable(std::uint32_t state[8], const std::uint8_t* data, std::size_t blocks) {
+    for (std::size_t i = 0; i < blocks; ++i)
+        compress(state, data + 64 * i);
+}
+
+void use_hardware_sha256(bool enabled) {
+    const CompressBlocks hardware = hardware_compress();
+    chosen_compress.store(enabled && hardware != nullptr ? hardware : compress_portable,
+                          std::memory_order_relaxed);
+}
+
+bool using_hardware_sha256() {
+    return active_compress() != compress_portable;
+}
+
+} // namespace detail
+
+Sha256Midstate sha256_start() {
+    return {{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab,
+             0x5be0cd19},
+            0};
+}
+
+void sha256_absorb(Sha256Midstate& state, const std::uint8_t* data, std::size_t blocks) {
+    if (blocks > 0)
+        active_compress()(state.words, data, blocks);
+    state.length += 64 * std::uint64_t(blocks);
+}
+
+Digest sha256_finish(Sha256Midstate state, const std::uint8_t* tail, std::size_t size) {
+    const std::size_t whole = size / 64;
+    sha256_absorb(state, tail, whole);
+    const std::size_t rest = size - 64 * whole;
+    const std::uint64_t bits = (state.length + rest) * 8;
+
+    // The rest, the 0x80 marker and the bit length fill one or two final blocks.
+    std::uint8_t last[128] = {};
+    if (rest > 0)
+        std::memcpy(last, tail + 64 * whole, rest);
+    last[rest] = 0x80;
+    const std::size_t last_size = rest + 9 <= 64 ? 64 : 128;
+    for (int i = 0; i < 8; ++i)
+        last[last_size - 1 - i] = std::uint8_t(bits >> (8 * i));
+    active_compress()(state.words, last, last_size / 64);
+
+    Digest digest{};
+    for (int i = 0; i < 8; ++i) {
+        digest[4 * i] = std::uint8_t(state.words[i] >> 24);
+        digest[4 * i + 1] = std::uint8_t(state.words[i] >> 16);
+        digest[4 * i + 2] = std::uint8_t(state.words[i] >> 8);
+        digest[4 * i + 3] = std::uint8_t(state.words[i]);
+    }
+    return digest;
+}
+
+Digest sha256(const std::uint8_t* data, std::size_t size) {
+    return sha256_finish(sha256_start(), data, size);
+}
+
+} // namespace talvek::guard

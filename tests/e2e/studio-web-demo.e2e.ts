@@ -1,0 +1,255 @@
+// The studio in a plain browser (web demo mode), driven the way a user would: the fixture
+// argument, search and focus, languages, a hub template, a file ingest and image exports.
+import { existsSync } from "node:fs";
+import { readFile, writeFile } from "node:fs/promises";
+import { dirname, join } from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { Browser, Page } from "playwright-core";
+import { collectPageErrors, keepScreenshot, launchChromium } from "./support/browser";
+import { artifactsDir, repoRoot, sharedTestdata } from "./support/paths";
+import { serveDist, type StaticServer } from "./support/static-server";
+
+let server: StaticServer;
+let browser: Browser;
+
+/** The shared test data sits beside the main tree; worktrees live one level deeper. */
+function testdataDir(): string {
+  if (existsSync(sharedTestdata)) return sharedTestdata;
+  for (let dir = repoRoot; dir !== dirname(dir); dir = dirname(dir)) {
+    const candidate = join(dir, "shared", "testdata");
+    if (existsSync(candidate)) return candidate;
+  }
+  throw new Error(`shared test data not found from ${repoRoot}`);
+}
+
+beforeAll(async () => {
+  server = await serveDist();
+  browser = await launchChromium();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+async function openStudio(): Promise<{ page: Page; errors: string[] }> {
+  const page = await browser.newPage({ viewport: { width: 1440, height: 900 }, acceptDownloads: true });
+  const errors = collectPageErrors(page);
+  await page.goto(`${server.origin}/studio/`);
+  await waitForCanvas(page, 14);
+  return { page, errors };
+}
+
+async function waitForCanvas(page: Page, nodeCount: number): Promise<void> {
+  await page.waitForSelector(`[data-testid="gsn-canvas"][data-canvas-ready="true"][data-canvas-node-count="${nodeCount}"]`, {
+    timeout: 20000,
+  });
+}
+
+const cards = (page: Page) => page.locator('[data-testid^="studio-node-"]');
+
+describe("studio in web demo mode", () => {
+  it("opens the Autoware fixture argument with 14 cards, statuses and the target claim", async () => {
+    const { page, errors } = await openStudio();
+    await expect(cards(page).count()).resolves.toBe(14);
+    const goal = page.getByTestId("studio-node-G-OP-001");
+    await expect(goal.getAttribute("data-kind")).resolves.toBe("goal");
+    // Autoware goals carry no declared status; its solutions keep theirs.
+    await expect(goal.getAttribute("data-status")).resolves.toBe("UNKNOWN");
+    await expect(page.getByTestId("studio-node-Sn-RADAR").getAttribute("data-status")).resolves.toBe("PROVEN");
+    await expect(page.getByTestId("studio-target-claim").textContent()).resolves.toBe("G-OP-001");
+    // Card heights are declared ahead of layout: every card's content must fit what it declares.
+    const clipped = await cards(page).evaluateAll((all) =>
+      all
+        .filter((card) => {
+          const box = card.getBoundingClientRect();
+          const rows = [...card.children].filter((row) => !row.classList.contains("react-flow__handle"));
+          const lowest = Math.max(...rows.map((row) => row.getBoundingClientRect().bottom));
+          return lowest > box.bottom || (card.parentElement as HTMLElement).offsetHeight !== (card as HTMLElement).offsetHeight;
+        })
+        .map((card) => (card as HTMLElement).dataset.testid),
+    );
+    expect(clipped).toEqual([]);
+    await expect(page.getByTestId("studio-outline-rail").locator('[data-testid^="studio-outline-node-"]').count()).resolves.toBe(14);
+    await expect(page.getByText("INITIALIZING TALVEK V ASSURANCE CANVAS...").count()).resolves.toBe(0);
+    await keepScreenshot(page, "studio-web-demo-open");
+    expect(errors).toEqual([]);
+    await page.close();
+  });
+
+  it("finds a node with Ctrl+K and centres it on the canvas", async () => {
+    const { page, errors } = await openStudio();
+    await page.keyboard.press("Control+K");
+    await page.getByTestId("canvas-search-input").fill("can-latency");
+    await expect(page.locator('[data-testid^="search-result-"]').count()).resolves.toBe(1);
+    await keepScreenshot(page, "studio-web-demo-search");
+    await page.keyboard.press("Enter");
+    await expect(page.getByTestId("canvas-search-palette").count()).resolves.toBe(0);
+    await page.waitForSelector('[data-testid="gsn-canvas"][data-canvas-ready="true"]');
+
+    const canvas = (await page.getByTestId("gsn-canvas").boundingBox())!;
+    const zoom = await page.locator(".react-flow__viewport").evaluate((el) => new DOMMatrixReadOnly(getComputedStyle(el).transform).a);
+    expect(zoom).toBeCloseTo(1.15, 2);
+    // The card's nominal centre (its corner + 130, 54 at zoom 1.15) sits in the middle of the canvas.
+    const card = page.getByTestId("studio-node-Sn-CAN-LATENCY");
+    const corner = await card.evaluate((el) => {
+      const wrapper = el.closest(".react-flow__node") as HTMLElement;
+      const r = wrapper.getBoundingClientRect();
+      return { x: r.left, y: r.top };
+    });
+    expect(Math.abs(corner.x + 130 * 1.15 - (canvas.x + canvas.width / 2))).toBeLessThan(2);
+    expect(Math.abs(corner.y + 54 * 1.15 - (canvas.y + canvas.height / 2))).toBeLessThan(2);
+    await expect(card.getAttribute("class")).resolves.toContain("is-selected");
+    await keepScreenshot(page, "studio-web-demo-search-focused");
+
+    // An outline pick centres its node at zoom 1.
+    await page.getByTestId("studio-outline-node-C-OP-001").click();
+    await page.waitForSelector('[data-testid="gsn-canvas"][data-canvas-ready="true"]');
+    await page.waitForFunction(() => {
+      const el = document.querySelector(".react-flow__viewport") as HTMLElement;
+      return new DOMMatrixReadOnly(getComputedStyle(el).transform).a === 1;
+    });
+    const context = await page.getByTestId("studio-node-C-OP-001").evaluate((el) => {
+      const r = (el.closest(".react-flow__node") as HTMLElement).getBoundingClientRect();
+      return { x: r.left, y: r.top };
+    });
+    expect(Math.abs(context.x + 130 - (canvas.x + canvas.width / 2))).toBeLessThan(2);
+    expect(Math.abs(context.y + 54 - (canvas.y + canvas.height / 2))).toBeLessThan(2);
+    expect(errors).toEqual([]);
+    await page.close();
+  });
+
+  it("switches to Türkçe and العربية: texts and direction follow", async () => {
+    const { page, errors } = await openStudio();
+    const outlineTitle = page.getByTestId("studio-outline-rail").locator(".rail-title");
+    await expect(outlineTitle.textContent()).resolves.toBe("Claim outline");
+
+    await page.getByTestId("studio-settings").click();
+    await page.getByTestId("language-tr").click();
+    await expect(page.locator("html").getAttribute("lang")).resolves.toBe("tr");
+    await expect(page.locator("html").getAttribute("dir")).resolves.toBe("ltr");
+    const turkish = await outlineTitle.textContent();
+    expect(turkish).not.toBe("Claim outline");
+    await expect(page.getByTestId("language-tr").getAttribute("aria-pressed")).resolves.toBe("true");
+    await keepScreenshot(page, "studio-web-demo-turkish");
+
+    await page.getByTestId("language-ar").click();
+    await expect(page.locator("html").getAttribute("dir")).resolves.toBe("rtl");
+    await expect(page.locator("html").getAttribute("lang")).resolves.toBe("ar");
+    const arabic = await outlineTitle.textContent();
+    expect(arabic).toMatch(/[\u0600-\u06FF]/);
+    await page.keyboard.press("Escape");
+    // The outline rail sits on the right in a right-to-left layout.
+    const rail = (await page.getByTestId("studio-outline-rail").boundingBox())!;
+    const inspector = (await page.getByTestId("studio-inspector-panel").boundingBox())!;
+    expect(rail.x).toBeGreaterThan(inspector.x);
+    await keepScreenshot(page, "studio-web-demo-arabic");
+    expect(errors).toEqual([]);
+    await page.close();
+  });
+
+  it("loads a template from the hub and ingests a graph file as a new snapshot", async () => {
+    const { page, errors } = await openStudio();
+    await page.getByTestId("studio-project-button").click();
+    await keepScreenshot(page, "studio-web-demo-hub");
+    await page.getByTestId("hub-load-do178c-dal-a-fbw").click();
+    await waitForCanvas(page, 9);
+    await expect(page.getByTestId("project-hub").count()).resolves.toBe(0);
+    await expect(page.getByTestId("studio-project-button").textContent()).resolves.toContain("DO-178C DAL-A Fly-by-Wire Flight Control");
+    await expect(page.getByTestId("studio-target-claim").textContent()).resolves.toBe("G-AV-001");
+    await expect(page.getByTestId("studio-notification-strip").textContent()).resolves.toContain("Snapshot R1 committed");
+    await keepScreenshot(page, "studio-web-demo-template");
+
+    const file = join(testdataDir(), "gsn", "community-standard.json");
+    const expected = JSON.parse(await readFile(file, "utf8")) as { nodes: unknown[] };
+    await page.getByTestId("studio-tools-toggle").click();
+    await page.getByTestId("studio-ingest-toggle").click();
+    await page.getByTestId("json-ingest-file").setInputFiles(file);
+    const panel = page.getByTestId("json-ingest-panel");
+    await page.waitForSelector('[data-testid="json-ingest-commit"]');
+    await expect(panel.textContent()).resolves.toContain("gsn-community-standard (v0.5)");
+    await expect(panel.textContent()).resolves.toContain("Commit snapshot to project (R2)");
+    await keepScreenshot(page, "studio-web-demo-ingest-ready");
+    await page.getByTestId("json-ingest-commit").click();
+    await waitForCanvas(page, expected.nodes.length);
+    await expect(page.getByTestId("json-ingest-panel").count()).resolves.toBe(0);
+    await expect(page.getByTestId("studio-notification-strip").textContent()).resolves.toContain("Snapshot committed (revision R3)");
+    await page.getByTestId("studio-project-info").click();
+    await expect(page.locator(".popover").textContent()).resolves.toContain("Project loaded");
+    await keepScreenshot(page, "studio-web-demo-ingested");
+    expect(errors).toEqual([]);
+    await page.close();
+  });
+
+  it("rejects a file that is not a graph, and draws a graph with unknown kinds, missing fields and dangling edges", async () => {
+    const { page, errors } = await openStudio();
+    await page.getByTestId("studio-project-button").click();
+    await page.getByTestId("hub-load-pump-review").click();
+    await waitForCanvas(page, 6);
+    await page.getByTestId("studio-tools-toggle").click();
+    await page.getByTestId("studio-ingest-toggle").click();
+    await page.getByTestId("json-ingest-file").setInputFiles({ name: "list.json", mimeType: "application/json", buffer: Buffer.from("[1,2]") });
+    await expect(page.getByTestId("json-ingest-error").textContent()).resolves.toBe("The graph is missing a valid 'nodes' array.");
+    await expect(page.getByTestId("json-ingest-commit").count()).resolves.toBe(0);
+    await waitForCanvas(page, 6);
+
+    const odd = {
+      graph_id: "odd-graph",
+      nodes: [
+        { id: "G-ODD", kind: "goal", statement: "A claim", uncertain_value: { interval: { lower: 0.5 }, proof_status: "VIOLATED" } },
+        { id: "M-1", kind: "module" },
+        { id: "Sn-1", kind: "solution", statement: "Evidence", sources: "not a list" },
+        { id: "X-NO-KIND" },
+      ],
+      edges: [
+        { id: "e1", kind: "supported_by", source: { node_id: "G-ODD" }, target: { node_id: "Sn-1" } },
+        { id: "e2", kind: "supported_by", source: { node_id: "G-ODD" }, target: { node_id: "GHOST" } },
+        { id: "e3", kind: "weird_link", source: { node_id: "M-1" }, target: { node_id: "X-NO-KIND" } },
+        { id: "e4" },
+      ],
+    };
+    await page.getByTestId("json-ingest-file").setInputFiles({ name: "odd.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify(odd)) });
+    await page.getByTestId("json-ingest-commit").click();
+    await waitForCanvas(page, 4);
+    await expect(page.getByTestId("studio-node-M-1").getAttribute("data-kind")).resolves.toBe("module");
+    await expect(page.getByTestId("studio-node-M-1").textContent()).resolves.toContain("Justification");
+    // An unexpected status reads as PARTIAL on the card.
+    await expect(page.getByTestId("studio-node-G-ODD").getAttribute("data-status")).resolves.toBe("VIOLATED");
+    await expect(page.getByTestId("studio-node-G-ODD").textContent()).resolves.toContain("PARTIAL");
+    await keepScreenshot(page, "studio-web-demo-odd-graph");
+    expect(errors).toEqual([]);
+    await page.close();
+  });
+
+  it("exports the canvas as PNG at twice the layer size and as SVG, with the right names", async () => {
+    const { page, errors } = await openStudio();
+    // The layer's own layout size; its pan/zoom transform does not change it.
+    const layer = await page.locator(".react-flow__viewport").evaluate((el) => ({ width: (el as HTMLElement).offsetWidth, height: (el as HTMLElement).offsetHeight }));
+    const name = /^talvek-synthetic-autoware-aeb-first-run-\d{4}-\d{2}-\d{2}T\d{2}-\d{2}-\d{2}\.(png|svg)$/;
+
+    await page.getByTestId("canvas-export-button").click();
+    const [png] = await Promise.all([page.waitForEvent("download"), page.getByTestId("canvas-export-png").click()]);
+    expect(png.suggestedFilename()).toMatch(name);
+    expect(png.suggestedFilename().endsWith(".png")).toBe(true);
+    const pngBytes = await readFile((await png.path())!);
+    await writeFile(join(artifactsDir, "studio-web-demo-export.png"), pngBytes);
+    expect(pngBytes.subarray(1, 4).toString("latin1")).toBe("PNG");
+    expect(pngBytes.readUInt32BE(16)).toBe(Math.round(layer.width * 2));
+    expect(pngBytes.readUInt32BE(20)).toBe(Math.round(layer.height * 2));
+    await page.waitForSelector('[data-testid="canvas-export-button"]:not([disabled])');
+
+    await page.getByTestId("canvas-export-button").click();
+    const [svg] = await Promise.all([page.waitForEvent("download"), page.getByTestId("canvas-export-svg").click()]);
+    expect(svg.suggestedFilename()).toMatch(name);
+    expect(svg.suggestedFilename().endsWith(".svg")).toBe(true);
+    const svgText = await readFile((await svg.path())!, "utf8");
+    expect(svgText).toContain("<svg");
+    expect(svgText).toContain("foreignObject");
+    expect(svgText).toContain("G-OP-001");
+    expect(svgText).not.toContain("react-flow__minimap");
+    await expect(page.getByTestId("studio-notification-strip").textContent()).resolves.toContain("Canvas exported as high-resolution SVG.");
+    await keepScreenshot(page, "studio-web-demo-exported");
+    expect(errors).toEqual([]);
+    await page.close();
+  });
+});
