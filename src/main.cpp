@@ -1,14 +1,5 @@
 // talvek-studio: the desktop host. Start-up in a fixed order: configuration, launcher, shared
 // engine state, command set, then the window toolkit; the engine starts once the loop runs.
-#include <unistd.h>
-
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <optional>
-#include <string>
-
 #include "browser/browser_mode.hpp"
 #include "core/app_identity.hpp"
 #include "diagnostics/probe.hpp"
@@ -16,6 +7,14 @@
 #include "platform/desktop_shell.hpp"
 #include "supervisor.hpp"
 #include "supervisor/posix_launcher.hpp"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -34,14 +33,16 @@ std::optional<Options> parse_options(int argc, char** argv) {
         } else if (arg == "--port" && i + 1 < argc) {
             char* end = nullptr;
             long port = std::strtol(argv[++i], &end, 10);
-            if (end == nullptr || *end != '\0' || port < 1 || port > 65535) return std::nullopt;
+            if (end == nullptr || *end != '\0' || port < 1 || port > 65535)
+                return std::nullopt;
             options.port = static_cast<int>(port);
             port_given = true;
         } else {
             return std::nullopt;
         }
     }
-    if (port_given && !options.browser) return std::nullopt;
+    if (port_given && !options.browser)
+        return std::nullopt;
     return options;
 }
 
@@ -49,7 +50,8 @@ std::optional<Options> parse_options(int argc, char** argv) {
 std::string engine_beside_host() {
     char self[PATH_MAX];
     ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) return "talvek-engine";
+    if (length <= 0)
+        return "talvek-engine";
     std::string path(self, static_cast<std::size_t>(length));
     return path.substr(0, path.rfind('/') + 1) + "talvek-engine";
 }
@@ -76,12 +78,14 @@ int main(int argc, char** argv) {
     if (options->browser) {
         exit_code = talvek::run_browser_mode(supervisor, documents, options->port, probe.get());
     } else {
-        if (probe) probe->timed_event("main");
+        if (probe)
+            probe->timed_event("main");
         if (!talvek::start_desktop_toolkit(&argc, &argv)) {
             std::fprintf(stderr, "%s\n", talvek::identity::kFatalStartMessage);
             return 1;
         }
-        if (probe) probe->timed_event("toolkit-ready");
+        if (probe)
+            probe->timed_event("toolkit-ready");
         exit_code = talvek::run_desktop_shell(supervisor, documents, probe.get());
     }
     supervisor.kill_engine_tree();

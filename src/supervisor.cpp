@@ -13,10 +13,14 @@ EngineSupervisor::~EngineSupervisor() {
         stopping_ = true;
     }
     stop_signal_.notify_all();
-    if (auto child = take_child()) child->kill();
-    if (start_timer_.joinable()) start_timer_.join();
-    if (shutdown_task_.joinable()) shutdown_task_.join();
-    if (watcher_.joinable()) watcher_.join();
+    if (auto child = take_child())
+        child->kill();
+    if (start_timer_.joinable())
+        start_timer_.join();
+    if (shutdown_task_.joinable())
+        shutdown_task_.join();
+    if (watcher_.joinable())
+        watcher_.join();
 }
 
 EngineConnection EngineSupervisor::connection() const {
@@ -25,7 +29,8 @@ EngineConnection EngineSupervisor::connection() const {
 }
 
 void EngineSupervisor::notify(const EngineConnection& connection) {
-    if (settings_.observer != nullptr) settings_.observer->connection_changed(connection);
+    if (settings_.observer != nullptr)
+        settings_.observer->connection_changed(connection);
 }
 
 void EngineSupervisor::record_failure(const std::string& message) {
@@ -44,13 +49,17 @@ std::shared_ptr<EngineProcess> EngineSupervisor::take_child() {
 
 Status EngineSupervisor::start_engine() {
     Result<std::string> folder = resolve_data_folder(settings_.environment);
-    if (!folder) return folder.error();
-    if (Status created = create_data_folder(folder.value()); !created) return created.error();
+    if (!folder)
+        return folder.error();
+    if (Status created = create_data_folder(folder.value()); !created)
+        return created.error();
     Result<std::string> token = make_access_token(settings_.random);
-    if (!token) return make_error("random_unavailable", token.error().message);
+    if (!token)
+        return make_error("random_unavailable", token.error().message);
 
     Result<LaunchedEngine> launched = launcher_.launch(settings_.engine_executable);
-    if (!launched) return launched.error();
+    if (!launched)
+        return launched.error();
     std::shared_ptr<EngineProcess> process = launched.value().process;
 
     auto binding = launcher_.bind_to_host_lifetime(*process);
@@ -72,7 +81,8 @@ Status EngineSupervisor::start_engine() {
         std::lock_guard<std::mutex> lock(child_mutex_);
         child_ = process;
     }
-    if (settings_.observer != nullptr) settings_.observer->engine_started(process->pid());
+    if (settings_.observer != nullptr)
+        settings_.observer->engine_started(process->pid());
 
     watcher_ = std::thread(&EngineSupervisor::watch_output, this,
                            std::move(launched.value().events), token.value());
@@ -82,8 +92,10 @@ Status EngineSupervisor::start_engine() {
 
 SetupOutcome EngineSupervisor::run_setup() {
     Status started = start_engine();
-    if (started) return SetupOutcome::started;
-    if (started.error().code == "random_unavailable") return SetupOutcome::fatal;
+    if (started)
+        return SetupOutcome::started;
+    if (started.error().code == "random_unavailable")
+        return SetupOutcome::fatal;
     // The internal text is neither shown nor logged.
     record_failure(failure_text::kInstallation);
     return SetupOutcome::failed;
@@ -91,19 +103,20 @@ SetupOutcome EngineSupervisor::run_setup() {
 
 void EngineSupervisor::on_stdout_line(const std::string& line, const std::string& token) {
     std::optional<std::uint16_t> port = readiness_port(line);
-    if (!port) return;
+    if (!port)
+        return;
     std::optional<EngineConnection> changed;
     {
         std::lock_guard<std::mutex> lock(connection_mutex_);
-        if (connection_.status != ConnectionStatus::starting) return;
+        if (connection_.status != ConnectionStatus::starting)
+            return;
         connection_ = ready_connection(*port, token);
         changed = connection_;
     }
     notify(*changed);
 }
 
-void EngineSupervisor::watch_output(std::unique_ptr<EngineEventStream> events,
-                                    std::string token) {
+void EngineSupervisor::watch_output(std::unique_ptr<EngineEventStream> events, std::string token) {
     while (std::optional<EngineEvent> event = events->next()) {
         switch (event->kind) {
         case EngineEvent::Kind::stdout_line:
@@ -130,18 +143,22 @@ bool EngineSupervisor::sleep_unless_stopping(std::chrono::milliseconds duration)
 }
 
 void EngineSupervisor::run_start_timer() {
-    if (!sleep_unless_stopping(settings_.start_deadline)) return;
+    if (!sleep_unless_stopping(settings_.start_deadline))
+        return;
     {
         std::lock_guard<std::mutex> lock(connection_mutex_);
-        if (connection_.status != ConnectionStatus::starting) return;
+        if (connection_.status != ConnectionStatus::starting)
+            return;
     }
     record_failure(failure_text::kStartTimeout);
-    if (auto child = take_child()) child->kill();
+    if (auto child = take_child())
+        child->kill();
 }
 
 bool EngineSupervisor::on_exit_requested(std::optional<int> exit_code,
                                          const std::function<void(int)>& request_exit) {
-    if (exit_code) return false;
+    if (exit_code)
+        return false;
     if (!shutdown_requested_.exchange(true)) {
         bool sent = false;
         {
@@ -151,7 +168,8 @@ bool EngineSupervisor::on_exit_requested(std::optional<int> exit_code,
                 sent = true;
             }
         }
-        if (sent && settings_.observer != nullptr) settings_.observer->shutdown_sent();
+        if (sent && settings_.observer != nullptr)
+            settings_.observer->shutdown_sent();
         shutdown_task_ = std::thread(&EngineSupervisor::run_shutdown, this, request_exit);
     }
     return true;
@@ -159,21 +177,25 @@ bool EngineSupervisor::on_exit_requested(std::optional<int> exit_code,
 
 void EngineSupervisor::run_shutdown(std::function<void(int)> request_exit) {
     for (int round = 0; round < settings_.shutdown_rounds; ++round) {
-        if (engine_exited_.load()) break;
+        if (engine_exited_.load())
+            break;
         std::this_thread::sleep_for(settings_.shutdown_poll);
     }
-    if (auto child = take_child()) child->kill();
+    if (auto child = take_child())
+        child->kill();
     request_exit(0);
 }
 
 void EngineSupervisor::kill_engine_tree() {
-    if (auto child = take_child()) child->kill();
+    if (auto child = take_child())
+        child->kill();
     std::shared_ptr<ProcessTreeBinding> job;
     {
         std::lock_guard<std::mutex> lock(job_mutex_);
         job = job_;
     }
-    if (job) job->kill_tree();
+    if (job)
+        job->kill_tree();
 }
 
 } // namespace talvek

@@ -3,6 +3,11 @@
 // shuts it down when the host exits. Knows nothing of the window toolkit.
 #pragma once
 
+#include "supervisor/access_token.hpp"
+#include "supervisor/data_folder.hpp"
+#include "supervisor/engine_connection.hpp"
+#include "supervisor/launcher.hpp"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -12,11 +17,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-
-#include "supervisor/access_token.hpp"
-#include "supervisor/data_folder.hpp"
-#include "supervisor/engine_connection.hpp"
-#include "supervisor/launcher.hpp"
 
 namespace talvek {
 

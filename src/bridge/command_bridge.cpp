@@ -21,10 +21,14 @@ std::string value_reply(const std::string& value_json) {
 } // namespace
 
 std::optional<WindowOperation> window_operation_named(std::string_view command) {
-    if (command == "window:start_dragging") return WindowOperation::start_dragging;
-    if (command == "window:minimize") return WindowOperation::minimize;
-    if (command == "window:toggle_maximize") return WindowOperation::toggle_maximize;
-    if (command == "window:close") return WindowOperation::close;
+    if (command == "window:start_dragging")
+        return WindowOperation::start_dragging;
+    if (command == "window:minimize")
+        return WindowOperation::minimize;
+    if (command == "window:toggle_maximize")
+        return WindowOperation::toggle_maximize;
+    if (command == "window:close")
+        return WindowOperation::close;
     return std::nullopt;
 }
 
@@ -37,17 +41,20 @@ std::string dispatch_command(std::string_view request_json, const ConnectionSour
         return error_reply("invalid bridge request");
     const std::string command = request["cmd"].get<std::string>();
 
-    if (command == "engine_connection") return value_reply(connection_json(engine.connection()));
+    if (command == "engine_connection")
+        return value_reply(connection_json(engine.connection()));
 
     if (command.compare(0, kWindowPrefix.size(), kWindowPrefix) == 0) {
         std::optional<WindowOperation> operation = window_operation_named(command);
         std::string name = command.substr(kWindowPrefix.size());
-        if (!operation) return error_reply("window operation " + name + " is not allowed");
+        if (!operation)
+            return error_reply("window operation " + name + " is not allowed");
         if (window == nullptr)
             return error_reply("window operation " + name +
                                " is not available in browser window mode");
         Status done = window->perform(*operation);
-        if (!done) return error_reply(done.error().message);
+        if (!done)
+            return error_reply(done.error().message);
         return value_reply("null");
     }
     return error_reply("command " + command + " not found");

@@ -4,12 +4,12 @@
 // and browser window mode's HTTP endpoint) share this code.
 #pragma once
 
+#include "core/result.hpp"
+#include "supervisor/engine_connection.hpp"
+
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "core/result.hpp"
-#include "supervisor/engine_connection.hpp"
 
 namespace talvek {
 

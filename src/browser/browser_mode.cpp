@@ -1,15 +1,14 @@
 #include "browser/browser_mode.hpp"
 
-#include <signal.h>
+#include "browser/browser_server.hpp"
+#include "core/app_identity.hpp"
 
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <signal.h>
 #include <thread>
-
-#include "browser/browser_server.hpp"
-#include "core/app_identity.hpp"
 
 namespace talvek {
 namespace {
@@ -58,7 +57,8 @@ int run_browser_mode(EngineSupervisor& supervisor, const DocumentTable& document
                      identity::kProductName);
         return 1;
     }
-    if (probe != nullptr) probe->event("browser-listening " + std::to_string(server.port()));
+    if (probe != nullptr)
+        probe->event("browser-listening " + std::to_string(server.port()));
     std::printf("%s browser window: %s\n", identity::kProductName, server.launch_url().c_str());
     std::fflush(stdout);
 
@@ -66,14 +66,15 @@ int run_browser_mode(EngineSupervisor& supervisor, const DocumentTable& document
     std::thread([&requests, stop_signals] {
         for (;;) {
             int received = 0;
-            if (sigwait(&stop_signals, &received) == 0) requests.push(std::nullopt);
+            if (sigwait(&stop_signals, &received) == 0)
+                requests.push(std::nullopt);
         }
     }).detach();
 
     for (;;) {
         std::optional<int> code = requests.pop();
-        bool vetoed =
-            supervisor.on_exit_requested(code, [&requests](int exit_code) { requests.push(exit_code); });
+        bool vetoed = supervisor.on_exit_requested(
+            code, [&requests](int exit_code) { requests.push(exit_code); });
         if (!vetoed) {
             server.stop();
             return code.value_or(0);

@@ -2,11 +2,11 @@
 // SIGINT or SIGTERM, which go through the same exit hook as closing the window.
 #pragma once
 
-#include <optional>
-
 #include "diagnostics/probe.hpp"
 #include "documents/document_table.hpp"
 #include "supervisor.hpp"
+
+#include <optional>
 
 namespace talvek {
 

@@ -1,11 +1,10 @@
 #include "browser/browser_server.hpp"
 
-#include <httplib.h>
-
-#include <cctype>
-
 #include "bridge/command_bridge.hpp"
 #include "documents/document_server.hpp"
+
+#include <cctype>
+#include <httplib.h>
 
 namespace talvek {
 namespace {
@@ -42,7 +41,8 @@ std::string with_bridge_script(const std::string& html) {
     std::size_t head = html.find("<head");
     if (head != std::string::npos) {
         std::size_t end = html.find('>', head);
-        if (end != std::string::npos) return html.substr(0, end + 1) + tag + html.substr(end + 1);
+        if (end != std::string::npos)
+            return html.substr(0, end + 1) + tag + html.substr(end + 1);
     }
     return tag + html;
 }
@@ -51,24 +51,28 @@ BrowserWindowServer::BrowserWindowServer(const DocumentTable& documents,
                                          const ConnectionSource& engine)
     : documents_(documents), engine_(engine), server_(std::make_unique<httplib::Server>()) {}
 
-BrowserWindowServer::~BrowserWindowServer() { stop(); }
+BrowserWindowServer::~BrowserWindowServer() {
+    stop();
+}
 
 void BrowserWindowServer::install_routes() {
     server_->Get(kBridgeScriptPath, [](const httplib::Request&, httplib::Response& response) {
         response.set_content(bridge_script(kFetchTransport), "text/javascript; charset=utf-8");
     });
 
-    server_->Post(kInvokePath, [this](const httplib::Request& request, httplib::Response& response) {
-        if (!session_->host_allowed(request.get_header_value("Host")))
-            return refuse(response, "host not allowed");
-        if (!session_->cookie_allowed(request.get_header_value("Cookie")))
-            return refuse(response, "no launch session; open the URL printed by talvek-studio");
-        response.set_content(dispatch_command(request.body, engine_, nullptr), kJson);
-    });
+    server_->Post(
+        kInvokePath, [this](const httplib::Request& request, httplib::Response& response) {
+            if (!session_->host_allowed(request.get_header_value("Host")))
+                return refuse(response, "host not allowed");
+            if (!session_->cookie_allowed(request.get_header_value("Cookie")))
+                return refuse(response, "no launch session; open the URL printed by talvek-studio");
+            response.set_content(dispatch_command(request.body, engine_, nullptr), kJson);
+        });
 
     server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
         if (request.has_param("launch_key")) {
-            std::optional<std::string> cookie = session_->redeem(request.get_param_value("launch_key"));
+            std::optional<std::string> cookie =
+                session_->redeem(request.get_param_value("launch_key"));
             if (!cookie) {
                 response.status = 403;
                 response.set_content("This launch link was already used or is not valid. "
@@ -103,14 +107,16 @@ void BrowserWindowServer::install_routes() {
 Status BrowserWindowServer::start(int port) {
     if (port == 0) {
         port_ = server_->bind_to_any_port("127.0.0.1");
-        if (port_ <= 0) return make_error("bind", "cannot listen on 127.0.0.1");
+        if (port_ <= 0)
+            return make_error("bind", "cannot listen on 127.0.0.1");
     } else {
         if (!server_->bind_to_port("127.0.0.1", port))
             return make_error("bind", "cannot listen on 127.0.0.1:" + std::to_string(port));
         port_ = port;
     }
     Result<LaunchSession> session = LaunchSession::create(port_);
-    if (!session) return session.error();
+    if (!session)
+        return session.error();
     session_ = std::make_unique<LaunchSession>(std::move(session.value()));
     install_routes();
     listener_ = std::thread([this] { server_->listen_after_bind(); });
@@ -118,13 +124,15 @@ Status BrowserWindowServer::start(int port) {
 }
 
 void BrowserWindowServer::stop() {
-    if (server_) server_->stop();
-    if (listener_.joinable()) listener_.join();
+    if (server_)
+        server_->stop();
+    if (listener_.joinable())
+        listener_.join();
 }
 
 std::string BrowserWindowServer::launch_url() const {
-    return "http://127.0.0.1:" + std::to_string(port_) + "/desktop/?launch_key=" +
-           session_->launch_key();
+    return "http://127.0.0.1:" + std::to_string(port_) +
+           "/desktop/?launch_key=" + session_->launch_key();
 }
 
 } // namespace talvek

@@ -2,14 +2,14 @@
 // policy, with the command bridge at POST /__host/invoke behind the launch session.
 #pragma once
 
-#include <memory>
-#include <string>
-#include <thread>
-
 #include "browser/launch_session.hpp"
 #include "core/result.hpp"
 #include "documents/document_table.hpp"
 #include "supervisor/engine_connection.hpp"
+
+#include <memory>
+#include <string>
+#include <thread>
 
 namespace httplib {
 class Server;

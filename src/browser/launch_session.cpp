@@ -3,7 +3,8 @@
 namespace talvek {
 
 bool same_secret(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     unsigned char difference = 0;
     for (std::size_t i = 0; i < a.size(); ++i)
         difference |= static_cast<unsigned char>(a[i] ^ b[i]);
@@ -13,7 +14,8 @@ bool same_secret(std::string_view a, std::string_view b) {
 static Result<std::string> random_hex(const RandomSource& random) {
     RandomBytes bytes{};
     Status filled = random(bytes);
-    if (!filled) return filled.error();
+    if (!filled)
+        return filled.error();
     static const char* digits = "0123456789abcdef";
     std::string text;
     for (std::uint8_t b : bytes) {
@@ -25,9 +27,11 @@ static Result<std::string> random_hex(const RandomSource& random) {
 
 Result<LaunchSession> LaunchSession::create(int port, const RandomSource& random) {
     Result<std::string> key = random_hex(random);
-    if (!key) return key.error();
+    if (!key)
+        return key.error();
     Result<std::string> session = random_hex(random);
-    if (!session) return session.error();
+    if (!session)
+        return session.error();
     return LaunchSession(port, key.value(), session.value());
 }
 
@@ -39,11 +43,14 @@ LaunchSession::LaunchSession(LaunchSession&& other) noexcept
       session_(std::move(other.session_)), redeemed_(other.redeemed_) {}
 
 // Cookies do not keep ports apart; the port in the name does.
-std::string LaunchSession::cookie_name() const { return "talvek_host_" + std::to_string(port_); }
+std::string LaunchSession::cookie_name() const {
+    return "talvek_host_" + std::to_string(port_);
+}
 
 std::optional<std::string> LaunchSession::redeem(std::string_view key) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (redeemed_ || !same_secret(key, launch_key_)) return std::nullopt;
+    if (redeemed_ || !same_secret(key, launch_key_))
+        return std::nullopt;
     redeemed_ = true;
     return cookie_name() + "=" + session_ + "; Path=/; HttpOnly; SameSite=Strict";
 }
@@ -58,12 +65,17 @@ bool LaunchSession::cookie_allowed(std::string_view cookie_header) const {
     std::size_t at = 0;
     while (at < cookie_header.size()) {
         std::size_t end = cookie_header.find(';', at);
-        std::string_view pair = cookie_header.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
-        while (!pair.empty() && pair.front() == ' ') pair.remove_prefix(1);
-        while (!pair.empty() && pair.back() == ' ') pair.remove_suffix(1);
-        if (pair.compare(0, name.size(), name) == 0 && same_secret(pair.substr(name.size()), session_))
+        std::string_view pair = cookie_header.substr(
+            at, end == std::string_view::npos ? std::string_view::npos : end - at);
+        while (!pair.empty() && pair.front() == ' ')
+            pair.remove_prefix(1);
+        while (!pair.empty() && pair.back() == ' ')
+            pair.remove_suffix(1);
+        if (pair.compare(0, name.size(), name) == 0 &&
+            same_secret(pair.substr(name.size()), session_))
             allowed = true;
-        if (end == std::string_view::npos) break;
+        if (end == std::string_view::npos)
+            break;
         at = end + 1;
     }
     return allowed;

@@ -3,13 +3,13 @@
 // requests that carry that cookie and name the loopback address and port in their Host header.
 #pragma once
 
+#include "core/result.hpp"
+#include "supervisor/access_token.hpp"
+
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "core/result.hpp"
-#include "supervisor/access_token.hpp"
 
 namespace talvek {
 

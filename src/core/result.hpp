@@ -31,7 +31,9 @@ template <typename T> class Result {
 struct Unit {};
 using Status = Result<Unit>;
 
-inline Status ok_status() { return Status(Unit{}); }
+inline Status ok_status() {
+    return Status(Unit{});
+}
 inline Error make_error(std::string code, std::string message) {
     return Error{std::move(code), std::move(message)};
 }

@@ -23,10 +23,12 @@ bool is_valid_utf8(std::string_view text) {
         } else {
             return false;
         }
-        if (i + extra >= text.size()) return false;
+        if (i + extra >= text.size())
+            return false;
         for (std::size_t k = 1; k <= extra; ++k) {
             unsigned char next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xc0) != 0x80) return false;
+            if ((next & 0xc0) != 0x80)
+                return false;
             code = (code << 6) | (next & 0x3f);
         }
         static const unsigned long minimum[] = {0, 0x80, 0x800, 0x10000};

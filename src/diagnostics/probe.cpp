@@ -1,15 +1,16 @@
 #include "diagnostics/probe.hpp"
 
 #include <chrono>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 
 namespace talvek {
 
 std::unique_ptr<Probe> Probe::from_environment() {
     const char* folder = std::getenv(kProbeVariable);
-    if (folder == nullptr || *folder == '\0') return nullptr;
+    if (folder == nullptr || *folder == '\0')
+        return nullptr;
     return std::unique_ptr<Probe>(new Probe(folder));
 }
 
@@ -32,8 +33,12 @@ void Probe::connection_changed(const EngineConnection& connection) {
           connection.base_url.value_or("-"));
 }
 
-void Probe::engine_started(int pid) { event("engine-started " + std::to_string(pid)); }
-void Probe::shutdown_sent() { event("shutdown-sent"); }
+void Probe::engine_started(int pid) {
+    event("engine-started " + std::to_string(pid));
+}
+void Probe::shutdown_sent() {
+    event("shutdown-sent");
+}
 void Probe::engine_terminated(int exit_code) {
     event("engine-exited " + std::to_string(exit_code));
 }

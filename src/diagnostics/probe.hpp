@@ -4,11 +4,11 @@
 // named snapshot-request in the folder makes the desktop window write window.png there.
 #pragma once
 
+#include "supervisor.hpp"
+
 #include <memory>
 #include <mutex>
 #include <string>
-
-#include "supervisor.hpp"
 
 namespace talvek {
 

@@ -4,7 +4,8 @@ namespace talvek {
 
 std::string content_security_policy(const std::vector<std::string>& script_hashes) {
     std::string script_src = "script-src 'self' 'wasm-unsafe-eval'";
-    for (const std::string& hash : script_hashes) script_src += " " + hash;
+    for (const std::string& hash : script_hashes)
+        script_src += " " + hash;
     return "default-src 'self'; " + script_src +
            "; style-src 'self' 'unsafe-inline'"
            "; img-src 'self' asset: http://asset.localhost data: blob:"

@@ -1,21 +1,23 @@
 #include "documents/document_server.hpp"
 
-#include <brotli/decode.h>
-
-#include <algorithm>
-#include <cstring>
-#include <vector>
-
 #include "documents/content_policy.hpp"
 #include "documents/media_types.hpp"
+
+#include <algorithm>
+#include <brotli/decode.h>
+#include <cstring>
+#include <vector>
 
 namespace talvek {
 namespace {
 
 int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -23,23 +25,27 @@ std::string normalised_path(std::string_view request) {
     request = request.substr(0, request.find_first_of("?#"));
     std::string path;
     for (std::size_t i = 0; i < request.size(); ++i) {
-        if (request[i] == '%' && i + 2 < request.size() &&
-            hex_value(request[i + 1]) >= 0 && hex_value(request[i + 2]) >= 0) {
-            path.push_back(static_cast<char>(hex_value(request[i + 1]) * 16 + hex_value(request[i + 2])));
+        if (request[i] == '%' && i + 2 < request.size() && hex_value(request[i + 1]) >= 0 &&
+            hex_value(request[i + 2]) >= 0) {
+            path.push_back(
+                static_cast<char>(hex_value(request[i + 1]) * 16 + hex_value(request[i + 2])));
             i += 2;
         } else {
             path.push_back(request[i]);
         }
     }
-    if (path.empty() || path.front() != '/') path.insert(path.begin(), '/');
+    if (path.empty() || path.front() != '/')
+        path.insert(path.begin(), '/');
     return path;
 }
 
 std::vector<std::string> candidates(const std::string& path) {
     std::string base = path;
-    while (!base.empty() && base.back() == '/') base.pop_back();
+    while (!base.empty() && base.back() == '/')
+        base.pop_back();
     std::vector<std::string> list{path};
-    if (!base.empty()) list.push_back(base + ".html");
+    if (!base.empty())
+        list.push_back(base + ".html");
     list.push_back(base + "/index.html");
     list.push_back("/index.html");
     return list;
@@ -69,11 +75,13 @@ const EmbeddedDocument* find_document(const DocumentTable& table, std::string_vi
 Result<ServedDocument> serve_document(const DocumentTable& table, std::string_view request_path) {
     for (const std::string& candidate : candidates(normalised_path(request_path))) {
         const EmbeddedDocument* document = find_document(table, candidate);
-        if (document == nullptr) continue;
+        if (document == nullptr)
+            continue;
         Result<std::string> body = decompress(*document);
-        if (!body) return body.error();
-        ServedDocument served{document->path, media_type_for(document->path), std::move(body.value()),
-                              std::nullopt};
+        if (!body)
+            return body.error();
+        ServedDocument served{document->path, media_type_for(document->path),
+                              std::move(body.value()), std::nullopt};
         if (is_html_path(document->path)) {
             std::vector<std::string> hashes(document->script_hashes,
                                             document->script_hashes + document->script_hash_count);

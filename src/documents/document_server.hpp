@@ -2,12 +2,12 @@
 // the content security policy.
 #pragma once
 
+#include "core/result.hpp"
+#include "documents/document_table.hpp"
+
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "core/result.hpp"
-#include "documents/document_table.hpp"
 
 namespace talvek {
 

@@ -11,7 +11,7 @@ struct EmbeddedDocument {
     const char* path; // absolute, e.g. "/desktop/index.html"; entries are sorted by path
     const unsigned char* brotli;
     std::size_t brotli_size;
-    std::size_t size; // decompressed
+    std::size_t size;                 // decompressed
     const char* const* script_hashes; // HTML only: "'sha256-…'" for each inline script
     std::size_t script_hash_count;
 };

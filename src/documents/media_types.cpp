@@ -9,9 +9,11 @@ namespace {
 std::string extension_of(std::string_view path) {
     std::size_t slash = path.rfind('/');
     std::size_t dot = path.rfind('.');
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return "";
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
+        return "";
     std::string ext;
-    for (char c : path.substr(dot + 1)) ext.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    for (char c : path.substr(dot + 1))
+        ext.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     return ext;
 }
 
@@ -49,7 +51,8 @@ std::string media_type_for(std::string_view path) {
     };
     std::string ext = extension_of(path);
     for (const auto& [known, type] : table) {
-        if (ext == known) return type;
+        if (ext == known)
+            return type;
     }
     return "application/octet-stream";
 }

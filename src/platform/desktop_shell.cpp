@@ -1,18 +1,17 @@
 #include "platform/desktop_shell.hpp"
 
-#include <glib-unix.h>
-#include <glib/gstdio.h>
-#include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
-
-#include <csignal>
-#include <cstring>
-#include <optional>
-#include <string>
-
 #include "bridge/command_bridge.hpp"
 #include "core/app_identity.hpp"
 #include "platform/document_scheme.hpp"
+
+#include <csignal>
+#include <cstring>
+#include <glib-unix.h>
+#include <glib/gstdio.h>
+#include <gtk/gtk.h>
+#include <optional>
+#include <string>
+#include <webkit2/webkit2.h>
 
 namespace talvek {
 namespace {
@@ -106,18 +105,19 @@ WebKitWebView* DesktopShell::build_web_view() {
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     // The reply travels as JSON text: a structured reply would lose the record's key order.
-    std::string script = bridge_script(
-        "(request) => window.webkit.messageHandlers." + std::string(kMessageHandler) +
-        ".postMessage(request).then((text) => JSON.parse(text))");
-    WebKitUserScript* bridge = webkit_user_script_new(
-        script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    std::string script =
+        bridge_script("(request) => window.webkit.messageHandlers." + std::string(kMessageHandler) +
+                      ".postMessage(request).then((text) => JSON.parse(text))");
+    WebKitUserScript* bridge =
+        webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, bridge);
     webkit_user_script_unref(bridge);
     webkit_user_content_manager_register_script_message_handler_with_reply(content, kMessageHandler,
                                                                            nullptr);
-    g_signal_connect(content, (std::string("script-message-with-reply-received::") + kMessageHandler).c_str(),
-                     G_CALLBACK(on_bridge_message), this);
+    g_signal_connect(
+        content, (std::string("script-message-with-reply-received::") + kMessageHandler).c_str(),
+        G_CALLBACK(on_bridge_message), this);
 
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                               "user-content-manager", content, nullptr));
@@ -159,11 +159,13 @@ gboolean DesktopShell::on_bridge_message(WebKitUserContentManager*, JSCValue* me
 }
 
 Status DesktopShell::perform(WindowOperation operation) {
-    if (window_ == nullptr) return make_error("window", "the window is closed");
+    if (window_ == nullptr)
+        return make_error("window", "the window is closed");
     GtkWindow* window = GTK_WINDOW(window_);
     switch (operation) {
     case WindowOperation::start_dragging:
-        if (press_.button != 1) return make_error("window", "no primary button press to drag with");
+        if (press_.button != 1)
+            return make_error("window", "no primary button press to drag with");
         gtk_window_begin_move_drag(window, static_cast<gint>(press_.button), press_.x_root,
                                    press_.y_root, press_.time);
         press_ = PrimaryPress{};
@@ -172,8 +174,10 @@ Status DesktopShell::perform(WindowOperation operation) {
         gtk_window_iconify(window);
         return ok_status();
     case WindowOperation::toggle_maximize:
-        if (gtk_window_is_maximized(window)) gtk_window_unmaximize(window);
-        else gtk_window_maximize(window);
+        if (gtk_window_is_maximized(window))
+            gtk_window_unmaximize(window);
+        else
+            gtk_window_maximize(window);
         return ok_status();
     case WindowOperation::close:
         close_window();
@@ -198,14 +202,16 @@ gboolean DesktopShell::on_button_release(GtkWidget*, GdkEventButton*, gpointer s
 
 void DesktopShell::close_window() {
     // Like the window manager's close button: the window goes, then the exit request follows.
-    if (window_ != nullptr) gtk_window_close(GTK_WINDOW(window_));
+    if (window_ != nullptr)
+        gtk_window_close(GTK_WINDOW(window_));
 }
 
 void DesktopShell::on_destroy(GtkWidget*, gpointer self) {
     auto* shell = static_cast<DesktopShell*>(self);
     shell->window_ = nullptr;
     shell->view_ = nullptr;
-    if (shell->probe_ != nullptr) shell->probe_->event("window-closed");
+    if (shell->probe_ != nullptr)
+        shell->probe_->event("window-closed");
     shell->request_exit(std::nullopt);
 }
 
@@ -225,16 +231,19 @@ void DesktopShell::request_exit(std::optional<int> exit_code) {
             },
             new Request{this, code});
     });
-    if (vetoed) return;
+    if (vetoed)
+        return;
     exit_code_ = exit_code.value_or(0);
     gtk_main_quit();
 }
 
 gboolean DesktopShell::on_map(GtkWidget*, GdkEvent*, gpointer self) {
     auto* shell = static_cast<DesktopShell*>(self);
-    if (shell->mapped_once_) return FALSE;
+    if (shell->mapped_once_)
+        return FALSE;
     shell->mapped_once_ = true;
-    if (shell->probe_ != nullptr) shell->probe_->timed_event("window-visible");
+    if (shell->probe_ != nullptr)
+        shell->probe_->timed_event("window-visible");
     // The web view's start-up is the slow part; the dark window is already on screen.
     g_idle_add(
         [](gpointer data) -> gboolean {
@@ -246,9 +255,11 @@ gboolean DesktopShell::on_map(GtkWidget*, GdkEvent*, gpointer self) {
 }
 
 void DesktopShell::attach_web_view() {
-    if (window_ == nullptr) return;
+    if (window_ == nullptr)
+        return;
     view_ = build_web_view();
-    if (probe_ != nullptr) probe_->event("web-view-created");
+    if (probe_ != nullptr)
+        probe_->event("web-view-created");
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     gtk_widget_show(GTK_WIDGET(view_));
     gtk_widget_grab_focus(GTK_WIDGET(view_));
@@ -256,7 +267,8 @@ void DesktopShell::attach_web_view() {
 
 void DesktopShell::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
     auto* shell = static_cast<DesktopShell*>(self);
-    if (event == WEBKIT_LOAD_FINISHED && shell->probe_ != nullptr) shell->probe_->event("page-loaded");
+    if (event == WEBKIT_LOAD_FINISHED && shell->probe_ != nullptr)
+        shell->probe_->event("page-loaded");
 }
 
 gboolean DesktopShell::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
@@ -271,18 +283,22 @@ gboolean DesktopShell::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* ur
 void DesktopShell::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason,
                                              gpointer self) {
     auto* shell = static_cast<DesktopShell*>(self);
-    if (shell->probe_ != nullptr) shell->probe_->event("web-process-terminated");
+    if (shell->probe_ != nullptr)
+        shell->probe_->event("web-process-terminated");
 }
 
 gboolean DesktopShell::on_stop_signal(gpointer self) {
     auto* shell = static_cast<DesktopShell*>(self);
-    if (shell->window_ != nullptr) shell->close_window();
-    else shell->request_exit(std::nullopt);
+    if (shell->window_ != nullptr)
+        shell->close_window();
+    else
+        shell->request_exit(std::nullopt);
     return G_SOURCE_CONTINUE;
 }
 
 void DesktopShell::take_snapshot() {
-    if (view_ == nullptr || probe_ == nullptr) return;
+    if (view_ == nullptr || probe_ == nullptr)
+        return;
     webkit_web_view_get_snapshot(
         view_, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer self) {
@@ -291,8 +307,10 @@ void DesktopShell::take_snapshot() {
             cairo_surface_t* surface =
                 webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
             if (surface == nullptr) {
-                shell->probe_->event(std::string("snapshot-failed ") + (error ? error->message : ""));
-                if (error != nullptr) g_error_free(error);
+                shell->probe_->event(std::string("snapshot-failed ") +
+                                     (error ? error->message : ""));
+                if (error != nullptr)
+                    g_error_free(error);
                 return;
             }
             std::string path = shell->probe_->folder() + "/window.png";
@@ -301,7 +319,8 @@ void DesktopShell::take_snapshot() {
             int height = cairo_image_surface_get_height(surface);
             cairo_surface_destroy(surface);
             shell->probe_->event(written == CAIRO_STATUS_SUCCESS
-                                     ? "snapshot " + std::to_string(width) + "x" + std::to_string(height)
+                                     ? "snapshot " + std::to_string(width) + "x" +
+                                           std::to_string(height)
                                      : std::string("snapshot-failed write"));
         },
         this);
@@ -326,10 +345,12 @@ int DesktopShell::run() {
         return 1;
     }
     build_window();
-    if (probe_ != nullptr) probe_->timed_event("window-built");
+    if (probe_ != nullptr)
+        probe_->timed_event("window-built");
     g_unix_signal_add(SIGINT, on_stop_signal, this);
     g_unix_signal_add(SIGTERM, on_stop_signal, this);
-    if (probe_ != nullptr) g_timeout_add(100, on_snapshot_poll, this);
+    if (probe_ != nullptr)
+        g_timeout_add(100, on_snapshot_poll, this);
     gtk_main();
     return exit_code_;
 }

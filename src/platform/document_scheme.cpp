@@ -1,10 +1,9 @@
 #include "platform/document_scheme.hpp"
 
-#include <libsoup/soup.h>
-
-#include <string>
-
 #include "documents/document_server.hpp"
+
+#include <libsoup/soup.h>
+#include <string>
 
 namespace talvek {
 namespace {
@@ -14,8 +13,8 @@ void answer_request(WebKitURISchemeRequest* request, gpointer user_data) {
     const char* path = webkit_uri_scheme_request_get_path(request);
     Result<ServedDocument> served = serve_document(*documents, path != nullptr ? path : "/");
     if (!served) {
-        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND,
-                                            served.error().message.c_str());
+        GError* error =
+            g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, served.error().message.c_str());
         webkit_uri_scheme_request_finish_error(request, error);
         g_error_free(error);
         return;

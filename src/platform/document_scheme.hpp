@@ -1,9 +1,9 @@
 // Serves talvek://app/… from the embedded document table inside the web view.
 #pragma once
 
-#include <webkit2/webkit2.h>
-
 #include "documents/document_table.hpp"
+
+#include <webkit2/webkit2.h>
 
 namespace talvek {
 

@@ -1,9 +1,8 @@
 #include "supervisor/access_token.hpp"
 
-#include <sys/random.h>
-
 #include <cerrno>
 #include <cstring>
+#include <sys/random.h>
 
 namespace talvek {
 
@@ -12,7 +11,8 @@ Status system_random(RandomBytes& out) {
     while (filled < out.size()) {
         ssize_t got = getrandom(out.data() + filled, out.size() - filled, 0);
         if (got < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return make_error("random_unavailable", std::strerror(errno));
         }
         filled += static_cast<std::size_t>(got);
@@ -23,7 +23,8 @@ Status system_random(RandomBytes& out) {
 Result<std::string> make_access_token(const RandomSource& random) {
     RandomBytes bytes{};
     Status filled = random(bytes);
-    if (!filled) return filled.error();
+    if (!filled)
+        return filled.error();
     for (std::size_t uuid = 0; uuid < 2; ++uuid) {
         std::uint8_t* u = bytes.data() + uuid * 16;
         u[6] = static_cast<std::uint8_t>((u[6] & 0x0f) | 0x40); // version 4

@@ -1,12 +1,12 @@
 // The per-launch access token: two random version-4 UUIDs as 64 lowercase hex digits.
 #pragma once
 
+#include "core/result.hpp"
+
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
-
-#include "core/result.hpp"
 
 namespace talvek {
 

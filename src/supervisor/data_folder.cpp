@@ -1,20 +1,20 @@
 #include "supervisor/data_folder.hpp"
 
-#include <pwd.h>
-#include <unistd.h>
+#include "core/app_identity.hpp"
+#include "core/utf8.hpp"
 
 #include <cstdlib>
 #include <filesystem>
+#include <pwd.h>
 #include <system_error>
-
-#include "core/app_identity.hpp"
-#include "core/utf8.hpp"
+#include <unistd.h>
 
 namespace talvek {
 
 static std::optional<std::string> env_value(const char* name) {
     const char* value = std::getenv(name);
-    if (value == nullptr) return std::nullopt;
+    if (value == nullptr)
+        return std::nullopt;
     return std::string(value);
 }
 
@@ -28,7 +28,9 @@ DataFolderEnvironment read_data_folder_environment() {
     return env;
 }
 
-static bool is_absolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
+static bool is_absolute(const std::string& path) {
+    return !path.empty() && path.front() == '/';
+}
 
 Result<std::string> resolve_data_folder(const DataFolderEnvironment& env) {
     std::string folder;
@@ -56,7 +58,8 @@ Result<std::string> resolve_data_folder(const DataFolderEnvironment& env) {
 Status create_data_folder(const std::string& path) {
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
-    if (ec) return make_error("data_dir_create", ec.message());
+    if (ec)
+        return make_error("data_dir_create", ec.message());
     if (!std::filesystem::is_directory(path, ec))
         return make_error("data_dir_create", "Data directory path is not a folder");
     return ok_status();

@@ -1,10 +1,10 @@
 // Where the engine keeps its projects, and making sure that folder exists.
 #pragma once
 
+#include "core/result.hpp"
+
 #include <optional>
 #include <string>
-
-#include "core/result.hpp"
 
 namespace talvek {
 

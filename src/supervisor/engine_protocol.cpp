@@ -14,18 +14,23 @@ std::string engine_start_line(const std::string& data_dir, const std::string& to
 
 std::optional<EngineAnnouncement> parse_engine_announcement(std::string_view line) {
     nlohmann::json value = nlohmann::json::parse(line.begin(), line.end(), nullptr, false);
-    if (value.is_discarded() || !value.is_object()) return std::nullopt;
+    if (value.is_discarded() || !value.is_object())
+        return std::nullopt;
     auto event = value.find("event");
     auto port = value.find("port");
-    if (event == value.end() || !event->is_string()) return std::nullopt;
-    if (port == value.end() || !port->is_number_integer()) return std::nullopt;
+    if (event == value.end() || !event->is_string())
+        return std::nullopt;
+    if (port == value.end() || !port->is_number_integer())
+        return std::nullopt;
     if (port->is_number_unsigned()) {
         auto number = port->get<std::uint64_t>();
-        if (number > 65535) return std::nullopt;
+        if (number > 65535)
+            return std::nullopt;
         return EngineAnnouncement{event->get<std::string>(), static_cast<std::uint16_t>(number)};
     }
     auto number = port->get<std::int64_t>();
-    if (number < 0 || number > 65535) return std::nullopt;
+    if (number < 0 || number > 65535)
+        return std::nullopt;
     return EngineAnnouncement{event->get<std::string>(), static_cast<std::uint16_t>(number)};
 }
 

@@ -2,12 +2,12 @@
 // standard streams, hear about its output and its end, bind it to the host's lifetime, kill it.
 #pragma once
 
+#include "core/result.hpp"
+
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "core/result.hpp"
 
 namespace talvek {
 

@@ -1,17 +1,16 @@
 #include "supervisor/posix_launcher.hpp"
 
+#include <cerrno>
+#include <cstring>
+#include <deque>
 #include <fcntl.h>
+#include <mutex>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <deque>
-#include <mutex>
 
 extern char** environ;
 
@@ -21,29 +20,36 @@ namespace {
 // A line longer than this cannot be an announcement; it is dropped rather than buffered.
 constexpr std::size_t kMaxLine = 1 << 20;
 
-std::string errno_text(int code) { return std::strerror(code); }
+std::string errno_text(int code) {
+    return std::strerror(code);
+}
 
 // Moves a descriptor above the standard streams so dup2 in the child never clobbers it.
 int above_std_streams(int fd) {
-    if (fd > 2) return fd;
+    if (fd > 2)
+        return fd;
     int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
     close(fd);
     return moved;
 }
 
 bool make_pipe(int fds[2]) {
-    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return false;
     fds[0] = above_std_streams(fds[0]);
     fds[1] = above_std_streams(fds[1]);
     return fds[0] >= 0 && fds[1] >= 0;
 }
 
 void close_fd(int& fd) {
-    if (fd >= 0) close(fd);
+    if (fd >= 0)
+        close(fd);
     fd = -1;
 }
 
-int open_pidfd(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
+int open_pidfd(pid_t pid) {
+    return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+}
 
 // The process descriptor is shared by the handle and the event stream; closed with the last.
 struct PidFd {
@@ -67,7 +73,8 @@ class PosixEngineProcess final : public EngineProcess {
         while (written < bytes.size()) {
             ssize_t n = write(stdin_fd_, bytes.data() + written, bytes.size() - written);
             if (n < 0) {
-                if (errno == EINTR) continue;
+                if (errno == EINTR)
+                    continue;
                 return make_error("engine_stdin", errno_text(errno));
             }
             written += static_cast<std::size_t>(n);
@@ -109,7 +116,8 @@ class PosixEventStream final : public EngineEventStream {
 
     std::optional<EngineEvent> next() override {
         while (pending_.empty()) {
-            if (reaped_) return std::nullopt;
+            if (reaped_)
+                return std::nullopt;
             pump();
         }
         EngineEvent event = std::move(pending_.front());
@@ -126,7 +134,8 @@ class PosixEventStream final : public EngineEventStream {
         std::string& buffer = buffers_[index];
         for (std::size_t i = 0; i < size; ++i) {
             if (data[i] == '\n') {
-                if (!overlong_[index]) pending_.push_back({line_kind(index), buffer, 0});
+                if (!overlong_[index])
+                    pending_.push_back({line_kind(index), buffer, 0});
                 buffer.clear();
                 overlong_[index] = false;
             } else if (buffer.size() < kMaxLine) {
@@ -156,7 +165,8 @@ class PosixEventStream final : public EngineEventStream {
 
     void drain_after_exit() {
         for (int index = 0; index < 2; ++index) {
-            if (fds_[index] < 0) continue;
+            if (fds_[index] < 0)
+                continue;
             fcntl(fds_[index], F_SETFL, fcntl(fds_[index], F_GETFL) | O_NONBLOCK);
             // Whatever the engine wrote before it ended; children that keep the pipe open
             // must not hold up the terminated event.
@@ -167,7 +177,8 @@ class PosixEventStream final : public EngineEventStream {
                     emit_lines(index, chunk, static_cast<std::size_t>(n));
                     continue;
                 }
-                if (n < 0 && errno == EINTR) continue;
+                if (n < 0 && errno == EINTR)
+                    continue;
                 if (!buffers_[index].empty() && !overlong_[index])
                     pending_.push_back({line_kind(index), buffers_[index], 0});
                 buffers_[index].clear();
@@ -184,8 +195,10 @@ class PosixEventStream final : public EngineEventStream {
         } while (got < 0 && errno == EINTR);
         int code = 0;
         if (got == pid_) {
-            if (WIFEXITED(status)) code = WEXITSTATUS(status);
-            else if (WIFSIGNALED(status)) code = 128 + WTERMSIG(status);
+            if (WIFEXITED(status))
+                code = WEXITSTATUS(status);
+            else if (WIFSIGNALED(status))
+                code = 128 + WTERMSIG(status);
         }
         reaped_ = true;
         pending_.push_back({EngineEvent::Kind::terminated, "", code});
@@ -196,15 +209,18 @@ class PosixEventStream final : public EngineEventStream {
         int count = 0;
         int index_of[3] = {-1, -1, -1};
         for (int index = 0; index < 2; ++index) {
-            if (fds_[index] < 0) continue;
+            if (fds_[index] < 0)
+                continue;
             polled[count] = {fds_[index], POLLIN, 0};
             index_of[count++] = index;
         }
         polled[count] = {pidfd_->fd, POLLIN, 0};
         int pid_slot = count++;
-        if (poll(polled, static_cast<nfds_t>(count), -1) < 0) return; // EINTR: try again
+        if (poll(polled, static_cast<nfds_t>(count), -1) < 0)
+            return; // EINTR: try again
         for (int slot = 0; slot < pid_slot; ++slot) {
-            if (polled[slot].revents != 0) read_stream(index_of[slot]);
+            if (polled[slot].revents != 0)
+                read_stream(index_of[slot]);
         }
         if (polled[pid_slot].revents != 0) {
             drain_after_exit();
@@ -241,7 +257,8 @@ class ProcessGroupBinding final : public ProcessTreeBinding {
     signal(SIGTERM, SIG_DFL);
     setpgid(0, 0);
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent) _exit(127); // the host died before the signal was armed
+    if (getppid() != parent)
+        _exit(127); // the host died before the signal was armed
     if (dup2(in_fd, 0) < 0 || dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0) {
         int code = errno;
         (void)!write(report_fd, &code, sizeof code);
@@ -255,7 +272,9 @@ class ProcessGroupBinding final : public ProcessTreeBinding {
 
 } // namespace
 
-PosixLauncher::PosixLauncher() { signal(SIGPIPE, SIG_IGN); }
+PosixLauncher::PosixLauncher() {
+    signal(SIGPIPE, SIG_IGN);
+}
 
 Result<LaunchedEngine> PosixLauncher::launch(const std::string& executable) {
     if (access(executable.c_str(), X_OK) != 0)
@@ -281,7 +300,8 @@ Result<LaunchedEngine> PosixLauncher::launch(const std::string& executable) {
         close_all();
         return make_error("engine_start", errno_text(code));
     }
-    if (pid == 0) run_child(path.c_str(), argv, parent, in[0], out[1], err[1], report[1]);
+    if (pid == 0)
+        run_child(path.c_str(), argv, parent, in[0], out[1], err[1], report[1]);
 
     setpgid(pid, pid); // also from this side, so the group exists before we return
     close_fd(in[0]);
@@ -321,8 +341,10 @@ PosixLauncher::bind_to_host_lifetime(EngineProcess& process) {
     // The child made itself a group leader and armed its parent-death signal before exec;
     // what is left to check is that the group is really its own.
     pid_t group = getpgid(process.pid());
-    if (group < 0) return make_error("bind", errno_text(errno));
-    if (group != process.pid()) return make_error("bind", "engine is not in its own process group");
+    if (group < 0)
+        return make_error("bind", errno_text(errno));
+    if (group != process.pid())
+        return make_error("bind", "engine is not in its own process group");
     return std::shared_ptr<ProcessTreeBinding>(std::make_shared<ProcessGroupBinding>(group));
 }
 

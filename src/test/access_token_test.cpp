@@ -1,7 +1,6 @@
 #include "supervisor/access_token.hpp"
 
 #include <gtest/gtest.h>
-
 #include <regex>
 #include <set>
 

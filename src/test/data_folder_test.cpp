@@ -1,8 +1,7 @@
 #include "supervisor/data_folder.hpp"
+#include "test/test_support.hpp"
 
 #include <gtest/gtest.h>
-
-#include "test/test_support.hpp"
 
 namespace talvek {
 namespace {
@@ -15,13 +14,19 @@ TEST(DataFolder, ResolutionRules) {
     };
     const std::string projects = "/com.quorvelin.talvekstudio/projects";
     const Case cases[] = {
-        {"variable used as it stands", {"/srv/talvek data/", "/x", "/home/ada"}, "/srv/talvek data/"},
+        {"variable used as it stands",
+         {"/srv/talvek data/", "/x", "/home/ada"},
+         "/srv/talvek data/"},
         {"variable empty", {"", "/x", "/home/ada"}, std::nullopt},
         {"variable relative", {"data/projects", "/x", "/home/ada"}, std::nullopt},
         {"variable with tilde", {"~/talvek", "/x", "/home/ada"}, std::nullopt},
         {"XDG data home", {std::nullopt, "/xdg", "/home/ada"}, "/xdg" + projects},
-        {"relative XDG ignored", {std::nullopt, "xdg", "/home/ada"}, "/home/ada/.local/share" + projects},
-        {"HOME default", {std::nullopt, std::nullopt, "/home/ada"}, "/home/ada/.local/share" + projects},
+        {"relative XDG ignored",
+         {std::nullopt, "xdg", "/home/ada"},
+         "/home/ada/.local/share" + projects},
+        {"HOME default",
+         {std::nullopt, std::nullopt, "/home/ada"},
+         "/home/ada/.local/share" + projects},
         {"no home at all", {std::nullopt, std::nullopt, std::nullopt}, std::nullopt},
         {"not UTF-8", {std::string("/data/\xc3\x28"), std::nullopt, std::nullopt}, std::nullopt},
         {"UTF-8 kept", {std::string("/veri/çalışma"), std::nullopt, std::nullopt}, "/veri/çalışma"},

@@ -1,10 +1,9 @@
 // The generated table built from a small fixture folder, served through the same lookup the
 // host uses.
 #include "documents/document_server.hpp"
+#include "documents/inline_scripts.hpp"
 
 #include <gtest/gtest.h>
-
-#include "documents/inline_scripts.hpp"
 
 namespace talvek {
 const DocumentTable& fixture_documents();

@@ -1,8 +1,7 @@
+#include "supervisor/engine_connection.hpp"
 #include "supervisor/engine_protocol.hpp"
 
 #include <gtest/gtest.h>
-
-#include "supervisor/engine_connection.hpp"
 
 namespace talvek {
 namespace {
@@ -44,10 +43,12 @@ TEST(EngineProtocol, ReadinessPortTable) {
 TEST(EngineConnectionRecord, KeysInOrderForEveryStatus) {
     EXPECT_EQ(connection_json(EngineConnection{}),
               R"({"status":"starting","base_url":null,"token":null,"error":null})");
-    EXPECT_EQ(connection_json(ready_connection(8123, "t0k")),
-              R"({"status":"ready","base_url":"http://127.0.0.1:8123","token":"t0k","error":null})");
-    EXPECT_EQ(connection_json(failed_connection(failure_text::kReadError)),
-              R"({"status":"failed","base_url":null,"token":null,"error":"Motor süreciyle iletişim kesildi."})");
+    EXPECT_EQ(
+        connection_json(ready_connection(8123, "t0k")),
+        R"({"status":"ready","base_url":"http://127.0.0.1:8123","token":"t0k","error":null})");
+    EXPECT_EQ(
+        connection_json(failed_connection(failure_text::kReadError)),
+        R"({"status":"failed","base_url":null,"token":null,"error":"Motor süreciyle iletişim kesildi."})");
 }
 
 } // namespace

@@ -7,15 +7,14 @@
 //   child>PATH            start a grandchild that sleeps forever; write its pid to PATH
 //   exit CODE             end with that status
 //   hang                  sleep until killed
-#include <signal.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <signal.h>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -46,13 +45,15 @@ void run_step(const std::string& step) {
     } else if (step.rfind("child>", 0) == 0) {
         pid_t pid = fork();
         if (pid == 0) {
-            for (;;) pause();
+            for (;;)
+                pause();
         }
         std::ofstream(after(step, 6)) << pid << "\n";
     } else if (step.rfind("exit ", 0) == 0) {
         std::exit(std::atoi(after(step, 5).c_str()));
     } else if (step == "hang") {
-        for (;;) pause();
+        for (;;)
+            pause();
     }
 }
 

@@ -1,13 +1,11 @@
 // The supervisor against a real child process (the stand-in engine) on real pipes.
 #include "supervisor.hpp"
-
-#include <gtest/gtest.h>
-
-#include <mutex>
-#include <vector>
-
 #include "supervisor/posix_launcher.hpp"
 #include "test/test_support.hpp"
+
+#include <gtest/gtest.h>
+#include <mutex>
+#include <vector>
 
 namespace talvek {
 namespace {
@@ -41,8 +39,13 @@ class RecordingObserver : public SupervisorObserver {
 
 class SupervisorTest : public ::testing::Test {
   protected:
+    // Like a real engine, the stand-in reads its start line first, so that an engine which
+    // ends at once does not make the host's write of that line fail.
     SupervisorSettings settings(const std::string& plan) {
-        setenv("TALVEK_FAKE_ENGINE_PLAN", plan.c_str(), 1);
+        std::string full = plan.rfind("startline>", 0) == 0
+                               ? plan
+                               : "startline>" + folder.file("start-line-read") + "|" + plan;
+        setenv("TALVEK_FAKE_ENGINE_PLAN", full.c_str(), 1);
         SupervisorSettings s;
         s.engine_executable = TALVEK_FAKE_ENGINE;
         s.environment.data_dir = data_dir();
@@ -227,7 +230,7 @@ TEST_F(SupervisorTest, CloseSendsShutdownOnceAndExitsWithZeroWhenTheEngineEnds) 
     EXPECT_EQ(exit_code.load(), 0);
     EXPECT_FALSE(supervisor.on_exit_requested(0, request_exit));
     EXPECT_EQ(read_text(received), "shutdown\n");
-    EXPECT_EQ(observer.exit_code_.load(), 0);
+    EXPECT_TRUE(wait_until([&] { return observer.exit_code_.load() == 0; }));
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(exits.load(), 1);
 }
@@ -244,7 +247,7 @@ TEST_F(SupervisorTest, EngineIgnoringShutdownIsKilledAfterTheLastRound) {
     EXPECT_TRUE(supervisor.on_exit_requested(std::nullopt, [&](int code) { exit_code = code; }));
     ASSERT_TRUE(wait_until([&] { return exit_code.load() == 0; }));
     EXPECT_TRUE(wait_until([&] { return !process_alive(pid); }));
-    EXPECT_EQ(observer.exit_code_.load(), 128 + SIGKILL);
+    EXPECT_TRUE(wait_until([&] { return observer.exit_code_.load() == 128 + SIGKILL; }));
 }
 
 TEST_F(SupervisorTest, ShutdownAfterAFailedStartWaitsAllRoundsThenExits) {
@@ -279,7 +282,8 @@ class ScriptedStream : public EngineEventStream {
   public:
     explicit ScriptedStream(std::vector<EngineEvent> events) : events_(std::move(events)) {}
     std::optional<EngineEvent> next() override {
-        if (index_ >= events_.size()) return std::nullopt;
+        if (index_ >= events_.size())
+            return std::nullopt;
         return events_[index_++];
     }
 

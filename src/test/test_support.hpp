@@ -1,17 +1,16 @@
 // Helpers shared by the host's unit tests: temporary folders, waiting on a condition, files.
 #pragma once
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <signal.h>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace talvek::testing {
 
@@ -36,7 +35,8 @@ inline bool wait_until(const std::function<bool()>& condition,
                        std::chrono::milliseconds limit = std::chrono::seconds(10)) {
     auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) return true;
+        if (condition())
+            return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return condition();
@@ -51,7 +51,8 @@ inline std::string read_text(const std::string& path) {
 
 // True while a process with this id exists and is not a zombie.
 inline bool process_alive(int pid) {
-    if (pid <= 0 || kill(pid, 0) != 0) return false;
+    if (pid <= 0 || kill(pid, 0) != 0)
+        return false;
     std::string stat = read_text("/proc/" + std::to_string(pid) + "/stat");
     std::size_t close = stat.rfind(')');
     return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';

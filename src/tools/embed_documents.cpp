@@ -3,21 +3,20 @@
 // hashes of its inline scripts for the content security policy.
 //
 //   embed_documents <folder> <output.cpp> <function name>
-#include <brotli/encode.h>
-#include <openssl/evp.h>
+#include "documents/inline_scripts.hpp"
+#include "documents/media_types.hpp"
 
 #include <algorithm>
+#include <brotli/encode.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <openssl/evp.h>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "documents/inline_scripts.hpp"
-#include "documents/media_types.hpp"
 
 namespace fs = std::filesystem;
 
@@ -53,7 +52,8 @@ std::string c_string_literal(const std::string& bytes) {
     static const char* hex = "0123456789abcdef";
     std::string out = "\"";
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i > 0 && i % 40 == 0) out += "\"\n    \"";
+        if (i > 0 && i % 40 == 0)
+            out += "\"\n    \"";
         unsigned char b = static_cast<unsigned char>(bytes[i]);
         out += "\\x";
         out.push_back(hex[b >> 4]);
@@ -64,7 +64,8 @@ std::string c_string_literal(const std::string& bytes) {
 
 bool hidden(const fs::path& relative) {
     for (const auto& part : relative) {
-        if (!part.empty() && part.string().front() == '.') return true;
+        if (!part.empty() && part.string().front() == '.')
+            return true;
     }
     return false;
 }
@@ -84,7 +85,8 @@ int main(int argc, char** argv) {
     }
     std::vector<fs::path> files;
     for (const auto& item : fs::recursive_directory_iterator(root)) {
-        if (item.is_regular_file() && !hidden(fs::relative(item.path(), root))) files.push_back(item.path());
+        if (item.is_regular_file() && !hidden(fs::relative(item.path(), root)))
+            files.push_back(item.path());
     }
     std::sort(files.begin(), files.end());
 
@@ -120,9 +122,11 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < blobs.size(); ++i)
         out << "const char kBlob" << i << "[] =\n    " << c_string_literal(blobs[i]) << ";\n";
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].hashes.empty()) continue;
+        if (entries[i].hashes.empty())
+            continue;
         out << "const char* const kHashes" << i << "[] = {";
-        for (const std::string& hash : entries[i].hashes) out << "\"" << hash << "\", ";
+        for (const std::string& hash : entries[i].hashes)
+            out << "\"" << hash << "\", ";
         out << "};\n";
     }
     out << "\nconst talvek::EmbeddedDocument kDocuments[] = {\n";
@@ -131,11 +135,12 @@ int main(int argc, char** argv) {
         std::string hashes = e.hashes.empty() ? "nullptr, 0"
                                               : "kHashes" + std::to_string(i) + ", " +
                                                     std::to_string(e.hashes.size());
-        out << "    {" << c_string_literal(e.path) << ", reinterpret_cast<const unsigned char*>(kBlob"
-            << e.blob << "), sizeof kBlob" << e.blob << " - 1, " << e.size << ", " << hashes
-            << "},\n";
+        out << "    {" << c_string_literal(e.path)
+            << ", reinterpret_cast<const unsigned char*>(kBlob" << e.blob << "), sizeof kBlob"
+            << e.blob << " - 1, " << e.size << ", " << hashes << "},\n";
     }
-    if (entries.empty()) out << "    {\"\", nullptr, 0, 0, nullptr, 0},\n";
+    if (entries.empty())
+        out << "    {\"\", nullptr, 0, 0, nullptr, 0},\n";
     out << "};\n\n} // namespace\n\nnamespace talvek {\n\nconst DocumentTable& " << argv[3]
         << "() {\n    static const DocumentTable table{kDocuments, " << entries.size()
         << "};\n    return table;\n}\n\n} // namespace talvek\n";

@@ -1,13 +1,12 @@
 // Browser window mode of the real host: the launch key, the session cookie, the Host check,
 // the bridge's answers, and the documents under the same policy.
-#include <gtest/gtest.h>
+#include "host_process.hpp"
 
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <httplib.h>
 #include <regex>
-
-#include "host_process.hpp"
 
 namespace talvek::host_testing {
 namespace {
@@ -25,7 +24,8 @@ class BrowserBridge : public ::testing::Test {
                                  {{"QUORVELIN_DESKTOP_DATA_DIR", folder_ + "/data"},
                                   {"TALVEK_STUDIO_PROBE_DIR", folder_ + "/probe"}},
                                  folder_ + "/host.out", folder_ + "/host.err");
-        const std::regex line(R"(^Talvek V Studio browser window: (http://127\.0\.0\.1:(\d+)(/desktop/)\?launch_key=([0-9a-f]{64}))$)");
+        const std::regex line(
+            R"(^Talvek V Studio browser window: (http://127\.0\.0\.1:(\d+)(/desktop/)\?launch_key=([0-9a-f]{64}))$)");
         auto deadline = Clock::now() + 30s;
         while (Clock::now() < deadline && port_ == 0) {
             std::ifstream out(folder_ + "/host.out");
@@ -62,7 +62,8 @@ class BrowserBridge : public ::testing::Test {
             httplib::Client c("127.0.0.1", port_);
             // A path that would leave the site must not become the redirect target.
             auto answer = c.Get("//evil.example/x?launch_key=" + key_);
-            if (!answer || answer->status != 303) return std::string();
+            if (!answer || answer->status != 303)
+                return std::string();
             location_ = answer->get_header_value("Location");
             set_cookie_ = answer->get_header_value("Set-Cookie");
             return set_cookie_.substr(0, set_cookie_.find(';'));
@@ -105,13 +106,16 @@ TEST_F(BrowserBridge, BridgeRefusesWithoutTheCookieOrWithAnotherHost) {
         const char* name;
         httplib::Headers headers;
     };
-    const std::string forged = cookie.substr(0, cookie.size() - 1) +
-                               (cookie.back() == '0' ? "1" : "0");
+    const std::string forged =
+        cookie.substr(0, cookie.size() - 1) + (cookie.back() == '0' ? "1" : "0");
     const Case cases[] = {
         {"no cookie", {{"Host", host_header()}}},
         {"forged cookie", {{"Host", host_header()}, {"Cookie", forged}}},
-        {"launch key as cookie", {{"Host", host_header()}, {"Cookie", "talvek_host_" + std::to_string(port_) + "=" + key_}}},
-        {"another host name", {{"Host", "attacker.example:" + std::to_string(port_)}, {"Cookie", cookie}}},
+        {"launch key as cookie",
+         {{"Host", host_header()},
+          {"Cookie", "talvek_host_" + std::to_string(port_) + "=" + key_}}},
+        {"another host name",
+         {{"Host", "attacker.example:" + std::to_string(port_)}, {"Cookie", cookie}}},
         {"localhost name", {{"Host", "localhost:" + std::to_string(port_)}, {"Cookie", cookie}}},
         {"another port", {{"Host", "127.0.0.1:1"}, {"Cookie", cookie}}},
     };
@@ -139,7 +143,8 @@ TEST_F(BrowserBridge, WithTheSessionTheBridgeAnswersTheRecordAndRefusesTheRest) 
         const char* reply;
     };
     const Case refused[] = {
-        {R"({"cmd":"engine_shutdown"})", R"({"ok":false,"error":"command engine_shutdown not found"})"},
+        {R"({"cmd":"engine_shutdown"})",
+         R"({"ok":false,"error":"command engine_shutdown not found"})"},
         {R"({"cmd":"window:minimize"})",
          R"({"ok":false,"error":"window operation minimize is not available in browser window mode"})"},
         {R"({"cmd":"window:set_fullscreen"})",
@@ -161,7 +166,8 @@ TEST_F(BrowserBridge, DocumentsCarryThePolicyAndLoadTheBridgeFirst) {
     EXPECT_EQ(page->status, 200);
     EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
     std::string policy = page->get_header_value("Content-Security-Policy");
-    EXPECT_EQ(policy.rfind("default-src 'self'; script-src 'self' 'wasm-unsafe-eval'", 0), 0u) << policy;
+    EXPECT_EQ(policy.rfind("default-src 'self'; script-src 'self' 'wasm-unsafe-eval'", 0), 0u)
+        << policy;
     EXPECT_NE(policy.find("connect-src 'self' ipc: http://ipc.localhost http://127.0.0.1:*;"),
               std::string::npos);
     std::size_t bridge = page->body.find(R"(<script src="/__host/bridge.js"></script>)");

@@ -1,11 +1,10 @@
 #include "host_process.hpp"
 
-#include <fcntl.h>
-#include <poll.h>
-
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <poll.h>
 #include <sstream>
 #include <thread>
 
@@ -20,16 +19,20 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
     for (char** e = environ; *e != nullptr; ++e) {
         std::string entry = *e;
         std::string name = entry.substr(0, entry.find('='));
-        if (overrides.count(name) == 0) env_text.push_back(entry);
+        if (overrides.count(name) == 0)
+            env_text.push_back(entry);
     }
     for (const auto& [name, value] : overrides) {
-        if (!value.empty()) env_text.push_back(name + "=" + value);
+        if (!value.empty())
+            env_text.push_back(name + "=" + value);
     }
     std::vector<char*> env_ptrs, arg_ptrs;
-    for (std::string& e : env_text) env_ptrs.push_back(e.data());
+    for (std::string& e : env_text)
+        env_ptrs.push_back(e.data());
     env_ptrs.push_back(nullptr);
     std::vector<std::string> args = argv;
-    for (std::string& a : args) arg_ptrs.push_back(a.data());
+    for (std::string& a : args)
+        arg_ptrs.push_back(a.data());
     arg_ptrs.push_back(nullptr);
 
     int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -40,7 +43,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
-        if (keep_fd >= 0) fcntl(keep_fd, F_SETFD, 0);
+        if (keep_fd >= 0)
+            fcntl(keep_fd, F_SETFD, 0);
         execve(arg_ptrs[0], arg_ptrs.data(), env_ptrs.data());
         _exit(127);
     }
@@ -57,7 +61,9 @@ ChildProcess::~ChildProcess() {
     }
 }
 
-void ChildProcess::signal(int number) const { ::kill(pid_, number); }
+void ChildProcess::signal(int number) const {
+    ::kill(pid_, number);
+}
 
 std::optional<int> ChildProcess::wait_for_exit(std::chrono::milliseconds limit) {
     auto deadline = Clock::now() + limit;
@@ -68,7 +74,8 @@ std::optional<int> ChildProcess::wait_for_exit(std::chrono::milliseconds limit) 
             status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             break;
         }
-        if (Clock::now() > deadline) break;
+        if (Clock::now() > deadline)
+            break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return status_;
@@ -76,7 +83,8 @@ std::optional<int> ChildProcess::wait_for_exit(std::chrono::milliseconds limit) 
 
 VirtualDisplay::VirtualDisplay(const std::string& folder) {
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return;
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return;
     server_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen",
                                  "0", "1920x1080x24", "-nolisten", "tcp"},
@@ -86,11 +94,13 @@ VirtualDisplay::VirtualDisplay(const std::string& folder) {
     std::string number;
     while (poll(&ready, 1, 20000) > 0) {
         char c;
-        if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+        if (read(fds[0], &c, 1) != 1 || c == '\n')
+            break;
         number.push_back(c);
     }
     close(fds[0]);
-    if (!number.empty()) name_ = ":" + number;
+    if (!number.empty())
+        name_ = ":" + number;
 }
 
 VirtualDisplay::~VirtualDisplay() {
@@ -106,7 +116,8 @@ std::vector<ProbeEvent> probe_events(const std::string& probe_folder) {
     std::string line;
     while (std::getline(in, line)) {
         std::size_t space = line.find(' ');
-        if (space == std::string::npos) continue;
+        if (space == std::string::npos)
+            continue;
         events.push_back({std::atoll(line.substr(0, space).c_str()), line.substr(space + 1)});
     }
     return events;
@@ -117,7 +128,8 @@ std::optional<ProbeEvent> wait_for_probe(const std::string& probe_folder, const 
     auto deadline = Clock::now() + limit;
     do {
         for (const ProbeEvent& event : probe_events(probe_folder)) {
-            if (event.text.rfind(prefix, 0) == 0) return event;
+            if (event.text.rfind(prefix, 0) == 0)
+                return event;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     } while (Clock::now() < deadline);
@@ -132,7 +144,8 @@ static std::string proc_stat(int pid) {
 }
 
 bool process_alive(int pid) {
-    if (pid <= 0 || kill(pid, 0) != 0) return false;
+    if (pid <= 0 || kill(pid, 0) != 0)
+        return false;
     std::string stat = proc_stat(pid);
     std::size_t close = stat.rfind(')');
     return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
@@ -141,7 +154,8 @@ bool process_alive(int pid) {
 int parent_of(int pid) {
     std::string stat = proc_stat(pid);
     std::size_t close = stat.rfind(')');
-    if (close == std::string::npos) return -1;
+    if (close == std::string::npos)
+        return -1;
     std::istringstream rest(stat.substr(close + 2));
     std::string state;
     int parent = -1;

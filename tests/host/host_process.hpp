@@ -2,15 +2,14 @@
 // the probe's event lines, and waiting for the process to end.
 #pragma once
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
+#include <signal.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace talvek::host_testing {

@@ -1,16 +1,15 @@
 // Inside the real web view: the page marker and bridge, the record's key order, refused
 // commands, and what the content security policy lets a page script reach. The host is built
 // around a check page; a stand-in engine announces the port of this test's HTTP server.
-#include <gtest/gtest.h>
+#include "host_process.hpp"
 
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 #include <regex>
-
-#include "host_process.hpp"
 
 namespace talvek::host_testing {
 namespace {
@@ -24,21 +23,23 @@ class CheckServer {
         auto allow = [](const httplib::Request& request, httplib::Response& response) {
             response.set_header("Access-Control-Allow-Origin", request.get_header_value("Origin"));
         };
-        server_.Get("/probe/.*", [this, allow](const httplib::Request& request, httplib::Response& response) {
-            allow(request, response);
-            std::lock_guard<std::mutex> lock(mutex_);
-            probes_.push_back(request.path);
-            response.set_content("ok", "text/plain");
-        });
-        server_.Post("/report", [this, allow](const httplib::Request& request, httplib::Response& response) {
-            allow(request, response);
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                report_ = request.body;
-                origin_ = request.get_header_value("Origin");
-            }
-            reported_.notify_all();
-        });
+        server_.Get("/probe/.*",
+                    [this, allow](const httplib::Request& request, httplib::Response& response) {
+                        allow(request, response);
+                        std::lock_guard<std::mutex> lock(mutex_);
+                        probes_.push_back(request.path);
+                        response.set_content("ok", "text/plain");
+                    });
+        server_.Post("/report",
+                     [this, allow](const httplib::Request& request, httplib::Response& response) {
+                         allow(request, response);
+                         {
+                             std::lock_guard<std::mutex> lock(mutex_);
+                             report_ = request.body;
+                             origin_ = request.get_header_value("Origin");
+                         }
+                         reported_.notify_all();
+                     });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
     }
@@ -50,7 +51,8 @@ class CheckServer {
     std::optional<std::string> wait_for_report(std::chrono::seconds limit) {
         std::unique_lock<std::mutex> lock(mutex_);
         reported_.wait_for(lock, limit, [this] { return !report_.empty(); });
-        if (report_.empty()) return std::nullopt;
+        if (report_.empty())
+            return std::nullopt;
         return report_;
     }
     std::vector<std::string> probes() {
@@ -81,19 +83,18 @@ TEST(WindowPolicy, BridgeAndPolicyInsideTheWebView) {
     ASSERT_TRUE(display.ok());
     CheckServer server;
     std::string received = folder + "/engine-received";
-    ChildProcess host(
-        {TALVEK_POLICY_HOST},
-        {{"DISPLAY", display.name()},
-         {"WAYLAND_DISPLAY", ""},
-         {"GDK_BACKEND", "x11"},
-         {"QUORVELIN_DESKTOP_DATA_DIR", folder + "/data"},
-         {"XDG_DATA_HOME", folder + "/xdg-data"},
-         {"XDG_CACHE_HOME", folder + "/xdg-cache"},
-         {"TALVEK_STUDIO_PROBE_DIR", folder + "/probe"},
-         {"TALVEK_FAKE_ENGINE_PLAN", R"(out {"event":"ready","port":)" +
-                                         std::to_string(server.port()) + "}|await>" + received +
-                                         "|exit 0"}},
-        folder + "/host.out", folder + "/host.err");
+    ChildProcess host({TALVEK_POLICY_HOST},
+                      {{"DISPLAY", display.name()},
+                       {"WAYLAND_DISPLAY", ""},
+                       {"GDK_BACKEND", "x11"},
+                       {"QUORVELIN_DESKTOP_DATA_DIR", folder + "/data"},
+                       {"XDG_DATA_HOME", folder + "/xdg-data"},
+                       {"XDG_CACHE_HOME", folder + "/xdg-cache"},
+                       {"TALVEK_STUDIO_PROBE_DIR", folder + "/probe"},
+                       {"TALVEK_FAKE_ENGINE_PLAN", R"(out {"event":"ready","port":)" +
+                                                       std::to_string(server.port()) + "}|await>" +
+                                                       received + "|exit 0"}},
+                      folder + "/host.out", folder + "/host.err");
 
     std::optional<std::string> report = server.wait_for_report(120s);
     ASSERT_TRUE(report.has_value()) << "the check page never reported";
@@ -108,8 +109,8 @@ TEST(WindowPolicy, BridgeAndPolicyInsideTheWebView) {
     EXPECT_EQ(r["connectionKeys"], nlohmann::json({"status", "base_url", "token", "error"}));
     EXPECT_EQ(r["connection"]["status"], "ready");
     EXPECT_EQ(r["connection"]["base_url"], "http://127.0.0.1:" + std::to_string(server.port()));
-    EXPECT_TRUE(std::regex_match(r["connection"]["token"].get<std::string>(),
-                                 std::regex("[0-9a-f]{64}")));
+    EXPECT_TRUE(
+        std::regex_match(r["connection"]["token"].get<std::string>(), std::regex("[0-9a-f]{64}")));
     EXPECT_TRUE(r["connection"]["error"].is_null());
     EXPECT_EQ(r["unknown"]["error"], "command open_devtools not found");
     EXPECT_EQ(r["setTitle"]["error"], "window operation set_title is not allowed");

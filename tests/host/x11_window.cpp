@@ -3,7 +3,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
 #include <cstring>
 
 namespace talvek::host_testing {
@@ -19,7 +18,8 @@ std::string text_property(Display* display, Window window, const char* name) {
     if (XGetWindowProperty(display, window, property, 0, 1024, False, AnyPropertyType, &type,
                            &format, &count, &after, &data) == Success &&
         data != nullptr) {
-        if (format == 8) text.assign(reinterpret_cast<char*>(data), count);
+        if (format == 8)
+            text.assign(reinterpret_cast<char*>(data), count);
         XFree(data);
     }
     return text;
@@ -28,7 +28,8 @@ std::string text_property(Display* display, Window window, const char* name) {
 Window find_titled(Display* display, Window parent, const std::string& title) {
     Window root, parent_out, *children = nullptr;
     unsigned int count = 0;
-    if (!XQueryTree(display, parent, &root, &parent_out, &children, &count)) return 0;
+    if (!XQueryTree(display, parent, &root, &parent_out, &children, &count))
+        return 0;
     Window found = 0;
     for (unsigned int i = 0; i < count && found == 0; ++i) {
         XWindowAttributes attributes;
@@ -37,9 +38,11 @@ Window find_titled(Display* display, Window parent, const std::string& title) {
             (text_property(display, children[i], "_NET_WM_NAME") == title ||
              text_property(display, children[i], "WM_NAME") == title))
             found = children[i];
-        if (found == 0) found = find_titled(display, children[i], title);
+        if (found == 0)
+            found = find_titled(display, children[i], title);
     }
-    if (children != nullptr) XFree(children);
+    if (children != nullptr)
+        XFree(children);
     return found;
 }
 
@@ -65,7 +68,8 @@ bool decorations_off(Display* display, Window window) {
 
 std::optional<WindowFacts> find_window(const std::string& display_name, const std::string& title) {
     Display* display = XOpenDisplay(display_name.c_str());
-    if (display == nullptr) return std::nullopt;
+    if (display == nullptr)
+        return std::nullopt;
     std::optional<WindowFacts> facts;
     Window window = find_titled(display, DefaultRootWindow(display), title);
     if (window != 0) {
@@ -91,7 +95,8 @@ std::optional<WindowFacts> find_window(const std::string& display_name, const st
 
 bool request_close(const std::string& display_name, unsigned long window) {
     Display* display = XOpenDisplay(display_name.c_str());
-    if (display == nullptr) return false;
+    if (display == nullptr)
+        return false;
     XEvent event;
     std::memset(&event, 0, sizeof event);
     event.xclient.type = ClientMessage;
