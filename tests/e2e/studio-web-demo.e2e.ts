@@ -1,26 +1,15 @@
 // The studio in a plain browser (web demo mode), driven the way a user would: the fixture
 // argument, search and focus, languages, a hub template, a file ingest and image exports.
-import { existsSync } from "node:fs";
 import { readFile, writeFile } from "node:fs/promises";
-import { dirname, join } from "node:path";
+import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { collectPageErrors, keepScreenshot, launchChromium } from "./support/browser";
-import { artifactsDir, repoRoot, sharedTestdata } from "./support/paths";
+import { artifactsDir, fixturesDir } from "./support/paths";
 import { serveDist, type StaticServer } from "./support/static-server";
 
 let server: StaticServer;
 let browser: Browser;
-
-/** The shared test data sits beside the main tree; worktrees live one level deeper. */
-function testdataDir(): string {
-  if (existsSync(sharedTestdata)) return sharedTestdata;
-  for (let dir = repoRoot; dir !== dirname(dir); dir = dirname(dir)) {
-    const candidate = join(dir, "shared", "testdata");
-    if (existsSync(candidate)) return candidate;
-  }
-  throw new Error(`shared test data not found from ${repoRoot}`);
-}
 
 beforeAll(async () => {
   server = await serveDist();
@@ -160,7 +149,7 @@ describe("studio in web demo mode", () => {
     await expect(page.getByTestId("studio-notification-strip").textContent()).resolves.toContain("Snapshot R1 committed");
     await keepScreenshot(page, "studio-web-demo-template");
 
-    const file = join(testdataDir(), "gsn", "community-standard.json");
+    const file = join(fixturesDir, "gsn", "community-standard.json");
     const expected = JSON.parse(await readFile(file, "utf8")) as { nodes: unknown[] };
     await page.getByTestId("studio-tools-toggle").click();
     await page.getByTestId("studio-ingest-toggle").click();
