@@ -1,4 +1,4 @@
-import { act, render, screen, waitFor, within } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it } from "vitest";
 import { I18nProvider } from "../i18n";
@@ -63,7 +63,9 @@ describe("studio shell in web demo mode", () => {
     expect(within(rail).getAllByTestId(/^studio-outline-node-/).map((el) => el.dataset.testid)).toEqual(["studio-outline-node-Sn-RADAR"]);
     await user.click(screen.getByTestId("studio-inspector-toggle"));
     expect(screen.getByTestId("studio-inspector-panel").className).toContain("is-collapsed");
-    await user.click(screen.getByTestId("studio-node-Sn-RADAR"));
+    // A plain click: the canvas's drag handler needs a window on the pointer event, which
+    // jsdom's synthetic pointer sequence does not carry. Dragging is covered in Chromium.
+    fireEvent.click(screen.getByTestId("studio-node-Sn-RADAR"));
     expect(screen.getByTestId("studio-inspector-panel").className).not.toContain("is-collapsed");
     expect(screen.getByTestId("studio-outline-node-Sn-RADAR").className).toContain("is-selected");
   });
