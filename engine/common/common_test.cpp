@@ -41,3 +41,15 @@ TEST(Rational, RejectsMalformedText) {
         }
     }
 }
+
+TEST(CanonicalJson, MatchesTheLibraryWriterOnEveryKindOfValue) {
+    // The digest of a graph must not depend on which writer produced the text.
+    const auto value = json::parse(R"({"z":[1,-2,18446744073709551615,-9223372036854775808,0.1,
+        1e300,-0.0,true,false,null],"esc":"q\"b\\s/\b\f\n\r\t\u0001\u001f\u007f","uni":"ÄŞ€😀",
+        "":{},"a":[],"nested":{"b":{"c":[{"d":"e"}]}}})");
+    EXPECT_EQ(canonical_json(value), value.dump());
+    // Strings built in code may hold broken UTF-8; both writers replace it the same way.
+    const json broken = {{"k\xff", "v\xc3"}, {"ok", "\xe2\x82"}};
+    EXPECT_EQ(canonical_json(broken),
+              broken.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}

@@ -8,6 +8,7 @@
 #include "project_store.hpp"
 #include "random_id.hpp"
 #include "run_store.hpp"
+#include "snapshot_cache.hpp"
 
 #include <set>
 
@@ -85,6 +86,7 @@ struct PreparedSnapshot {
     std::string snapshot_id;
     std::string graph_digest;
     std::string record;
+    json head; // the record without its graph
     std::vector<std::pair<std::string, std::string>> sources; // id, registration record
 };
 
@@ -109,7 +111,7 @@ PreparedSnapshot prepare_snapshot(const std::string& project_id, json& graph) {
     const std::string graph_text = canonical_json(graph);
     prepared.graph_digest = sha256_hex(graph_text);
     // The graph text is spliced in once; serialising the record again would double the cost.
-    const json head = {{"schema_version", "talvek-snapshot/0.1"},
+    json head = {{"schema_version", "talvek-snapshot/0.1"},
                        {"snapshot_id", prepared.snapshot_id},
                        {"project_id", project_id},
                        {"graph_digest", prepared.graph_digest},
@@ -119,6 +121,7 @@ PreparedSnapshot prepare_snapshot(const std::string& project_id, json& graph) {
     std::string head_text = canonical_json(head);
     head_text.pop_back(); // drop '}' to append the graph
     prepared.record = head_text + ",\"graph\":" + graph_text + "}";
+    prepared.head = std::move(head);
     return prepared;
 }
 
@@ -179,7 +182,7 @@ Outcome<std::string> import_snapshot(store::Database& db, const std::string& pro
     if (auto issues = check_import(body); !issues.empty()) return invalid(issues);
     const std::int64_t expected = body["expected_revision"].get<std::int64_t>();
     json graph = std::move(body["graph"]);
-    const PreparedSnapshot snapshot = prepare_snapshot(project_id, graph);
+    PreparedSnapshot snapshot = prepare_snapshot(project_id, graph);
 
     std::optional<Failure> refused;
     auto stored = db.write<Unit>([&](store::Connection& c) -> Status {
@@ -195,8 +198,7 @@ Outcome<std::string> import_snapshot(store::Database& db, const std::string& pro
                                        std::to_string((*project)->revision));
             return Error{"refused", "stale revision"};
         }
-        for (const auto& [source_id, record] : snapshot.sources)
-            if (auto s = store::register_source(c, project_id, source_id, record); !s) return s;
+        if (auto s = store::register_sources(c, project_id, snapshot.sources); !s) return s;
         if (auto s = store::insert_snapshot(c, project_id, snapshot.snapshot_id,
                                             snapshot.graph_digest, snapshot.record);
             !s)
@@ -205,7 +207,11 @@ Outcome<std::string> import_snapshot(store::Database& db, const std::string& pro
     });
     if (refused) return *refused;
     if (!stored) return internal(stored.error());
-    return snapshot.record;
+    // The next run on this snapshot (the studio starts one right away) needs no parsing.
+    auto record = std::make_shared<json>(std::move(snapshot.head));
+    (*record)["graph"] = std::move(graph);
+    snapshot_cache().keep(project_id, snapshot.snapshot_id, std::move(record));
+    return std::move(snapshot.record);
 }
 
 } // namespace talvek::service

@@ -7,6 +7,7 @@
 #include "random_id.hpp"
 #include "run_analysis.hpp"
 #include "run_request.hpp"
+#include "snapshot_cache.hpp"
 
 #ifndef TALVEK_ENGINE_VERSION
 #define TALVEK_ENGINE_VERSION "0.0.0"
@@ -52,7 +53,7 @@ json new_run_record(const std::string& project_id, const runs::RunRequest& reque
 
 struct RunInputs {
     json project;                          // ProjectRecord
-    std::optional<store::SnapshotRow> snapshot;
+    std::optional<std::string> graph_digest; // empty: no such snapshot in the project
 };
 
 Outcome<RunInputs> load_inputs(store::Database& db, const std::string& project_id,
@@ -62,7 +63,7 @@ Outcome<RunInputs> load_inputs(store::Database& db, const std::string& project_i
             auto project = store::find_project(c, project_id);
             if (!project) return project.error();
             if (!*project) return std::optional<RunInputs>();
-            auto snapshot = store::find_snapshot(c, project_id, snapshot_id);
+            auto snapshot = store::snapshot_digest(c, project_id, snapshot_id);
             if (!snapshot) return snapshot.error();
             const auto& row = **project;
             RunInputs inputs{{{"schema_version", "talvek-project/0.1"},
@@ -78,17 +79,32 @@ Outcome<RunInputs> load_inputs(store::Database& db, const std::string& project_i
     return std::move(**loaded);
 }
 
-RunResult judge_and_compute(const runs::RunRequest& request, const RunInputs& inputs,
+// The stored record, parsed once and then shared from the cache.
+std::shared_ptr<const json> snapshot_record(store::Database& db, const std::string& project_id,
+                                            const std::string& snapshot_id) {
+    if (auto cached = snapshot_cache().find(project_id, snapshot_id)) return cached;
+    auto text = db.read<std::optional<std::string>>([&](store::Connection& c) {
+        return store::snapshot_record(c, project_id, snapshot_id);
+    });
+    if (!text || !*text) return nullptr;
+    auto parsed = std::make_shared<json>(json::parse(**text, nullptr, false));
+    if (parsed->is_discarded() || !parsed->contains("graph")) return nullptr;
+    snapshot_cache().keep(project_id, snapshot_id, parsed);
+    return parsed;
+}
+
+RunResult judge_and_compute(store::Database& db, const std::string& project_id,
+                            const runs::RunRequest& request, const RunInputs& inputs,
                             const json& record) {
-    if (!inputs.snapshot)
+    if (!inputs.graph_digest)
         return {std::nullopt, "snapshot '" + request.snapshot_id + "' is not part of this project"};
-    if (inputs.snapshot->graph_digest != request.graph_digest)
+    if (*inputs.graph_digest != request.graph_digest)
         return {std::nullopt, "graph digest does not match snapshot '" + request.snapshot_id +
                                   "'; reload the project and run again"};
-    const json snapshot = json::parse(inputs.snapshot->record, nullptr, false);
-    if (snapshot.is_discarded() || !snapshot.contains("graph"))
+    const auto snapshot = snapshot_record(db, project_id, request.snapshot_id);
+    if (!snapshot)
         return {std::nullopt, "snapshot '" + request.snapshot_id + "' could not be read"};
-    return compute_run(request, inputs.project, snapshot, record);
+    return compute_run(request, inputs.project, *snapshot, record);
 }
 
 } // namespace
@@ -103,7 +119,7 @@ Outcome<std::string> run_analysis(store::Database& db, const std::string& projec
     if (!inputs.ok()) return inputs.failure();
 
     json record = new_run_record(project_id, request);
-    RunResult result = judge_and_compute(request, inputs.value(), record);
+    RunResult result = judge_and_compute(db, project_id, request, inputs.value(), record);
     record["finished_at"] = utc_now_iso();
     std::string digest;
     if (result.artifact) {

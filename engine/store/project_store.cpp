@@ -69,16 +69,32 @@ Result<std::vector<std::string>> snapshot_records(Connection& c, const std::stri
     return texts(c, "SELECT record FROM snapshots WHERE project_id = ? ORDER BY seq", project_id);
 }
 
-Result<std::optional<SnapshotRow>> find_snapshot(Connection& c, const std::string& project_id,
-                                                 const std::string& snapshot_id) {
-    Statement query(c.handle(), "SELECT graph_digest, record FROM snapshots "
-                                "WHERE project_id = ? AND snapshot_id = ?");
+namespace {
+
+Result<std::optional<std::string>> snapshot_column(Connection& c, const char* sql,
+                                                   const std::string& project_id,
+                                                   const std::string& snapshot_id) {
+    Statement query(c.handle(), sql);
     if (!query.prepared()) return c.last_error("prepare snapshot query");
     query.bind(1, project_id).bind(2, snapshot_id);
     const int rc = query.step();
-    if (rc == SQLITE_ROW) return std::optional<SnapshotRow>(SnapshotRow{query.text(0), query.text(1)});
-    if (rc == SQLITE_DONE) return std::optional<SnapshotRow>();
+    if (rc == SQLITE_ROW) return std::optional<std::string>(query.text(0));
+    if (rc == SQLITE_DONE) return std::optional<std::string>();
     return c.last_error("find snapshot");
+}
+
+} // namespace
+
+Result<std::optional<std::string>> snapshot_digest(Connection& c, const std::string& project_id,
+                                                   const std::string& snapshot_id) {
+    return snapshot_column(c, "SELECT graph_digest FROM snapshots WHERE project_id = ? AND snapshot_id = ?",
+                           project_id, snapshot_id);
+}
+
+Result<std::optional<std::string>> snapshot_record(Connection& c, const std::string& project_id,
+                                                   const std::string& snapshot_id) {
+    return snapshot_column(c, "SELECT record FROM snapshots WHERE project_id = ? AND snapshot_id = ?",
+                           project_id, snapshot_id);
 }
 
 Status insert_snapshot(Connection& c, const std::string& project_id,
@@ -90,12 +106,16 @@ Status insert_snapshot(Connection& c, const std::string& project_id,
     return run_to_done(c, insert, "insert snapshot");
 }
 
-Status register_source(Connection& c, const std::string& project_id, const std::string& source_id,
-                       const std::string& record) {
+Status register_sources(Connection& c, const std::string& project_id,
+                        const std::vector<std::pair<std::string, std::string>>& sources) {
     Statement insert(c.handle(), "INSERT OR IGNORE INTO sources(project_id, source_id, record) "
                                  "VALUES (?, ?, ?)");
-    insert.bind(1, project_id).bind(2, source_id).bind(3, record);
-    return run_to_done(c, insert, "register source");
+    for (const auto& [source_id, record] : sources) {
+        insert.bind(1, project_id).bind(2, source_id).bind(3, record);
+        if (auto s = run_to_done(c, insert, "register source"); !s) return s;
+        insert.reset();
+    }
+    return ok_status();
 }
 
 } // namespace talvek::store
