@@ -118,8 +118,10 @@ std::string card(const GraphIndex& index, int node, const CardPosition& at, bool
     const NodeKind kind = index.kinds[static_cast<size_t>(node)];
     const std::string status = status_of(model);
     const Palette palette = palette_for(status, gap);
-    const bool narrow = kind == NodeKind::assumption || kind == NodeKind::justification;
-    const double text_x = at.x + (narrow ? 40 : 18);
+    // Rounded outlines (evidence, ellipses) need the text kept clear of their curves.
+    const bool oval = kind == NodeKind::assumption || kind == NodeKind::justification;
+    const double inset = oval ? 40 : kind == NodeKind::solution ? 32 : 18;
+    const double text_x = at.x + inset;
 
     std::string out = "<g class=\"gsn-node\" data-node-id=\"" +
                       xml_escape(index.ids[static_cast<size_t>(node)]) + "\" data-kind=\"" +
@@ -131,9 +133,11 @@ std::string card(const GraphIndex& index, int node, const CardPosition& at, bool
     out += "<text x=\"" + number(at.x + card_width - 16) + "\" y=\"" + number(at.y + 24) +
            "\" font-size=\"10\" text-anchor=\"end\" fill=\"" + palette.label + "\">" +
            (gap ? std::string("GAP") : xml_escape(status)) + "</text>";
-    const auto lines =
-        wrap_words(xml_characters(text_at(model, "statement")),
-                   narrow ? statement_columns - 8 : statement_columns, statement_lines);
+    const auto lines = wrap_words(xml_characters(text_at(model, "statement")),
+                                  oval                         ? statement_columns - 8
+                                  : kind == NodeKind::solution ? statement_columns - 6
+                                                               : statement_columns,
+                                  statement_lines);
     for (size_t i = 0; i < lines.size(); ++i)
         out += "<text x=\"" + number(text_x) + "\" y=\"" +
                number(at.y + 46 + 15 * static_cast<double>(i)) +
