@@ -6,12 +6,20 @@
 #include "project_service.hpp"
 #include "run_service.hpp"
 
+#include <cstdlib>
+
 namespace talvek::http {
 namespace {
 
 using httplib::ContentReader;
 using httplib::Request;
 using httplib::Response;
+
+// Pre-routing has refused lengths that are not plain decimals or exceed the limit.
+std::size_t declared_length(const Request& req) {
+    const std::string text = req.get_header_value("Content-Length");
+    return text.empty() ? 0 : static_cast<std::size_t>(std::strtoull(text.c_str(), nullptr, 10));
+}
 
 // Every handler runs inside a gate pass and never lets an exception reach the server.
 template <typename Handler> auto guarded(RequestGate& gate, Handler handler) {
@@ -31,7 +39,8 @@ template <typename Handler> auto guarded_body(RequestGate& gate, Handler handler
         RequestGate::Pass pass(gate);
         if (!pass.admitted()) return send_error(res, 503, default_detail(503));
         try {
-            auto body = read_limited_body(reader, body_limit_for(req.path));
+            auto body = read_limited_body(reader, body_limit_for(req.path),
+                                          declared_length(req));
             if (!body) {
                 const bool too_large = body.error().code == "too_large";
                 if (too_large) res.set_header("Connection", "close");

@@ -120,7 +120,8 @@ PreparedSnapshot prepare_snapshot(const std::string& project_id, json& graph) {
                        {"origin", "imported_candidate"}};
     std::string head_text = canonical_json(head);
     head_text.pop_back(); // drop '}' to append the graph
-    prepared.record = head_text + ",\"graph\":" + graph_text + "}";
+    prepared.record.reserve(head_text.size() + graph_text.size() + 16);
+    prepared.record.append(head_text).append(",\"graph\":").append(graph_text).append("}");
     prepared.head = std::move(head);
     return prepared;
 }
