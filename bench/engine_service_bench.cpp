@@ -26,13 +26,15 @@ void report(const char* name, std::vector<double> samples) {
 
 std::string first_solution_below(const json& graph) {
     for (const json& node : graph["nodes"])
-        if (node["kind"] == "solution") return node["id"];
+        if (node["kind"] == "solution")
+            return node["id"];
     return "";
 }
 
 std::string first_goal(const json& graph) {
     for (const json& node : graph["nodes"])
-        if (node["kind"] == "goal") return node["id"];
+        if (node["kind"] == "goal")
+            return node["id"];
     return "";
 }
 
@@ -50,22 +52,28 @@ int main() {
     std::string project;
     {
         auto engine = EngineProcess::launch(dir.path());
-        if (!engine) return std::puts("engine did not start"), 1;
+        if (!engine)
+            return std::puts("engine did not start"), 1;
         auto client = engine->client();
         for (int i = 0; i < 5; ++i) {
             const Reply created = post(*client, "/v1/projects", {{"title", "Bench"}});
             project = created.body["project"]["project_id"];
             const auto start = Clock::now();
-            const Reply imported = post_text(*client, "/v1/projects/" + project + "/snapshots", body_text);
+            const Reply imported =
+                post_text(*client, "/v1/projects/" + project + "/snapshots", body_text);
             imports.push_back(ms_since(start));
-            if (imported.status != 201) return std::printf("import failed: %d\n", imported.status), 1;
+            if (imported.status != 201)
+                return std::printf("import failed: %d\n", imported.status), 1;
             snapshot = imported.body;
         }
-        const json ref = {{"snapshot_id", snapshot["snapshot_id"]}, {"graph_digest", snapshot["graph_digest"]}};
-        const json simulate = {{"snapshot", ref}, {"operation", "simulate_change"},
-                               {"claim_id", first_goal(graph)},
-                               {"change", {{"evidence_id", first_solution_below(graph)},
-                                           {"change", {{"type", "invalidate"}}}}}};
+        const json ref = {{"snapshot_id", snapshot["snapshot_id"]},
+                          {"graph_digest", snapshot["graph_digest"]}};
+        const json simulate = {
+            {"snapshot", ref},
+            {"operation", "simulate_change"},
+            {"claim_id", first_goal(graph)},
+            {"change",
+             {{"evidence_id", first_solution_below(graph)}, {"change", {{"type", "invalidate"}}}}}};
         for (int i = 0; i < 5; ++i) {
             auto start = Clock::now();
             const Reply scan = post(*client, "/v1/projects/" + project + "/runs",
@@ -86,7 +94,8 @@ int main() {
         const json line = {{"data_dir", dir.path()}, {"token", random_token()}};
         const auto start = Clock::now();
         EngineProcess engine(line.dump());
-        if (!engine.wait_ready()) return std::puts("engine did not restart"), 1;
+        if (!engine.wait_ready())
+            return std::puts("engine did not restart"), 1;
         starts.push_back(ms_since(start));
         engine.send_line("shutdown");
         engine.wait_exit(std::chrono::seconds(5));

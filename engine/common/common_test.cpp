@@ -15,13 +15,19 @@ TEST(CanonicalJson, SortsKeysAndDropsWhiteSpace) {
 
 TEST(Digest, MatchesKnownSha256Vectors) {
     EXPECT_EQ(sha256_hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-    EXPECT_EQ(sha256_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(sha256_hex("abc"),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     EXPECT_EQ(json_digest(json::parse(R"({"b":1,"a":2})")), sha256_hex("{\"a\":2,\"b\":1}"));
 }
 
 TEST(Rational, ParsesAndReduces) {
     const std::pair<const char*, const char*> cases[] = {
-        {"0", "0"}, {"-7", "-7"}, {"6/4", "3/2"}, {"-6/4", "-3/2"}, {"4/2", "2"}, {"0/5", "0"},
+        {"0", "0"},
+        {"-7", "-7"},
+        {"6/4", "3/2"},
+        {"-6/4", "-3/2"},
+        {"4/2", "2"},
+        {"0/5", "0"},
         {"123456789012345678901234567890/3", "41152263004115226300411522630"},
     };
     for (const auto& [text, reduced] : cases) {

@@ -16,22 +16,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using nlohmann::json;
     const auto parsed =
         talvek::parse_untrusted_json(std::string_view(reinterpret_cast<const char*>(data), size));
-    if (!parsed) return 0;
+    if (!parsed)
+        return 0;
     const json& value = *parsed;
     const json& graph = value.is_object() && value.contains("graph") ? value["graph"] : value;
 
     const auto issues = talvek::graph::validate_graph(graph, json::array({"body", "graph"}));
-    if (issues.size() > 50) std::abort(); // the answer must stay bounded
+    if (issues.size() > 50)
+        std::abort(); // the answer must stay bounded
     for (const auto& issue : issues)
-        if (issue.msg.empty() || !issue.loc.is_array()) std::abort();
+        if (issue.msg.empty() || !issue.loc.is_array())
+            std::abort();
     (void)talvek::graph::declared_sources(graph);
 
     const auto request = talvek::runs::parse_run_request(value);
-    if (request.request.has_value() == !request.issues.empty()) std::abort();
+    if (request.request.has_value() == !request.issues.empty())
+        std::abort();
 
     // The canonical text must read back as the same value: digests depend on it.
     const std::string canonical = talvek::canonical_json(value);
     const json again = json::parse(canonical, nullptr, false);
-    if (again.is_discarded() || talvek::canonical_json(again) != canonical) std::abort();
+    if (again.is_discarded() || talvek::canonical_json(again) != canonical)
+        std::abort();
     return 0;
 }

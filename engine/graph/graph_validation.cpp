@@ -12,8 +12,8 @@ namespace {
 
 using nlohmann::json;
 
-const std::unordered_set<std::string_view> kNodeKinds = {
-    "goal", "strategy", "solution", "context", "assumption", "justification"};
+const std::unordered_set<std::string_view> kNodeKinds = {"goal",    "strategy",   "solution",
+                                                         "context", "assumption", "justification"};
 const std::unordered_set<std::string_view> kEdgeKinds = {"supported_by", "in_context_of"};
 const std::unordered_set<std::string_view> kProofStatuses = {"PROVEN", "PARTIAL", "UNPROVEN"};
 
@@ -23,7 +23,8 @@ class Checker {
   public:
     using Step = std::variant<const char*, std::size_t>;
 
-    Checker(const json& prefix, std::size_t max_issues) : prefix_(prefix), max_issues_(max_issues) {}
+    Checker(const json& prefix, std::size_t max_issues)
+        : prefix_(prefix), max_issues_(max_issues) {}
 
     bool full() const { return issues_.size() >= max_issues_; }
     std::vector<Issue> take() { return std::move(issues_); }
@@ -31,13 +32,17 @@ class Checker {
     // Reports at the current location, or one step below it.
     void add(std::string msg) { add_at(std::move(msg), nullptr); }
     void add_at(std::string msg, const char* key) {
-        if (full()) return;
+        if (full())
+            return;
         json loc = prefix_;
         for (const Step& step : path_) {
-            if (std::holds_alternative<std::size_t>(step)) loc.push_back(std::get<std::size_t>(step));
-            else loc.push_back(std::get<const char*>(step));
+            if (std::holds_alternative<std::size_t>(step))
+                loc.push_back(std::get<std::size_t>(step));
+            else
+                loc.push_back(std::get<const char*>(step));
         }
-        if (key) loc.push_back(key);
+        if (key)
+            loc.push_back(key);
         issues_.push_back({std::move(msg), std::move(loc)});
     }
 
@@ -56,7 +61,8 @@ class Checker {
     }
     void optional_text(const json& owner, const char* key) {
         const json* value = find(owner, key);
-        if (value && !value->is_string()) add_at(std::string("'") + key + "' must be a text", key);
+        if (value && !value->is_string())
+            add_at(std::string("'") + key + "' must be a text", key);
     }
     void optional_integer(const json& owner, const char* key) {
         const json* value = find(owner, key);
@@ -108,7 +114,8 @@ void check_interval(Checker& c, const json& interval) {
     }
     const auto lower = check_bound(c, interval, "lower");
     const auto upper = check_bound(c, interval, "upper");
-    if (lower && upper && *lower > *upper) c.add("'lower' is above 'upper'");
+    if (lower && upper && *lower > *upper)
+        c.add("'lower' is above 'upper'");
 }
 
 void check_uncertain_value(Checker& c, const json& value) {
@@ -134,15 +141,15 @@ void check_uncertain_value(Checker& c, const json& value) {
         }
     }
     if (const json* status = c.find(value, "proof_status")) {
-        if (!status->is_string() ||
-            !kProofStatuses.count(status->get_ref<const std::string&>()))
+        if (!status->is_string() || !kProofStatuses.count(status->get_ref<const std::string&>()))
             c.add_at("'proof_status' must be PROVEN, PARTIAL or UNPROVEN", "proof_status");
     }
 }
 
 void check_source_list(Checker& c, const json& owner) {
     const json* sources = c.find(owner, "sources");
-    if (!sources) return;
+    if (!sources)
+        return;
     Checker::Enter at(c, "sources");
     if (!sources->is_array()) {
         c.add("'sources' must be a list");
@@ -155,8 +162,8 @@ void check_source_list(Checker& c, const json& owner) {
             c.add("a source reference must be an object");
             continue;
         }
-        for (const char* key : {"system", "document_id", "document_revision", "locator",
-                                "external_id"})
+        for (const char* key :
+             {"system", "document_id", "document_revision", "locator", "external_id"})
             c.optional_text(source, key);
     }
 }
@@ -173,7 +180,8 @@ void check_node(Checker& c, const json& node, IdSet& ids) {
     if (auto kind = c.required_id(node, "kind"); kind && !kNodeKinds.count(*kind))
         c.add_at("unknown node kind \"" + std::string(*kind) + "\"", "kind");
     c.optional_integer(node, "revision");
-    for (const char* key : {"statement", "title", "description"}) c.optional_text(node, key);
+    for (const char* key : {"statement", "title", "description"})
+        c.optional_text(node, key);
     check_source_list(c, node);
     if (const json* value = c.find(node, "uncertain_value")) {
         Checker::Enter at(c, "uncertain_value");

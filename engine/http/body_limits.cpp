@@ -24,9 +24,10 @@ Result<std::string> read_limited_body(const httplib::ContentReader& reader, std:
         return true;
     });
     if (too_large)
-        return Error{"too_large", "request body exceeds the limit of " + std::to_string(limit) +
-                                      " bytes"};
-    if (!complete) return Error{"incomplete", "the request body could not be read"};
+        return Error{"too_large",
+                     "request body exceeds the limit of " + std::to_string(limit) + " bytes"};
+    if (!complete)
+        return Error{"incomplete", "the request body could not be read"};
     return body;
 }
 

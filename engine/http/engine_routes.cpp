@@ -25,7 +25,8 @@ std::size_t declared_length(const Request& req) {
 template <typename Handler> auto guarded(RequestGate& gate, Handler handler) {
     return [&gate, handler](const Request& req, Response& res) {
         RequestGate::Pass pass(gate);
-        if (!pass.admitted()) return send_error(res, 503, default_detail(503));
+        if (!pass.admitted())
+            return send_error(res, 503, default_detail(503));
         try {
             handler(req, res);
         } catch (...) {
@@ -37,13 +38,14 @@ template <typename Handler> auto guarded(RequestGate& gate, Handler handler) {
 template <typename Handler> auto guarded_body(RequestGate& gate, Handler handler) {
     return [&gate, handler](const Request& req, Response& res, const ContentReader& reader) {
         RequestGate::Pass pass(gate);
-        if (!pass.admitted()) return send_error(res, 503, default_detail(503));
+        if (!pass.admitted())
+            return send_error(res, 503, default_detail(503));
         try {
-            auto body = read_limited_body(reader, body_limit_for(req.path),
-                                          declared_length(req));
+            auto body = read_limited_body(reader, body_limit_for(req.path), declared_length(req));
             if (!body) {
                 const bool too_large = body.error().code == "too_large";
-                if (too_large) res.set_header("Connection", "close");
+                if (too_large)
+                    res.set_header("Connection", "close");
                 return send_error(res, too_large ? 413 : 400, body.error().message);
             }
             auto parsed = parse_untrusted_json(*body);
@@ -61,7 +63,8 @@ template <typename Handler> auto guarded_body(RequestGate& gate, Handler handler
 }
 
 void answer(Response& res, int status, service::Outcome<std::string>&& outcome) {
-    if (outcome.ok()) return send_json(res, status, outcome.value());
+    if (outcome.ok())
+        return send_json(res, status, outcome.value());
     send_failure(res, outcome.failure());
 }
 
@@ -83,7 +86,8 @@ void EngineServer::install_routes() {
                 }));
     server_.Post(project + "/snapshots",
                  guarded_body(gate_, [&db](const Request& req, Response& res, nlohmann::json body) {
-                     answer(res, 201, service::import_snapshot(db, req.matches[1], std::move(body)));
+                     answer(res, 201,
+                            service::import_snapshot(db, req.matches[1], std::move(body)));
                  }));
     server_.Post(project + "/runs",
                  guarded_body(gate_, [&db](const Request& req, Response& res, nlohmann::json body) {
@@ -92,7 +96,8 @@ void EngineServer::install_routes() {
     server_.Get(project + "/runs/([^/]+)/artifact",
                 guarded(gate_, [&db](const Request& req, Response& res) {
                     auto artifact = service::run_artifact(db, req.matches[1], req.matches[2]);
-                    if (!artifact.ok()) return send_failure(res, artifact.failure());
+                    if (!artifact.ok())
+                        return send_failure(res, artifact.failure());
                     auto& found = artifact.value();
                     const std::string name =
                         service::artifact_file_name(req.matches[2], found.media_type);

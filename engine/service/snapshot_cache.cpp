@@ -14,7 +14,8 @@ std::shared_ptr<const nlohmann::json> SnapshotCache::find(const std::string& pro
     const std::string key = key_of(project_id, snapshot_id);
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-        if (it->first != key) continue;
+        if (it->first != key)
+            continue;
         entries_.splice(entries_.begin(), entries_, it);
         return entries_.front().second;
     }

@@ -33,9 +33,8 @@ Result<std::optional<std::string>> snapshot_digest(Connection& c, const std::str
                                                    const std::string& snapshot_id);
 Result<std::optional<std::string>> snapshot_record(Connection& c, const std::string& project_id,
                                                    const std::string& snapshot_id);
-Status insert_snapshot(Connection& c, const std::string& project_id,
-                       const std::string& snapshot_id, const std::string& graph_digest,
-                       const std::string& record);
+Status insert_snapshot(Connection& c, const std::string& project_id, const std::string& snapshot_id,
+                       const std::string& graph_digest, const std::string& record);
 // Keeps the first registration of each source; later imports naming it change nothing.
 // `sources` holds (source_id, registration record) pairs.
 Status register_sources(Connection& c, const std::string& project_id,
