@@ -23,9 +23,12 @@ const json& large_graph() {
 json change_of(const std::string& evidence, bool replace) {
     json inner = {{"type", "invalidate"}};
     if (replace)
-        inner = {{"type", "replace_uncertain_value"},
-                 {"uncertain_value", {{"interval", {{"lower", "1/2"}, {"upper", "3/4"}}}, {"proof_status", "PARTIAL"}}}};
-    return json{{"operation", "simulate_change"}, {"claim_id", "G-0"},
+        inner = {
+            {"type", "replace_uncertain_value"},
+            {"uncertain_value",
+             {{"interval", {{"lower", "1/2"}, {"upper", "3/4"}}}, {"proof_status", "PARTIAL"}}}};
+    return json{{"operation", "simulate_change"},
+                {"claim_id", "G-0"},
                 {"change", {{"evidence_id", evidence}, {"change", inner}}}};
 }
 
@@ -34,19 +37,22 @@ json change_of(const std::string& evidence, bool replace) {
 std::string most_shared_solution() {
     std::map<std::string, int> parents;
     for (const json& edge : large_graph()["edges"])
-        if (edge["kind"] == "supported_by") ++parents[edge["target"]["node_id"].get<std::string>()];
+        if (edge["kind"] == "supported_by")
+            ++parents[edge["target"]["node_id"].get<std::string>()];
     std::string best;
     int most = -1;
     for (const json& node : large_graph()["nodes"]) {
         const std::string id = node["id"];
-        if (node["kind"] == "solution" && parents[id] > most) most = parents[id], best = id;
+        if (node["kind"] == "solution" && parents[id] > most)
+            most = parents[id], best = id;
     }
     return best;
 }
 
 void BM_GapScan(benchmark::State& state) {
     const json& graph = large_graph();
-    for (auto _ : state) benchmark::DoNotOptimize(scan_gaps(graph));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(scan_gaps(graph));
     state.counters["nodes"] = static_cast<double>(graph["nodes"].size());
     state.counters["edges"] = static_cast<double>(graph["edges"].size());
 }
@@ -67,11 +73,16 @@ void run_impact(benchmark::State& state, const std::string& evidence, bool repla
     state.counters["affected_claims"] = static_cast<double>(affected);
 }
 
-void BM_ImpactInvalidateSharedEvidence(benchmark::State& state) { run_impact(state, most_shared_solution(), false); }
-void BM_ImpactReplaceSharedEvidence(benchmark::State& state) { run_impact(state, most_shared_solution(), true); }
+void BM_ImpactInvalidateSharedEvidence(benchmark::State& state) {
+    run_impact(state, most_shared_solution(), false);
+}
+void BM_ImpactReplaceSharedEvidence(benchmark::State& state) {
+    run_impact(state, most_shared_solution(), true);
+}
 
 void BM_ArgumentSvg(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(draw_argument_svg(large_graph()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(draw_argument_svg(large_graph()));
 }
 
 } // namespace

@@ -29,8 +29,10 @@ int fail(int code, const std::string& message) {
 bool read_start_line(std::string& line) {
     int c;
     while ((c = std::fgetc(stdin)) != EOF) {
-        if (c == '\n') return true;
-        if (line.size() >= kMaxStartLine) return false;
+        if (c == '\n')
+            return true;
+        if (line.size() >= kMaxStartLine)
+            return false;
         line.push_back(static_cast<char>(c));
     }
     return false;
@@ -45,7 +47,8 @@ bool is_shutdown_line(std::string line) {
 void watch_stdin(process::StopSignal& stop) {
     std::string line;
     while (std::getline(std::cin, line)) {
-        if (is_shutdown_line(line)) break;
+        if (is_shutdown_line(line))
+            break;
     }
     stop.raise();
 }
@@ -68,18 +71,22 @@ int main() {
     pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
     std::string raw;
-    if (!read_start_line(raw)) return fail(2, "no start line on standard input");
+    if (!read_start_line(raw))
+        return fail(2, "no start line on standard input");
     auto start = process::parse_start_line(raw);
-    if (!start) return fail(2, start.error().message);
+    if (!start)
+        return fail(2, start.error().message);
     if (auto dir = process::prepare_data_dir(start->data_dir); !dir)
         return fail(1, dir.error().message);
 
     auto db = store::Database::open(start->data_dir + "/talvek.db");
-    if (!db) return fail(1, db.error().message);
+    if (!db)
+        return fail(1, db.error().message);
 
     http::EngineServer server(**db, start->token);
     const int port = server.start();
-    if (port == 0) return fail(1, "cannot serve HTTP on 127.0.0.1");
+    if (port == 0)
+        return fail(1, "cannot serve HTTP on 127.0.0.1");
 
     process::StopSignal stop;
     std::thread(watch_stdin, std::ref(stop)).detach();

@@ -20,7 +20,8 @@ std::string utc_now() {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     const auto millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
     std::tm parts{};
     gmtime_r(&seconds, &parts);
     char text[32];
@@ -36,30 +37,36 @@ std::string pretty(const json& value) {
 
 const json& graph_of(const json& snapshot) {
     static const json none = json::object();
-    if (!snapshot.is_object()) return none;
+    if (!snapshot.is_object())
+        return none;
     const auto it = snapshot.find("graph");
     return it == snapshot.end() ? none : *it;
 }
 
 std::string claim_of(const json& run) {
-    if (!run.is_object()) return {};
+    if (!run.is_object())
+        return {};
     const auto request = run.find("request");
-    if (request == run.end() || !request->is_object()) return {};
+    if (request == run.end() || !request->is_object())
+        return {};
     const auto claim = request->find("claim_id");
-    return claim != request->end() && claim->is_string() ? claim->get<std::string>() : std::string();
+    return claim != request->end() && claim->is_string() ? claim->get<std::string>()
+                                                         : std::string();
 }
 
 // The claim and everything that supports or qualifies it, in graph order.
 std::vector<std::string> argument_of(const GraphIndex& index, const std::string& claim) {
     const int root = index.find(claim);
-    if (root < 0) return {};
+    if (root < 0)
+        return {};
     std::vector<bool> inside(static_cast<size_t>(index.size()), false);
     inside[static_cast<size_t>(root)] = true;
     std::deque<int> queue{root};
     const auto follow = [&](const Adjacency& adjacency, int node) {
         for (int slot = adjacency.begin(node); slot < adjacency.end(node); ++slot) {
             const int next = adjacency.items[static_cast<size_t>(slot)];
-            if (inside[static_cast<size_t>(next)]) continue;
+            if (inside[static_cast<size_t>(next)])
+                continue;
             inside[static_cast<size_t>(next)] = true;
             queue.push_back(next);
         }
@@ -72,16 +79,19 @@ std::vector<std::string> argument_of(const GraphIndex& index, const std::string&
     }
     std::vector<std::string> ids;
     for (int node = 0; node < index.size(); ++node)
-        if (inside[static_cast<size_t>(node)]) ids.emplace_back(index.ids[static_cast<size_t>(node)]);
+        if (inside[static_cast<size_t>(node)])
+            ids.emplace_back(index.ids[static_cast<size_t>(node)]);
     return ids;
 }
 
-json ledger_of(const json& entries, const std::string& claim, const std::vector<std::string>& nodes) {
+json ledger_of(const json& entries, const std::string& claim,
+               const std::vector<std::string>& nodes) {
     const std::unordered_set<std::string> wanted(nodes.begin(), nodes.end());
     json kept = json::array();
     if (entries.is_array())
         for (const json& entry : entries) {
-            if (!entry.is_object()) continue;
+            if (!entry.is_object())
+                continue;
             const auto node = entry.find("node_id");
             if (node != entry.end() && node->is_string() && wanted.count(node->get<std::string>()))
                 kept.push_back(entry);
@@ -95,7 +105,8 @@ Result<std::string> build_audit_archive(const AuditInput& input) {
     try {
         const json& graph = graph_of(input.snapshot);
         const std::string claim = claim_of(input.run);
-        const json ledger = ledger_of(input.ledger_entries, claim, argument_of(index_graph(graph), claim));
+        const json ledger =
+            ledger_of(input.ledger_entries, claim, argument_of(index_graph(graph), claim));
 
         std::vector<ZipEntry> files{{"graph.json", pretty(graph)},
                                     {"argument.svg", draw_argument_svg(graph)},
@@ -103,7 +114,8 @@ Result<std::string> build_audit_archive(const AuditInput& input) {
                                     {"ledger.json", pretty(ledger)}};
         std::vector<ZipEntry> entries{
             {"manifest.json", manifest_text(input, files, utc_now(), ledger["entries"].size())}};
-        for (ZipEntry& file : files) entries.push_back(std::move(file));
+        for (ZipEntry& file : files)
+            entries.push_back(std::move(file));
         return write_zip(entries);
     } catch (const std::exception& fault) {
         return Result<std::string>::fail("audit_archive",

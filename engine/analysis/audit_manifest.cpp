@@ -15,12 +15,15 @@ const char* const disclaimer =
     "argument. It is not a certification, qualification or compliance result.";
 
 json field(const json& object, const char* key) {
-    if (!object.is_object()) return nullptr;
+    if (!object.is_object())
+        return nullptr;
     const auto it = object.find(key);
     return it == object.end() ? json(nullptr) : *it;
 }
 
-json text_or_null(const json& value) { return value.is_string() ? value : json(nullptr); }
+json text_or_null(const json& value) {
+    return value.is_string() ? value : json(nullptr);
+}
 
 json claim_id_of(const json& run) {
     return text_or_null(field(field(run, "request"), "claim_id"));
@@ -28,7 +31,8 @@ json claim_id_of(const json& run) {
 
 ordered_json rules_of(const json& run) {
     const json rules = field(run, "rules");
-    if (rules.is_array()) return rules;
+    if (rules.is_array())
+        return rules;
     return ordered_json::array({rule_unique_solution_product, rule_graph_structure});
 }
 

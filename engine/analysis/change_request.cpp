@@ -14,34 +14,37 @@ Result<ProposedChange> reject(const std::string& message) {
 // Ids and texts from the request are echoed in messages; keep them short.
 std::string quoted(const std::string& text) {
     size_t cut = 80;
-    if (text.size() <= cut) return "\"" + text + "\"";
+    if (text.size() <= cut)
+        return "\"" + text + "\"";
     // Never split a UTF-8 sequence: back off over continuation bytes.
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
     return "\"" + text.substr(0, cut) + "…\"";
 }
 
 const json* member(const json& object, const char* key) {
-    if (!object.is_object()) return nullptr;
+    if (!object.is_object())
+        return nullptr;
     const auto it = object.find(key);
     return it == object.end() ? nullptr : &*it;
 }
 
 const std::string* text_member(const json& object, const char* key) {
     const json* value = member(object, key);
-    return value != nullptr && value->is_string() ? &value->get_ref<const std::string&>()
-                                                  : nullptr;
+    return value != nullptr && value->is_string() ? &value->get_ref<const std::string&>() : nullptr;
 }
 
 Result<mpq_class> read_bound(const json& interval, const char* key) {
     const std::string* text = text_member(interval, key);
     if (text == nullptr)
         return Result<mpq_class>::fail("invalid_change", std::string("the replacement interval has "
-                                                                     "no ") + key + " bound text");
+                                                                     "no ") +
+                                                             key + " bound text");
     auto value = parse_rational(*text);
     if (!value.ok())
-        return Result<mpq_class>::fail("invalid_change", std::string("the ") + key + " bound " +
-                                                             quoted(*text) +
-                                                             " is not an integer or a fraction p/q");
+        return Result<mpq_class>::fail("invalid_change",
+                                       std::string("the ") + key + " bound " + quoted(*text) +
+                                           " is not an integer or a fraction p/q");
     return value;
 }
 
@@ -51,9 +54,11 @@ Status read_interval(const json& inner, ProposedChange& change) {
     if (interval == nullptr || !interval->is_object())
         return Status::fail("invalid_change", "the replacement names no uncertain_value interval");
     auto lower = read_bound(*interval, "lower");
-    if (!lower.ok()) return Status(lower.error());
+    if (!lower.ok())
+        return Status(lower.error());
     auto upper = read_bound(*interval, "upper");
-    if (!upper.ok()) return Status(upper.error());
+    if (!upper.ok())
+        return Status(upper.error());
     if (*lower > *upper)
         return Status::fail("invalid_change", "the replacement interval's lower bound is above "
                                               "its upper bound");
@@ -64,20 +69,23 @@ Status read_interval(const json& inner, ProposedChange& change) {
 
 Status read_claim(const GraphIndex& index, const json& run_request, ProposedChange& change) {
     const json* claim = member(run_request, "claim_id");
-    if (claim == nullptr || claim->is_null()) return ok_status();
+    if (claim == nullptr || claim->is_null())
+        return ok_status();
     const int node = claim->is_string() ? index.find(claim->get_ref<const std::string&>()) : -1;
     if (node < 0 || index.kinds[static_cast<size_t>(node)] != NodeKind::goal)
-        return Status::fail("invalid_change",
-                            "claim " + (claim->is_string() ? quoted(claim->get<std::string>())
-                                                           : std::string("id")) +
-                                " is not a goal of the snapshot");
+        return Status::fail(
+            "invalid_change",
+            "claim " +
+                (claim->is_string() ? quoted(claim->get<std::string>()) : std::string("id")) +
+                " is not a goal of the snapshot");
     change.claim = node;
     return ok_status();
 }
 
 Status read_evidence(const GraphIndex& index, const json& outer, ProposedChange& change) {
     const std::string* id = text_member(outer, "evidence_id");
-    if (id == nullptr) return Status::fail("invalid_change", "the change names no evidence_id");
+    if (id == nullptr)
+        return Status::fail("invalid_change", "the change names no evidence_id");
     const int node = index.find(*id);
     if (node < 0)
         return Status::fail("invalid_change",
@@ -106,8 +114,10 @@ Result<ProposedChange> read_change(const GraphIndex& index, const json& run_requ
 
     const json* inner = member(*outer, "change");
     const std::string* type = inner == nullptr ? nullptr : text_member(*inner, "type");
-    if (type == nullptr) return reject("the change names no type");
-    if (*type == "invalidate") return change;
+    if (type == nullptr)
+        return reject("the change names no type");
+    if (*type == "invalidate")
+        return change;
     if (*type != "replace_uncertain_value")
         return reject("unknown change type " + quoted(*type) +
                       "; expected invalidate or replace_uncertain_value");

@@ -16,7 +16,7 @@ struct ProposedChange {
     int claim = -1;    // the run's target claim; -1 when the request names none
     int evidence = -1; // the changed solution
     ChangeType type = ChangeType::invalidate;
-    mpq_class lower;   // replacement interval, for replace_uncertain_value
+    mpq_class lower; // replacement interval, for replace_uncertain_value
     mpq_class upper;
 };
 

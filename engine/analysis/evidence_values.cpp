@@ -14,22 +14,28 @@ using nlohmann::json;
 
 const std::string* declared_lower(const json& node) {
     const auto value = node.find("uncertain_value");
-    if (value == node.end() || !value->is_object()) return nullptr;
+    if (value == node.end() || !value->is_object())
+        return nullptr;
     const auto interval = value->find("interval");
-    if (interval == value->end() || !interval->is_object()) return nullptr;
+    if (interval == value->end() || !interval->is_object())
+        return nullptr;
     const auto lower = interval->find("lower");
-    if (lower == interval->end() || !lower->is_string()) return nullptr;
+    if (lower == interval->end() || !lower->is_string())
+        return nullptr;
     return &lower->get_ref<const std::string&>();
 }
 
 // Balanced pairwise products keep the operands of similar size, which GMP multiplies far faster
 // than a long chain of big-by-small steps.
 mpz_class product_tree(std::vector<mpz_class> factors) {
-    if (factors.empty()) return 1;
+    if (factors.empty())
+        return 1;
     while (factors.size() > 1) {
         size_t out = 0;
-        for (size_t i = 0; i + 1 < factors.size(); i += 2) factors[out++] = factors[i] * factors[i + 1];
-        if (factors.size() % 2 == 1) factors[out++] = std::move(factors.back());
+        for (size_t i = 0; i + 1 < factors.size(); i += 2)
+            factors[out++] = factors[i] * factors[i + 1];
+        if (factors.size() % 2 == 1)
+            factors[out++] = std::move(factors.back());
         factors.resize(out);
     }
     return std::move(factors.front());
@@ -48,14 +54,18 @@ EvidenceBounds::EvidenceBounds(const GraphIndex& index)
 
 int EvidenceBounds::bound_of(int node) {
     int& bound = bound_[static_cast<size_t>(node)];
-    if (bound != not_read) return bound;
+    if (bound != not_read)
+        return bound;
     bound = no_bound;
     const std::string* text = declared_lower(*index_.nodes[static_cast<size_t>(node)]);
-    if (text == nullptr) return bound;
+    if (text == nullptr)
+        return bound;
     const auto known = by_text_.find(*text);
-    if (known != by_text_.end()) return bound = known->second;
+    if (known != by_text_.end())
+        return bound = known->second;
     auto parsed = parse_rational(*text);
-    if (!parsed.ok()) return bound;
+    if (!parsed.ok())
+        return bound;
     bound = static_cast<int>(values_.size());
     values_.push_back(std::move(*parsed));
     by_text_.emplace(*text, bound);
@@ -64,12 +74,15 @@ int EvidenceBounds::bound_of(int node) {
 
 void BoundTally::add(int value_id) {
     const auto id = static_cast<size_t>(value_id);
-    if (id >= count_.size()) count_.resize(id + 1, 0);
-    if (count_[id]++ == 0) used_.push_back(value_id);
+    if (id >= count_.size())
+        count_.resize(id + 1, 0);
+    if (count_[id]++ == 0)
+        used_.push_back(value_id);
 }
 
 void BoundTally::clear() {
-    for (int id : used_) count_[static_cast<size_t>(id)] = 0;
+    for (int id : used_)
+        count_[static_cast<size_t>(id)] = 0;
     used_.clear();
 }
 

@@ -17,9 +17,11 @@ json node_ref(const GraphIndex& index, int node) {
 }
 
 std::optional<long long> revision_of(const json* object) {
-    if (object == nullptr || !object->is_object()) return std::nullopt;
+    if (object == nullptr || !object->is_object())
+        return std::nullopt;
     const auto it = object->find("revision");
-    if (it == object->end() || !it->is_number_integer()) return std::nullopt;
+    if (it == object->end() || !it->is_number_integer())
+        return std::nullopt;
     return it->get<long long>();
 }
 
@@ -28,7 +30,8 @@ json claims_without_evidence(const GraphIndex& index) {
     std::vector<bool> reaches_evidence(static_cast<size_t>(index.size()), false);
     std::deque<int> queue;
     for (int node = 0; node < index.size(); ++node) {
-        if (index.kinds[static_cast<size_t>(node)] != NodeKind::solution) continue;
+        if (index.kinds[static_cast<size_t>(node)] != NodeKind::solution)
+            continue;
         reaches_evidence[static_cast<size_t>(node)] = true;
         queue.push_back(node);
     }
@@ -37,7 +40,8 @@ json claims_without_evidence(const GraphIndex& index) {
         queue.pop_front();
         for (int i = index.parents.begin(node); i < index.parents.end(node); ++i) {
             const int parent = index.parents.items[static_cast<size_t>(i)];
-            if (reaches_evidence[static_cast<size_t>(parent)]) continue;
+            if (reaches_evidence[static_cast<size_t>(parent)])
+                continue;
             reaches_evidence[static_cast<size_t>(parent)] = true;
             queue.push_back(parent);
         }
@@ -55,17 +59,20 @@ json claims_without_evidence(const GraphIndex& index) {
 json stale_evidence(const GraphIndex& index) {
     json stale = json::array();
     for (const SupportEdge& edge : index.support_edges) {
-        if (index.kinds[static_cast<size_t>(edge.target)] != NodeKind::solution) continue;
+        if (index.kinds[static_cast<size_t>(edge.target)] != NodeKind::solution)
+            continue;
         const auto target_ref = edge.edge->find("target"); // present: the edge was indexed
         const auto referenced = revision_of(&*target_ref);
         const auto current = revision_of(index.nodes[static_cast<size_t>(edge.target)]);
-        if (!referenced || !current || *referenced == *current) continue;
+        if (!referenced || !current || *referenced == *current)
+            continue;
         json entry = {{"evidence", node_ref(index, edge.target)},
                       {"current_target", node_ref(index, edge.source)},
                       {"referenced_revision", *referenced},
                       {"current_revision", *current}};
         const auto id = edge.edge->find("id");
-        if (id != edge.edge->end() && id->is_string()) entry["edge_id"] = *id;
+        if (id != edge.edge->end() && id->is_string())
+            entry["edge_id"] = *id;
         stale.push_back(std::move(entry));
     }
     return stale;
@@ -73,9 +80,11 @@ json stale_evidence(const GraphIndex& index) {
 
 bool names_document_revision(const json& node) {
     const auto sources = node.find("sources");
-    if (sources == node.end() || !sources->is_array()) return false;
+    if (sources == node.end() || !sources->is_array())
+        return false;
     for (const json& source : *sources) {
-        if (!source.is_object()) continue;
+        if (!source.is_object())
+            continue;
         const auto revision = source.find("document_revision");
         if (revision != source.end() && revision->is_string() &&
             !revision->get_ref<const std::string&>().empty())
@@ -97,7 +106,8 @@ json cycles_of(const GraphIndex& index) {
     json cycles = json::array();
     for (const auto& members : support_cycles(index)) {
         json ids = json::array();
-        for (int node : members) ids.push_back(std::string(index.ids[static_cast<size_t>(node)]));
+        for (int node : members)
+            ids.push_back(std::string(index.ids[static_cast<size_t>(node)]));
         cycles.push_back(json{{"node_ids", std::move(ids)}});
     }
     return cycles;

@@ -21,7 +21,8 @@ constexpr size_t visit_budget = 50'000'000;
 constexpr size_t digit_budget = 32'000'000;
 
 size_t digits_of(const std::optional<mpq_class>& value) {
-    if (!value) return 0;
+    if (!value)
+        return 0;
     return mpz_sizeinbase(value->get_num_mpz_t(), 10) + mpz_sizeinbase(value->get_den_mpz_t(), 10);
 }
 
@@ -48,21 +49,27 @@ class SupportProducts {
             upward.pop_back();
             for (int i = index_.parents.begin(node); i < index_.parents.end(node); ++i) {
                 const int parent = index_.parents.items[static_cast<size_t>(i)];
-                if (seen[static_cast<size_t>(parent)]) continue;
+                if (seen[static_cast<size_t>(parent)])
+                    continue;
                 seen[static_cast<size_t>(parent)] = true;
                 upward.push_back(parent);
             }
-            if (node == evidence_) continue;
-            if (previous < 0 || !supports(node, previous)) restart();
+            if (node == evidence_)
+                continue;
+            if (previous < 0 || !supports(node, previous))
+                restart();
             extend(node);
             if (visits_ > visit_budget)
                 return Result<std::vector<std::pair<int, std::optional<mpq_class>>>>::fail(
                     "impact_too_large", "the change reaches more supporting elements than an "
                                         "exact impact run may walk");
             previous = node;
-            if (index_.kinds[static_cast<size_t>(node)] != NodeKind::goal) continue;
-            if (complete_) products.emplace_back(node, tally_.product(bounds_));
-            else products.emplace_back(node, std::nullopt);
+            if (index_.kinds[static_cast<size_t>(node)] != NodeKind::goal)
+                continue;
+            if (complete_)
+                products.emplace_back(node, tally_.product(bounds_));
+            else
+                products.emplace_back(node, std::nullopt);
             digits_ += digits_of(products.back().second);
             if (digits_ > digit_budget)
                 return Result<std::vector<std::pair<int, std::optional<mpq_class>>>>::fail(
@@ -74,14 +81,16 @@ class SupportProducts {
 
     std::optional<mpq_class> declared_bound(int solution) {
         const int bound = bounds_.bound_of(solution);
-        if (bound < 0) return std::nullopt;
+        if (bound < 0)
+            return std::nullopt;
         return bounds_.value(bound);
     }
 
   private:
     bool supports(int node, int child) const {
         for (int i = index_.children.begin(node); i < index_.children.end(node); ++i)
-            if (index_.children.items[static_cast<size_t>(i)] == child) return true;
+            if (index_.children.items[static_cast<size_t>(i)] == child)
+                return true;
         return false;
     }
 
@@ -93,21 +102,26 @@ class SupportProducts {
 
     // Adds what lies below `top` and was not yet walked in this round.
     void extend(int top) {
-        if (stamp_[static_cast<size_t>(top)] == round_) return;
+        if (stamp_[static_cast<size_t>(top)] == round_)
+            return;
         stamp_[static_cast<size_t>(top)] = round_;
         walk_.assign(1, top);
         while (!walk_.empty()) {
             const int node = walk_.back();
             walk_.pop_back();
             ++visits_;
-            if (node != evidence_ && index_.kinds[static_cast<size_t>(node)] == NodeKind::solution) {
+            if (node != evidence_ &&
+                index_.kinds[static_cast<size_t>(node)] == NodeKind::solution) {
                 const int bound = bounds_.bound_of(node);
-                if (bound < 0) complete_ = false;
-                else tally_.add(bound);
+                if (bound < 0)
+                    complete_ = false;
+                else
+                    tally_.add(bound);
             }
             for (int i = index_.children.begin(node); i < index_.children.end(node); ++i) {
                 const int child = index_.children.items[static_cast<size_t>(i)];
-                if (stamp_[static_cast<size_t>(child)] == round_) continue;
+                if (stamp_[static_cast<size_t>(child)] == round_)
+                    continue;
                 stamp_[static_cast<size_t>(child)] = round_;
                 walk_.push_back(child);
             }
@@ -128,7 +142,8 @@ class SupportProducts {
 
 std::optional<mpq_class> times(const std::optional<mpq_class>& a,
                                const std::optional<mpq_class>& b) {
-    if (!a || !b) return std::nullopt;
+    if (!a || !b)
+        return std::nullopt;
     return mpq_class(*a * *b);
 }
 
@@ -140,25 +155,31 @@ Result<json> affected_claims(const GraphIndex& index, const ProposedChange& chan
     SupportProducts products(index, change.evidence);
     const std::optional<mpq_class> before_bound = products.declared_bound(change.evidence);
     std::optional<mpq_class> after_bound;
-    if (change.type == ChangeType::replace_uncertain_value) after_bound = change.lower;
+    if (change.type == ChangeType::replace_uncertain_value)
+        after_bound = change.lower;
 
     auto rests = products.compute();
-    if (!rests.ok()) return Result<json>(rests.error());
-    std::sort(rests->begin(), rests->end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (!rests.ok())
+        return Result<json>(rests.error());
+    std::sort(rests->begin(), rests->end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
 
     json claims = json::array();
     for (const auto& [claim, rest] : *rests)
-        claims.push_back(json{{"claim", {{"node_id", std::string(index.ids[static_cast<size_t>(claim)])}}},
-                              {"before", value_json(times(rest, before_bound))},
-                              {"after", value_json(times(rest, after_bound))}});
+        claims.push_back(
+            json{{"claim", {{"node_id", std::string(index.ids[static_cast<size_t>(claim)])}}},
+                 {"before", value_json(times(rest, before_bound))},
+                 {"after", value_json(times(rest, after_bound))}});
     return claims;
 }
 
 Result<json> payload_of(const GraphIndex& index, const ProposedChange& change) {
     auto claims = affected_claims(index, change);
-    if (!claims.ok()) return claims;
+    if (!claims.ok())
+        return claims;
     json payload;
-    if (change.claim >= 0) payload["claim_id"] = std::string(index.ids[static_cast<size_t>(change.claim)]);
+    if (change.claim >= 0)
+        payload["claim_id"] = std::string(index.ids[static_cast<size_t>(change.claim)]);
     payload["evidence_id"] = std::string(index.ids[static_cast<size_t>(change.evidence)]);
     payload["change_type"] = change_type_name(change.type);
     if (change.type == ChangeType::replace_uncertain_value)
@@ -174,14 +195,17 @@ Result<json> simulate_change(const json& graph, const json& run_request) {
     try {
         const GraphIndex index = index_graph(graph);
         auto change = read_change(index, run_request);
-        if (!change.ok()) return Result<json>(change.error());
+        if (!change.ok())
+            return Result<json>(change.error());
         auto payload = payload_of(index, *change);
-        if (!payload.ok()) return payload;
+        if (!payload.ok())
+            return payload;
         return json{{"format", impact_format},
                     {"rules", {rule_unique_solution_product, rule_graph_structure}},
                     {"payload", std::move(*payload)}};
     } catch (const std::exception& fault) {
-        return Result<json>::fail("impact_failed", std::string("change impact failed: ") + fault.what());
+        return Result<json>::fail("impact_failed",
+                                  std::string("change impact failed: ") + fault.what());
     }
 }
 

@@ -21,16 +21,20 @@ std::vector<int> root_claims(const GraphIndex& index) {
         if (index.kinds[static_cast<size_t>(node)] == NodeKind::goal &&
             index.parents.begin(node) == index.parents.end(node))
             roots.push_back(node);
-    if (!roots.empty()) return roots;
+    if (!roots.empty())
+        return roots;
     for (int node = 0; node < index.size(); ++node)
-        if (index.parents.begin(node) == index.parents.end(node)) roots.push_back(node);
+        if (index.parents.begin(node) == index.parents.end(node))
+            roots.push_back(node);
     return roots;
 }
 
 // Where an unreached node starts its own walk; side nodes take depth 0 without one.
 int unreached_start_depth(NodeKind kind) {
-    if (kind == NodeKind::goal) return 0;
-    if (kind == NodeKind::solution) return 3;
+    if (kind == NodeKind::goal)
+        return 0;
+    if (kind == NodeKind::solution)
+        return 3;
     return 1;
 }
 
@@ -44,16 +48,19 @@ class WalkPlanner {
 
     void plan(const std::vector<int>& roots) {
         for (int root : roots)
-            if (state_[static_cast<size_t>(root)] == fresh) walk({root, 0});
+            if (state_[static_cast<size_t>(root)] == fresh)
+                walk({root, 0});
         for (int node = 0; node < index_.size(); ++node) {
             const NodeKind kind = index_.kinds[static_cast<size_t>(node)];
-            if (state_[static_cast<size_t>(node)] != fresh || is_side_kind(kind)) continue;
+            if (state_[static_cast<size_t>(node)] != fresh || is_side_kind(kind))
+                continue;
             walk({node, unreached_start_depth(kind)});
         }
         // Side nodes no walk reached get no depth of their own, but cycles among them must still
         // be cut or the depth pass would wait on them forever.
         for (int node = 0; node < index_.size(); ++node)
-            if (state_[static_cast<size_t>(node)] == fresh) walk({node, 0}, false);
+            if (state_[static_cast<size_t>(node)] == fresh)
+                walk({node, 0}, false);
     }
 
     const std::vector<Start>& starts() const { return starts_; }
@@ -63,7 +70,8 @@ class WalkPlanner {
     enum State : unsigned char { fresh, open, done };
 
     void walk(Start start, bool gives_depth = true) {
-        if (gives_depth) starts_.push_back(start);
+        if (gives_depth)
+            starts_.push_back(start);
         std::vector<std::pair<int, int>> frames{{start.node, index_.children.begin(start.node)}};
         state_[static_cast<size_t>(start.node)] = open;
         while (!frames.empty()) {
@@ -76,8 +84,10 @@ class WalkPlanner {
             const int current = slot++;
             const int child = index_.children.items[static_cast<size_t>(current)];
             const State child_state = state_[static_cast<size_t>(child)];
-            if (child_state == open) back_edge_[static_cast<size_t>(current)] = true;
-            if (child_state != fresh) continue;
+            if (child_state == open)
+                back_edge_[static_cast<size_t>(current)] = true;
+            if (child_state != fresh)
+                continue;
             state_[static_cast<size_t>(child)] = open;
             frames.emplace_back(child, index_.children.begin(child));
         }
@@ -101,39 +111,49 @@ std::vector<int> depths_of(const GraphIndex& index, const WalkPlanner& planner) 
     std::vector<int> pending(count, 0);
     for (int node = 0; node < index.size(); ++node)
         for (int slot = index.children.begin(node); slot < index.children.end(node); ++slot)
-            if (!planner.is_back_edge(slot)) ++pending[static_cast<size_t>(index.children.items[static_cast<size_t>(slot)])];
+            if (!planner.is_back_edge(slot))
+                ++pending[static_cast<size_t>(index.children.items[static_cast<size_t>(slot)])];
     std::vector<int> ready;
     for (int node = 0; node < index.size(); ++node)
-        if (pending[static_cast<size_t>(node)] == 0) ready.push_back(node);
+        if (pending[static_cast<size_t>(node)] == 0)
+            ready.push_back(node);
     while (!ready.empty()) {
         const int node = ready.back();
         ready.pop_back();
         for (int slot = index.children.begin(node); slot < index.children.end(node); ++slot) {
-            if (planner.is_back_edge(slot)) continue;
+            if (planner.is_back_edge(slot))
+                continue;
             const auto child = static_cast<size_t>(index.children.items[static_cast<size_t>(slot)]);
             if (depth[static_cast<size_t>(node)] != no_depth)
                 depth[child] = std::max(depth[child], depth[static_cast<size_t>(node)] + 1);
-            if (--pending[child] == 0) ready.push_back(static_cast<int>(child));
+            if (--pending[child] == 0)
+                ready.push_back(static_cast<int>(child));
         }
     }
     for (int& d : depth)
-        if (d == no_depth) d = 0; // side nodes no walk reached
+        if (d == no_depth)
+            d = 0; // side nodes no walk reached
     return depth;
 }
 
 double row_width(size_t cards) {
-    return cards == 0 ? 0 : card_width * static_cast<double>(cards) + 50.0 * static_cast<double>(cards - 1);
+    return cards == 0
+               ? 0
+               : card_width * static_cast<double>(cards) + 50.0 * static_cast<double>(cards - 1);
 }
 
 void place_tree(const GraphIndex& index, ArgumentLayout& layout) {
     std::vector<std::vector<int>> rows;
     for (int node = 0; node < index.size(); ++node) {
-        if (is_side_kind(index.kinds[static_cast<size_t>(node)])) continue;
+        if (is_side_kind(index.kinds[static_cast<size_t>(node)]))
+            continue;
         const auto depth = static_cast<size_t>(layout.depths[static_cast<size_t>(node)]);
-        if (rows.size() <= depth) rows.resize(depth + 1);
+        if (rows.size() <= depth)
+            rows.resize(depth + 1);
         rows[depth].push_back(node);
     }
-    for (const auto& row : rows) layout.width = std::max(layout.width, row_width(row.size()));
+    for (const auto& row : rows)
+        layout.width = std::max(layout.width, row_width(row.size()));
     for (size_t depth = 0; depth < rows.size(); ++depth) {
         const double offset = (layout.width - row_width(rows[depth].size())) / 2;
         for (size_t i = 0; i < rows[depth].size(); ++i)
@@ -149,13 +169,16 @@ void place_side_nodes(const GraphIndex& index, ArgumentLayout& layout) {
     for (int node = 0; node < index.size(); ++node)
         for (int slot = index.contexts.begin(node); slot < index.contexts.end(node); ++slot) {
             const auto side = static_cast<size_t>(index.contexts.items[static_cast<size_t>(slot)]);
-            if (owner[side] < 0) owner[side] = node;
+            if (owner[side] < 0)
+                owner[side] = node;
         }
     std::vector<bool> placed(count, false);
     for (int node = 0; node < index.size(); ++node)
-        if (!is_side_kind(index.kinds[static_cast<size_t>(node)])) placed[static_cast<size_t>(node)] = true;
+        if (!is_side_kind(index.kinds[static_cast<size_t>(node)]))
+            placed[static_cast<size_t>(node)] = true;
     for (int node = 0; node < index.size(); ++node) {
-        if (placed[static_cast<size_t>(node)]) continue;
+        if (placed[static_cast<size_t>(node)])
+            continue;
         const int by = owner[static_cast<size_t>(node)];
         layout.positions[static_cast<size_t>(node)] =
             by >= 0 && placed[static_cast<size_t>(by)]
@@ -171,7 +194,8 @@ void place_side_nodes(const GraphIndex& index, ArgumentLayout& layout) {
 ArgumentLayout compute_layout(const GraphIndex& index) {
     ArgumentLayout layout;
     layout.positions.assign(static_cast<size_t>(index.size()), CardPosition{100, 100});
-    if (index.size() == 0) return layout;
+    if (index.size() == 0)
+        return layout;
     layout.roots = root_claims(index);
     WalkPlanner planner(index);
     planner.plan(layout.roots);

@@ -23,7 +23,8 @@ class ComponentFinder {
 
     std::vector<int> run() {
         for (int node = 0; node < index_.size(); ++node)
-            if (order_[static_cast<size_t>(node)] == unvisited) visit(node);
+            if (order_[static_cast<size_t>(node)] == unvisited)
+                visit(node);
         return std::move(component_);
     }
 
@@ -50,7 +51,8 @@ class ComponentFinder {
                 }
                 continue;
             }
-            if (low_[node] == order_[node]) close_component(frame.node);
+            if (low_[node] == order_[node])
+                close_component(frame.node);
             frames_.pop_back();
             if (!frames_.empty()) {
                 const auto parent = static_cast<size_t>(frames_.back().node);
@@ -83,7 +85,8 @@ class ComponentFinder {
 
 bool supports_itself(const GraphIndex& index, int node) {
     for (int i = index.children.begin(node); i < index.children.end(node); ++i)
-        if (index.children.items[static_cast<size_t>(i)] == node) return true;
+        if (index.children.items[static_cast<size_t>(i)] == node)
+            return true;
     return false;
 }
 
@@ -96,7 +99,8 @@ std::vector<int> support_components(const GraphIndex& index) {
 std::vector<std::vector<int>> support_cycles(const GraphIndex& index) {
     const std::vector<int> component = support_components(index);
     std::vector<int> size(static_cast<size_t>(index.size()), 0);
-    for (int c : component) ++size[static_cast<size_t>(c)];
+    for (int c : component)
+        ++size[static_cast<size_t>(c)];
 
     // Walking nodes in graph order yields members in graph order and components ordered by
     // their first member.
@@ -104,7 +108,8 @@ std::vector<std::vector<int>> support_cycles(const GraphIndex& index) {
     std::vector<std::vector<int>> cycles;
     for (int node = 0; node < index.size(); ++node) {
         const auto c = static_cast<size_t>(component[static_cast<size_t>(node)]);
-        if (size[c] < 2 && !supports_itself(index, node)) continue;
+        if (size[c] < 2 && !supports_itself(index, node))
+            continue;
         if (slot[c] < 0) {
             slot[c] = static_cast<int>(cycles.size());
             cycles.emplace_back();

@@ -28,7 +28,8 @@ struct Palette {
 };
 
 std::string text_at(const json& object, const char* key) {
-    if (!object.is_object()) return {};
+    if (!object.is_object())
+        return {};
     const auto it = object.find(key);
     return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
@@ -45,23 +46,29 @@ std::string status_of(const json& node) {
 }
 
 Palette palette_for(const std::string& status, bool gap) {
-    if (gap) return {"#EF4444", "#B91C1C"};
-    if (status == "PROVEN") return {"#16A34A", "#15803D"};
-    if (status == "PARTIAL") return {"#D97706", "#B45309"};
-    if (status == "UNPROVEN") return {"#DC2626", "#B91C1C"};
+    if (gap)
+        return {"#EF4444", "#B91C1C"};
+    if (status == "PROVEN")
+        return {"#16A34A", "#15803D"};
+    if (status == "PARTIAL")
+        return {"#D97706", "#B45309"};
+    if (status == "UNPROVEN")
+        return {"#DC2626", "#B91C1C"};
     return {"#71717A", "#52525B"};
 }
 
 std::unordered_set<std::string> gap_set(const json& graph) {
     const json report = scan_gaps(graph);
     std::unordered_set<std::string> gaps;
-    for (const json& claim : report["claims_without_evidence"]) gaps.insert(claim["node_id"].get<std::string>());
+    for (const json& claim : report["claims_without_evidence"])
+        gaps.insert(claim["node_id"].get<std::string>());
     for (const json& stale : report["stale_evidence"]) {
         gaps.insert(stale["evidence"]["node_id"].get<std::string>());
         gaps.insert(stale["current_target"]["node_id"].get<std::string>());
     }
     for (const json& cycle : report["support_cycles"])
-        for (const json& id : cycle["node_ids"]) gaps.insert(id.get<std::string>());
+        for (const json& id : cycle["node_ids"])
+            gaps.insert(id.get<std::string>());
     return gaps;
 }
 
@@ -74,14 +81,16 @@ std::string number(double value) {
 // The GSN outline of a node kind inside the card box at (x, y).
 std::string shape(NodeKind kind, double x, double y, const Palette& palette, bool gap) {
     // Gaps are dashed boldly; an unknown kind is drawn as a plain box with a fine dash.
-    const char* dash = gap ? " stroke-dasharray=\"8 4\""
-                           : kind == NodeKind::unknown ? " stroke-dasharray=\"3 3\"" : "";
+    const char* dash = gap                         ? " stroke-dasharray=\"8 4\""
+                       : kind == NodeKind::unknown ? " stroke-dasharray=\"3 3\""
+                                                   : "";
     const std::string stroke = std::string(" fill=\"#FFFFFF\" stroke=\"") + palette.stroke +
                                "\" stroke-width=\"" + (gap ? "3" : "2") + "\"" + dash;
     const std::string box = "x=\"" + number(x) + "\" y=\"" + number(y) + "\" width=\"" +
                             number(card_width) + "\" height=\"" + number(card_height) + "\"";
     switch (kind) {
-    case NodeKind::goal: return "<rect " + box + stroke + "/>";
+    case NodeKind::goal:
+        return "<rect " + box + stroke + "/>";
     case NodeKind::strategy: {
         const double skew = 18;
         return "<polygon points=\"" + number(x + skew) + "," + number(y) + " " +
@@ -91,13 +100,15 @@ std::string shape(NodeKind kind, double x, double y, const Palette& palette, boo
     }
     case NodeKind::solution:
         return "<rect " + box + " rx=\"" + number(card_height / 2) + "\"" + stroke + "/>";
-    case NodeKind::context: return "<rect " + box + " rx=\"22\"" + stroke + "/>";
+    case NodeKind::context:
+        return "<rect " + box + " rx=\"22\"" + stroke + "/>";
     case NodeKind::assumption:
     case NodeKind::justification:
         return "<ellipse cx=\"" + number(x + card_width / 2) + "\" cy=\"" +
                number(y + card_height / 2) + "\" rx=\"" + number(card_width / 2) + "\" ry=\"" +
                number(card_height / 2) + "\"" + stroke + "/>";
-    case NodeKind::unknown: break;
+    case NodeKind::unknown:
+        break;
     }
     return "<rect " + box + stroke + "/>";
 }
@@ -107,11 +118,14 @@ std::string card(const GraphIndex& index, int node, const CardPosition& at, bool
     const NodeKind kind = index.kinds[static_cast<size_t>(node)];
     const std::string status = status_of(model);
     const Palette palette = palette_for(status, gap);
-    const bool narrow = kind == NodeKind::assumption || kind == NodeKind::justification;
-    const double text_x = at.x + (narrow ? 40 : 18);
+    // Rounded outlines (evidence, ellipses) need the text kept clear of their curves.
+    const bool oval = kind == NodeKind::assumption || kind == NodeKind::justification;
+    const double inset = oval ? 40 : kind == NodeKind::solution ? 32 : 18;
+    const double text_x = at.x + inset;
 
-    std::string out = "<g class=\"gsn-node\" data-node-id=\"" + xml_escape(index.ids[static_cast<size_t>(node)]) +
-                      "\" data-kind=\"" + xml_escape(text_at(model, "kind")) + "\">";
+    std::string out = "<g class=\"gsn-node\" data-node-id=\"" +
+                      xml_escape(index.ids[static_cast<size_t>(node)]) + "\" data-kind=\"" +
+                      xml_escape(text_at(model, "kind")) + "\">";
     out += shape(kind, at.x, at.y, palette, gap);
     out += "<text x=\"" + number(text_x) + "\" y=\"" + number(at.y + 24) +
            "\" font-size=\"13\" font-weight=\"bold\" fill=\"#18181B\">" +
@@ -120,9 +134,13 @@ std::string card(const GraphIndex& index, int node, const CardPosition& at, bool
            "\" font-size=\"10\" text-anchor=\"end\" fill=\"" + palette.label + "\">" +
            (gap ? std::string("GAP") : xml_escape(status)) + "</text>";
     const auto lines = wrap_words(xml_characters(text_at(model, "statement")),
-                                  narrow ? statement_columns - 8 : statement_columns, statement_lines);
+                                  oval                         ? statement_columns - 8
+                                  : kind == NodeKind::solution ? statement_columns - 6
+                                                               : statement_columns,
+                                  statement_lines);
     for (size_t i = 0; i < lines.size(); ++i)
-        out += "<text x=\"" + number(text_x) + "\" y=\"" + number(at.y + 46 + 15 * static_cast<double>(i)) +
+        out += "<text x=\"" + number(text_x) + "\" y=\"" +
+               number(at.y + 46 + 15 * static_cast<double>(i)) +
                "\" font-size=\"11\" fill=\"#3F3F46\">" + xml_escape(lines[i]) + "</text>";
     const json& declared = uncertain_value(model);
     const auto interval = declared.is_object() ? declared.find("interval") : declared.end();
@@ -138,8 +156,9 @@ std::string support_path(const CardPosition& from, const CardPosition& to) {
     const double x2 = to.x + card_width / 2, y2 = to.y;
     const double bend = std::max(40.0, std::abs(y2 - y1) / 2);
     return "<path d=\"M" + number(x1) + "," + number(y1) + " C" + number(x1) + "," +
-           number(y1 + bend) + " " + number(x2) + "," + number(y2 - bend) + " " + number(x2) +
-           "," + number(y2) + "\" fill=\"none\" stroke=\"#71717A\" stroke-width=\"2\" "
+           number(y1 + bend) + " " + number(x2) + "," + number(y2 - bend) + " " + number(x2) + "," +
+           number(y2) +
+           "\" fill=\"none\" stroke=\"#71717A\" stroke-width=\"2\" "
            "marker-end=\"url(#supported-by)\"/>\n";
 }
 
@@ -172,19 +191,22 @@ std::string draw_argument_svg(const json& graph) {
         height = std::max(height, at.y + card_height + margin);
     }
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(width) +
-                      "\" height=\"" + number(height) + "\" viewBox=\"0 0 " + number(width) + " " +
-                      number(height) + "\" font-family=\"DejaVu Sans, Arial, sans-serif\">\n";
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+                      number(width) + "\" height=\"" + number(height) + "\" viewBox=\"0 0 " +
+                      number(width) + " " + number(height) +
+                      "\" font-family=\"DejaVu Sans, Arial, sans-serif\">\n";
     out += "<title>" + xml_escape(text_at(graph, "graph_id")) + "</title>\n";
     out += definitions;
     out += "<rect width=\"100%\" height=\"100%\" fill=\"#FAFAFA\"/>\n<g class=\"gsn-edges\">\n";
     for (int node = 0; node < index.size(); ++node) {
         for (int slot = index.children.begin(node); slot < index.children.end(node); ++slot)
             out += support_path(layout.positions[static_cast<size_t>(node)],
-                                layout.positions[static_cast<size_t>(index.children.items[static_cast<size_t>(slot)])]);
+                                layout.positions[static_cast<size_t>(
+                                    index.children.items[static_cast<size_t>(slot)])]);
         for (int slot = index.contexts.begin(node); slot < index.contexts.end(node); ++slot)
             out += context_path(layout.positions[static_cast<size_t>(node)],
-                                layout.positions[static_cast<size_t>(index.contexts.items[static_cast<size_t>(slot)])]);
+                                layout.positions[static_cast<size_t>(
+                                    index.contexts.items[static_cast<size_t>(slot)])]);
     }
     out += "</g>\n<g class=\"gsn-nodes\">\n";
     for (int node = 0; node < index.size(); ++node)

@@ -6,17 +6,23 @@ namespace {
 constexpr char32_t replacement = 0xFFFD;
 
 bool allowed_in_xml(char32_t c) {
-    if (c < 0x20) return c == '\t' || c == '\n' || c == '\r';
-    if (c >= 0xD800 && c <= 0xDFFF) return false;
+    if (c < 0x20)
+        return c == '\t' || c == '\n' || c == '\r';
+    if (c >= 0xD800 && c <= 0xDFFF)
+        return false;
     return c != 0xFFFE && c != 0xFFFF && c <= 0x10FFFF;
 }
 
 // Length of the UTF-8 sequence a lead byte opens, 0 for a byte that cannot open one.
 size_t sequence_length(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
     return 0;
 }
 
@@ -46,7 +52,8 @@ char32_t decode_one(std::string_view text, size_t& at) {
         ++at;
         return replacement;
     }
-    if (length == 1) return text[at++];
+    if (length == 1)
+        return text[at++];
     char32_t c = lead & (0xFF >> (length + 1));
     for (size_t i = 1; i < length; ++i) {
         const auto next = static_cast<unsigned char>(text[at + i]);
@@ -72,7 +79,8 @@ std::u32string xml_characters(std::string_view text) {
     out.reserve(text.size());
     for (size_t at = 0; at < text.size();) {
         char32_t c = decode_one(text, at);
-        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+        if (c == '\t' || c == '\n' || c == '\r')
+            c = ' ';
         out += allowed_in_xml(c) ? c : replacement;
     }
     return out;
@@ -83,34 +91,52 @@ std::string xml_escape(std::u32string_view text) {
     out.reserve(text.size());
     for (char32_t c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        default: append_utf8(out, allowed_in_xml(c) ? c : replacement);
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        default:
+            append_utf8(out, allowed_in_xml(c) ? c : replacement);
         }
     }
     return out;
 }
 
-std::string xml_escape(std::string_view text) { return xml_escape(xml_characters(text)); }
+std::string xml_escape(std::string_view text) {
+    return xml_escape(xml_characters(text));
+}
 
 std::vector<std::u32string> wrap_words(std::u32string_view text, size_t width, size_t max_lines) {
     std::vector<std::u32string> lines;
-    if (width == 0 || max_lines == 0) return lines;
+    if (width == 0 || max_lines == 0)
+        return lines;
     std::u32string line;
     size_t at = 0;
     bool truncated = false;
     while (at < text.size()) {
-        while (at < text.size() && text[at] == ' ') ++at;
+        while (at < text.size() && text[at] == ' ')
+            ++at;
         size_t end = text.find(U' ', at);
-        if (end == std::u32string_view::npos) end = text.size();
+        if (end == std::u32string_view::npos)
+            end = text.size();
         std::u32string_view word = text.substr(at, end - at);
-        if (word.empty()) break;
+        if (word.empty())
+            break;
         const size_t needed = line.empty() ? word.size() : line.size() + 1 + word.size();
         if (needed <= width) {
-            if (!line.empty()) line += U' ';
+            if (!line.empty())
+                line += U' ';
             line += word;
             at = end;
             continue;
@@ -127,10 +153,12 @@ std::vector<std::u32string> wrap_words(std::u32string_view text, size_t width, s
             break;
         }
     }
-    if (!line.empty() && lines.size() < max_lines) lines.push_back(std::move(line));
+    if (!line.empty() && lines.size() < max_lines)
+        lines.push_back(std::move(line));
     if (truncated) {
         std::u32string& last = lines.back();
-        if (last.size() >= width) last.resize(width - 1);
+        if (last.size() >= width)
+            last.resize(width - 1);
         last += U'…';
     }
     return lines;

@@ -36,7 +36,8 @@ Result<std::string> source_bytes(zip_source_t* source) {
         ok = zip_source_read(source, bytes.data(), static_cast<zip_uint64_t>(size)) == size;
     }
     zip_source_close(source);
-    if (!ok) return zip_failure("read the archive", zip_source_error(source));
+    if (!ok)
+        return zip_failure("read the archive", zip_source_error(source));
     return bytes;
 }
 
@@ -44,7 +45,8 @@ bool add_entries(zip_t* archive, const std::vector<ZipEntry>& entries) {
     for (const ZipEntry& entry : entries) {
         // The entry bytes stay alive until zip_close, so libzip may read them in place.
         zip_source_t* data = zip_source_buffer(archive, entry.bytes.data(), entry.bytes.size(), 0);
-        if (data == nullptr) return false;
+        if (data == nullptr)
+            return false;
         if (zip_file_add(archive, entry.name.c_str(), data, ZIP_FL_ENC_UTF_8) < 0) {
             zip_source_free(data);
             return false;
@@ -74,7 +76,8 @@ Result<std::string> write_zip(const std::vector<ZipEntry>& entries) {
     zip_source_keep(buffer); // survives zip_close so the bytes can be read back
     if (!add_entries(archive, entries))
         return archive_failure("add an archive entry", archive, buffer, &error);
-    if (zip_close(archive) < 0) return archive_failure("write the archive", archive, buffer, &error);
+    if (zip_close(archive) < 0)
+        return archive_failure("write the archive", archive, buffer, &error);
     auto bytes = source_bytes(buffer);
     zip_source_free(buffer);
     zip_error_fini(&error);

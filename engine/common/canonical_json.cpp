@@ -1,11 +1,166 @@
 #include "canonical_json.hpp"
 
-namespace talvek {
+#include <charconv>
 
-std::string canonical_json(const nlohmann::json& value) {
-    // nlohmann::json keeps object keys in a std::map (byte order), so a compact dump is
-    // already sorted; non-ASCII stays UTF-8 because ensure_ascii is off.
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+namespace talvek {
+namespace {
+
+using nlohmann::json;
+
+// nlohmann's own writer for the rare cases: floats (its shortest round-trip form is part of
+// the canonical text) and strings that are not valid UTF-8 (replaced like its writer does).
+void append_by_library(const json& value, std::string& out) {
+    out += value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+bool valid_utf8(const std::string& s) {
+    std::size_t i = 0;
+    const std::size_t n = s.size();
+    while (i < n) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t extra;
+        unsigned min;
+        unsigned code;
+        if ((c & 0xE0) == 0xC0)
+            extra = 1, min = 0x80, code = c & 0x1F;
+        else if ((c & 0xF0) == 0xE0)
+            extra = 2, min = 0x800, code = c & 0x0F;
+        else if ((c & 0xF8) == 0xF0)
+            extra = 3, min = 0x10000, code = c & 0x07;
+        else
+            return false;
+        if (i + extra >= n)
+            return false; // sequence cut off by the end
+        for (std::size_t k = 1; k <= extra; ++k) {
+            const auto cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (cc & 0x3F);
+        }
+        if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+void append_string(const std::string& s, std::string& out) {
+    static const char hex[] = "0123456789abcdef";
+    out += '"';
+    std::size_t run = 0; // start of the pending span that needs no escaping
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        out.append(s, run, i - run);
+        run = i + 1;
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        }
+    }
+    out.append(s, run, std::string::npos);
+    out += '"';
+}
+
+template <typename Integer> void append_integer(Integer value, std::string& out) {
+    char buffer[24];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    out.append(buffer, end);
+}
+
+void append(const json& value, std::string& out) {
+    switch (value.type()) {
+    case json::value_t::object: {
+        out += '{';
+        bool first = true;
+        // Objects keep their keys in a std::map, so iteration is already in byte order.
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (!first)
+                out += ',';
+            first = false;
+            const std::string& key = it.key();
+            if (valid_utf8(key))
+                append_string(key, out);
+            else
+                append_by_library(json(key), out);
+            out += ':';
+            append(it.value(), out);
+        }
+        out += '}';
+        break;
+    }
+    case json::value_t::array: {
+        out += '[';
+        bool first = true;
+        for (const json& item : value) {
+            if (!first)
+                out += ',';
+            first = false;
+            append(item, out);
+        }
+        out += ']';
+        break;
+    }
+    case json::value_t::string: {
+        const std::string& s = value.get_ref<const std::string&>();
+        if (valid_utf8(s))
+            append_string(s, out);
+        else
+            append_by_library(value, out);
+        break;
+    }
+    case json::value_t::number_integer:
+        append_integer(value.get<std::int64_t>(), out);
+        break;
+    case json::value_t::number_unsigned:
+        append_integer(value.get<std::uint64_t>(), out);
+        break;
+    case json::value_t::boolean:
+        out += value.get<bool>() ? "true" : "false";
+        break;
+    case json::value_t::null:
+        out += "null";
+        break;
+    default:
+        append_by_library(value, out);
+        break;
+    }
+}
+
+} // namespace
+
+std::string canonical_json(const json& value) {
+    std::string out;
+    append(value, out);
+    return out;
 }
 
 } // namespace talvek

@@ -18,6 +18,8 @@ std::string sha256_hex(std::string_view bytes) {
     return out;
 }
 
-std::string json_digest(const nlohmann::json& value) { return sha256_hex(canonical_json(value)); }
+std::string json_digest(const nlohmann::json& value) {
+    return sha256_hex(canonical_json(value));
+}
 
 } // namespace talvek

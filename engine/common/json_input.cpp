@@ -10,13 +10,17 @@ bool within_depth(std::string_view text, std::size_t max_depth) {
     bool escaped = false;
     for (char c : text) {
         if (in_string) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') in_string = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                in_string = false;
         } else if (c == '"') {
             in_string = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > max_depth) return false;
+            if (++depth > max_depth)
+                return false;
         } else if ((c == ']' || c == '}') && depth > 0) {
             --depth;
         }
@@ -28,9 +32,11 @@ bool within_depth(std::string_view text, std::size_t max_depth) {
 
 Result<nlohmann::json> parse_untrusted_json(std::string_view text, std::size_t max_depth) {
     if (!within_depth(text, max_depth))
-        return Error{"too_deep", "JSON nested deeper than " + std::to_string(max_depth) + " levels"};
+        return Error{"too_deep",
+                     "JSON nested deeper than " + std::to_string(max_depth) + " levels"};
     auto value = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-    if (value.is_discarded()) return Error{"invalid_json", "the body is not valid JSON"};
+    if (value.is_discarded())
+        return Error{"invalid_json", "the body is not valid JSON"};
     return value;
 }
 

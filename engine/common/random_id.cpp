@@ -13,7 +13,8 @@ std::string random_id(const std::string& prefix, std::size_t bytes) {
     while (filled < bytes) {
         const ssize_t n = getrandom(raw.data() + filled, bytes - filled, 0);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             std::abort();
         }
         filled += static_cast<std::size_t>(n);

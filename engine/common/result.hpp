@@ -41,6 +41,8 @@ template <typename T> class Result {
 // For steps that produce nothing but may fail.
 struct Unit {};
 using Status = Result<Unit>;
-inline Status ok_status() { return Status(Unit{}); }
+inline Status ok_status() {
+    return Status(Unit{});
+}
 
 } // namespace talvek

@@ -3,218 +3,256 @@
 #include "rational.hpp"
 
 #include <optional>
+#include <string_view>
 #include <unordered_set>
+#include <variant>
 
 namespace talvek::graph {
 namespace {
 
 using nlohmann::json;
 
-const std::unordered_set<std::string> kNodeKinds = {"goal",    "strategy",   "solution",
-                                                    "context", "assumption", "justification"};
-const std::unordered_set<std::string> kEdgeKinds = {"supported_by", "in_context_of"};
-const std::unordered_set<std::string> kProofStatuses = {"PROVEN", "PARTIAL", "UNPROVEN"};
+const std::unordered_set<std::string_view> kNodeKinds = {"goal",    "strategy",   "solution",
+                                                         "context", "assumption", "justification"};
+const std::unordered_set<std::string_view> kEdgeKinds = {"supported_by", "in_context_of"};
+const std::unordered_set<std::string_view> kProofStatuses = {"PROVEN", "PARTIAL", "UNPROVEN"};
 
+// Walks the graph keeping the current location as a cheap stack; the JSON form of a location
+// is only built when a problem is reported, so a valid 50,000-node graph allocates nothing here.
 class Checker {
   public:
-    Checker(std::size_t max_issues) : max_issues_(max_issues) {}
+    using Step = std::variant<const char*, std::size_t>;
+
+    Checker(const json& prefix, std::size_t max_issues)
+        : prefix_(prefix), max_issues_(max_issues) {}
 
     bool full() const { return issues_.size() >= max_issues_; }
-    void add(std::string msg, json loc) {
-        if (!full()) issues_.push_back({std::move(msg), std::move(loc)});
-    }
     std::vector<Issue> take() { return std::move(issues_); }
 
-    void optional_text(const json& owner, const char* key, const json& loc) {
-        if (owner.contains(key) && !owner[key].is_string())
-            add(std::string("'") + key + "' must be a text", with(loc, key));
-    }
-    void optional_integer(const json& owner, const char* key, const json& loc) {
-        if (owner.contains(key) && !owner[key].is_number_integer())
-            add(std::string("'") + key + "' must be an integer", with(loc, key));
-    }
-    // Returns the text when owner[key] is a non-empty text, else reports it.
-    std::optional<std::string> required_id(const json& owner, const char* key, const json& loc) {
-        if (!owner.contains(key)) {
-            add(std::string("'") + key + "' is required", with(loc, key));
-        } else if (!owner[key].is_string() || owner[key].get_ref<const std::string&>().empty()) {
-            add(std::string("'") + key + "' must be a non-empty text", with(loc, key));
-        } else {
-            return owner[key].get<std::string>();
+    // Reports at the current location, or one step below it.
+    void add(std::string msg) { add_at(std::move(msg), nullptr); }
+    void add_at(std::string msg, const char* key) {
+        if (full())
+            return;
+        json loc = prefix_;
+        for (const Step& step : path_) {
+            if (std::holds_alternative<std::size_t>(step))
+                loc.push_back(std::get<std::size_t>(step));
+            else
+                loc.push_back(std::get<const char*>(step));
         }
-        return std::nullopt;
+        if (key)
+            loc.push_back(key);
+        issues_.push_back({std::move(msg), std::move(loc)});
     }
 
-    static json with(json loc, const json& key) {
-        loc.push_back(key);
-        return loc;
+    class Enter {
+      public:
+        Enter(Checker& c, Step step) : c_(c) { c_.path_.push_back(step); }
+        ~Enter() { c_.path_.pop_back(); }
+
+      private:
+        Checker& c_;
+    };
+
+    const json* find(const json& owner, const char* key) {
+        const auto it = owner.find(key);
+        return it == owner.end() ? nullptr : &*it;
+    }
+    void optional_text(const json& owner, const char* key) {
+        const json* value = find(owner, key);
+        if (value && !value->is_string())
+            add_at(std::string("'") + key + "' must be a text", key);
+    }
+    void optional_integer(const json& owner, const char* key) {
+        const json* value = find(owner, key);
+        if (value && !value->is_number_integer())
+            add_at(std::string("'") + key + "' must be an integer", key);
+    }
+    // The text of owner[key] when it is a non-empty text; reports it otherwise.
+    std::optional<std::string_view> required_id(const json& owner, const char* key) {
+        const json* value = find(owner, key);
+        if (!value) {
+            add_at(std::string("'") + key + "' is required", key);
+        } else if (!value->is_string() || value->get_ref<const std::string&>().empty()) {
+            add_at(std::string("'") + key + "' must be a non-empty text", key);
+        } else {
+            return std::string_view(value->get_ref<const std::string&>());
+        }
+        return std::nullopt;
     }
 
   private:
+    const json& prefix_;
     std::size_t max_issues_;
+    std::vector<Step> path_;
     std::vector<Issue> issues_;
 };
 
-std::optional<mpq_class> check_bound(Checker& c, const json& interval, const char* key,
-                                     const json& loc) {
-    if (!interval.contains(key)) {
-        c.add(std::string("'") + key + "' is required", Checker::with(loc, key));
+std::optional<mpq_class> check_bound(Checker& c, const json& interval, const char* key) {
+    const json* bound = c.find(interval, key);
+    if (!bound) {
+        c.add_at(std::string("'") + key + "' is required", key);
         return std::nullopt;
     }
-    const json& bound = interval[key];
-    if (!bound.is_string()) {
-        c.add(std::string("'") + key + "' must be a rational text such as \"97/100\"",
-              Checker::with(loc, key));
+    if (!bound->is_string()) {
+        c.add_at(std::string("'") + key + "' must be a rational text such as \"97/100\"", key);
         return std::nullopt;
     }
-    auto parsed = parse_rational(bound.get_ref<const std::string&>());
+    auto parsed = parse_rational(bound->get_ref<const std::string&>());
     if (!parsed) {
-        c.add(parsed.error().message, Checker::with(loc, key));
+        c.add_at(parsed.error().message, key);
         return std::nullopt;
     }
-    return *parsed;
+    return std::move(parsed.value());
 }
 
-void check_interval(Checker& c, const json& interval, const json& loc) {
+void check_interval(Checker& c, const json& interval) {
     if (!interval.is_object()) {
-        c.add("an interval must be an object with 'lower' and 'upper'", loc);
+        c.add("an interval must be an object with 'lower' and 'upper'");
         return;
     }
-    const auto lower = check_bound(c, interval, "lower", loc);
-    const auto upper = check_bound(c, interval, "upper", loc);
-    if (lower && upper && *lower > *upper) c.add("'lower' is above 'upper'", loc);
+    const auto lower = check_bound(c, interval, "lower");
+    const auto upper = check_bound(c, interval, "upper");
+    if (lower && upper && *lower > *upper)
+        c.add("'lower' is above 'upper'");
 }
 
-void check_uncertain_value(Checker& c, const json& value, const json& loc) {
+void check_uncertain_value(Checker& c, const json& value) {
     if (!value.is_object()) {
-        c.add("'uncertain_value' must be an object", loc);
+        c.add("'uncertain_value' must be an object");
         return;
     }
-    if (!value.contains("interval")) {
-        c.add("'interval' is required", Checker::with(loc, "interval"));
+    if (const json* interval = c.find(value, "interval")) {
+        Checker::Enter at(c, "interval");
+        check_interval(c, *interval);
     } else {
-        check_interval(c, value["interval"], Checker::with(loc, "interval"));
+        c.add_at("'interval' is required", "interval");
     }
-    if (value.contains("credal_set")) {
-        const json& set = value["credal_set"];
-        const json set_loc = Checker::with(loc, "credal_set");
-        if (!set.is_array()) {
-            c.add("'credal_set' must be a list of intervals", set_loc);
+    if (const json* set = c.find(value, "credal_set")) {
+        Checker::Enter at(c, "credal_set");
+        if (!set->is_array()) {
+            c.add("'credal_set' must be a list of intervals");
         } else {
-            for (std::size_t i = 0; i < set.size() && !c.full(); ++i)
-                check_interval(c, set[i], Checker::with(set_loc, i));
+            for (std::size_t i = 0; i < set->size() && !c.full(); ++i) {
+                Checker::Enter item(c, i);
+                check_interval(c, (*set)[i]);
+            }
         }
     }
-    if (value.contains("proof_status")) {
-        const json& status = value["proof_status"];
-        if (!status.is_string() || !kProofStatuses.count(status.get<std::string>()))
-            c.add("'proof_status' must be PROVEN, PARTIAL or UNPROVEN",
-                  Checker::with(loc, "proof_status"));
+    if (const json* status = c.find(value, "proof_status")) {
+        if (!status->is_string() || !kProofStatuses.count(status->get_ref<const std::string&>()))
+            c.add_at("'proof_status' must be PROVEN, PARTIAL or UNPROVEN", "proof_status");
     }
 }
 
-void check_source_list(Checker& c, const json& owner, const json& loc) {
-    if (!owner.contains("sources")) return;
-    const json& sources = owner["sources"];
-    const json list_loc = Checker::with(loc, "sources");
-    if (!sources.is_array()) {
-        c.add("'sources' must be a list", list_loc);
+void check_source_list(Checker& c, const json& owner) {
+    const json* sources = c.find(owner, "sources");
+    if (!sources)
+        return;
+    Checker::Enter at(c, "sources");
+    if (!sources->is_array()) {
+        c.add("'sources' must be a list");
         return;
     }
-    for (std::size_t i = 0; i < sources.size() && !c.full(); ++i) {
-        const json& source = sources[i];
-        const json source_loc = Checker::with(list_loc, i);
+    for (std::size_t i = 0; i < sources->size() && !c.full(); ++i) {
+        Checker::Enter item(c, i);
+        const json& source = (*sources)[i];
         if (!source.is_object()) {
-            c.add("a source reference must be an object", source_loc);
+            c.add("a source reference must be an object");
             continue;
         }
-        for (const char* key : {"system", "document_id", "document_revision", "locator",
-                                "external_id"})
-            c.optional_text(source, key, source_loc);
+        for (const char* key :
+             {"system", "document_id", "document_revision", "locator", "external_id"})
+            c.optional_text(source, key);
     }
 }
 
-void check_node(Checker& c, const json& node, const json& loc,
-                std::unordered_set<std::string>& ids) {
+using IdSet = std::unordered_set<std::string_view>;
+
+void check_node(Checker& c, const json& node, IdSet& ids) {
     if (!node.is_object()) {
-        c.add("a node must be an object", loc);
+        c.add("a node must be an object");
         return;
     }
-    if (auto id = c.required_id(node, "id", loc); id && !ids.insert(*id).second)
-        c.add("duplicate node id \"" + *id + "\"", Checker::with(loc, "id"));
-    if (auto kind = c.required_id(node, "kind", loc); kind && !kNodeKinds.count(*kind))
-        c.add("unknown node kind \"" + *kind + "\"", Checker::with(loc, "kind"));
-    c.optional_integer(node, "revision", loc);
-    for (const char* key : {"statement", "title", "description"}) c.optional_text(node, key, loc);
-    check_source_list(c, node, loc);
-    if (node.contains("uncertain_value"))
-        check_uncertain_value(c, node["uncertain_value"], Checker::with(loc, "uncertain_value"));
+    if (auto id = c.required_id(node, "id"); id && !ids.insert(*id).second)
+        c.add_at("duplicate node id \"" + std::string(*id) + "\"", "id");
+    if (auto kind = c.required_id(node, "kind"); kind && !kNodeKinds.count(*kind))
+        c.add_at("unknown node kind \"" + std::string(*kind) + "\"", "kind");
+    c.optional_integer(node, "revision");
+    for (const char* key : {"statement", "title", "description"})
+        c.optional_text(node, key);
+    check_source_list(c, node);
+    if (const json* value = c.find(node, "uncertain_value")) {
+        Checker::Enter at(c, "uncertain_value");
+        check_uncertain_value(c, *value);
+    }
 }
 
-void check_node_ref(Checker& c, const json& edge, const char* key, const json& loc) {
-    const json ref_loc = Checker::with(loc, key);
-    if (!edge.contains(key)) {
-        c.add(std::string("'") + key + "' is required", ref_loc);
+void check_node_ref(Checker& c, const json& edge, const char* key) {
+    const json* ref = c.find(edge, key);
+    if (!ref) {
+        c.add_at(std::string("'") + key + "' is required", key);
         return;
     }
-    const json& ref = edge[key];
-    if (!ref.is_object()) {
-        c.add(std::string("'") + key + "' must be an object with 'node_id'", ref_loc);
+    Checker::Enter at(c, key);
+    if (!ref->is_object()) {
+        c.add(std::string("'") + key + "' must be an object with 'node_id'");
         return;
     }
-    c.required_id(ref, "node_id", ref_loc);
-    c.optional_integer(ref, "revision", ref_loc);
+    c.required_id(*ref, "node_id");
+    c.optional_integer(*ref, "revision");
 }
 
-void check_edge(Checker& c, const json& edge, const json& loc,
-                std::unordered_set<std::string>& ids) {
+void check_edge(Checker& c, const json& edge, IdSet& ids) {
     if (!edge.is_object()) {
-        c.add("an edge must be an object", loc);
+        c.add("an edge must be an object");
         return;
     }
-    if (auto id = c.required_id(edge, "id", loc); id && !ids.insert(*id).second)
-        c.add("duplicate edge id \"" + *id + "\"", Checker::with(loc, "id"));
-    if (auto kind = c.required_id(edge, "kind", loc); kind && !kEdgeKinds.count(*kind))
-        c.add("unknown edge kind \"" + *kind + "\"", Checker::with(loc, "kind"));
-    c.optional_integer(edge, "revision", loc);
-    check_node_ref(c, edge, "source", loc);
-    check_node_ref(c, edge, "target", loc);
-    check_source_list(c, edge, loc);
+    if (auto id = c.required_id(edge, "id"); id && !ids.insert(*id).second)
+        c.add_at("duplicate edge id \"" + std::string(*id) + "\"", "id");
+    if (auto kind = c.required_id(edge, "kind"); kind && !kEdgeKinds.count(*kind))
+        c.add_at("unknown edge kind \"" + std::string(*kind) + "\"", "kind");
+    c.optional_integer(edge, "revision");
+    check_node_ref(c, edge, "source");
+    check_node_ref(c, edge, "target");
+    check_source_list(c, edge);
 }
 
 template <typename CheckItem>
-void check_list(Checker& c, const json& graph, const char* key, const json& loc,
-                CheckItem check_item) {
-    const json list_loc = Checker::with(loc, key);
-    if (!graph.contains(key)) {
-        c.add(std::string("'") + key + "' is required", list_loc);
+void check_list(Checker& c, const json& graph, const char* key, CheckItem check_item) {
+    const json* list = c.find(graph, key);
+    if (!list) {
+        c.add_at(std::string("'") + key + "' is required", key);
         return;
     }
-    const json& list = graph[key];
-    if (!list.is_array()) {
-        c.add(std::string("'") + key + "' must be a list", list_loc);
+    Checker::Enter at(c, key);
+    if (!list->is_array()) {
+        c.add(std::string("'") + key + "' must be a list");
         return;
     }
-    std::unordered_set<std::string> ids;
-    ids.reserve(list.size());
-    for (std::size_t i = 0; i < list.size() && !c.full(); ++i)
-        check_item(c, list[i], Checker::with(list_loc, i), ids);
+    IdSet ids;
+    ids.reserve(list->size());
+    for (std::size_t i = 0; i < list->size() && !c.full(); ++i) {
+        Checker::Enter item(c, i);
+        check_item(c, (*list)[i], ids);
+    }
 }
 
 } // namespace
 
 std::vector<Issue> validate_graph(const json& graph, const json& loc_prefix,
                                   std::size_t max_issues) {
-    Checker c(max_issues);
+    Checker c(loc_prefix, max_issues);
     if (!graph.is_object()) {
-        c.add("the graph must be an object", loc_prefix);
+        c.add("the graph must be an object");
         return c.take();
     }
-    c.optional_text(graph, "schema_version", loc_prefix);
-    c.optional_text(graph, "graph_id", loc_prefix);
-    c.optional_integer(graph, "revision", loc_prefix);
-    check_list(c, graph, "nodes", loc_prefix, check_node);
-    check_list(c, graph, "edges", loc_prefix, check_edge);
+    c.optional_text(graph, "schema_version");
+    c.optional_text(graph, "graph_id");
+    c.optional_integer(graph, "revision");
+    check_list(c, graph, "nodes", check_node);
+    check_list(c, graph, "edges", check_edge);
     return c.take();
 }
 

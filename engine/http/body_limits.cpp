@@ -1,5 +1,6 @@
 #include "body_limits.hpp"
 
+#include <algorithm>
 #include <regex>
 
 namespace talvek::http {
@@ -9,8 +10,10 @@ std::size_t body_limit_for(const std::string& path) {
     return std::regex_match(path, snapshots) ? kGraphImportLimit : kDefaultBodyLimit;
 }
 
-Result<std::string> read_limited_body(const httplib::ContentReader& reader, std::size_t limit) {
+Result<std::string> read_limited_body(const httplib::ContentReader& reader, std::size_t limit,
+                                      std::size_t declared_length) {
     std::string body;
+    body.reserve(std::min(declared_length, limit));
     bool too_large = false;
     const bool complete = reader([&](const char* data, std::size_t length) {
         if (body.size() + length > limit) {
@@ -21,9 +24,10 @@ Result<std::string> read_limited_body(const httplib::ContentReader& reader, std:
         return true;
     });
     if (too_large)
-        return Error{"too_large", "request body exceeds the limit of " + std::to_string(limit) +
-                                      " bytes"};
-    if (!complete) return Error{"incomplete", "the request body could not be read"};
+        return Error{"too_large",
+                     "request body exceeds the limit of " + std::to_string(limit) + " bytes"};
+    if (!complete)
+        return Error{"incomplete", "the request body could not be read"};
     return body;
 }
 

@@ -15,7 +15,9 @@ inline constexpr std::size_t kDefaultBodyLimit = 1u * 1024u * 1024u;  // every o
 // reading (chunked bodies declare nothing).
 std::size_t body_limit_for(const std::string& path);
 
-// Reads the body, stopping with code "too_large" as soon as it passes `limit`.
-Result<std::string> read_limited_body(const httplib::ContentReader& reader, std::size_t limit);
+// Reads the body, stopping with code "too_large" as soon as it passes `limit`. A declared
+// length (already checked against the limit) sizes the buffer once.
+Result<std::string> read_limited_body(const httplib::ContentReader& reader, std::size_t limit,
+                                      std::size_t declared_length = 0);
 
 } // namespace talvek::http

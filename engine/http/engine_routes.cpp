@@ -6,6 +6,8 @@
 #include "project_service.hpp"
 #include "run_service.hpp"
 
+#include <cstdlib>
+
 namespace talvek::http {
 namespace {
 
@@ -13,11 +15,18 @@ using httplib::ContentReader;
 using httplib::Request;
 using httplib::Response;
 
+// Pre-routing has refused lengths that are not plain decimals or exceed the limit.
+std::size_t declared_length(const Request& req) {
+    const std::string text = req.get_header_value("Content-Length");
+    return text.empty() ? 0 : static_cast<std::size_t>(std::strtoull(text.c_str(), nullptr, 10));
+}
+
 // Every handler runs inside a gate pass and never lets an exception reach the server.
 template <typename Handler> auto guarded(RequestGate& gate, Handler handler) {
     return [&gate, handler](const Request& req, Response& res) {
         RequestGate::Pass pass(gate);
-        if (!pass.admitted()) return send_error(res, 503, default_detail(503));
+        if (!pass.admitted())
+            return send_error(res, 503, default_detail(503));
         try {
             handler(req, res);
         } catch (...) {
@@ -29,12 +38,14 @@ template <typename Handler> auto guarded(RequestGate& gate, Handler handler) {
 template <typename Handler> auto guarded_body(RequestGate& gate, Handler handler) {
     return [&gate, handler](const Request& req, Response& res, const ContentReader& reader) {
         RequestGate::Pass pass(gate);
-        if (!pass.admitted()) return send_error(res, 503, default_detail(503));
+        if (!pass.admitted())
+            return send_error(res, 503, default_detail(503));
         try {
-            auto body = read_limited_body(reader, body_limit_for(req.path));
+            auto body = read_limited_body(reader, body_limit_for(req.path), declared_length(req));
             if (!body) {
                 const bool too_large = body.error().code == "too_large";
-                if (too_large) res.set_header("Connection", "close");
+                if (too_large)
+                    res.set_header("Connection", "close");
                 return send_error(res, too_large ? 413 : 400, body.error().message);
             }
             auto parsed = parse_untrusted_json(*body);
@@ -52,7 +63,8 @@ template <typename Handler> auto guarded_body(RequestGate& gate, Handler handler
 }
 
 void answer(Response& res, int status, service::Outcome<std::string>&& outcome) {
-    if (outcome.ok()) return send_json(res, status, outcome.value());
+    if (outcome.ok())
+        return send_json(res, status, outcome.value());
     send_failure(res, outcome.failure());
 }
 
@@ -74,7 +86,8 @@ void EngineServer::install_routes() {
                 }));
     server_.Post(project + "/snapshots",
                  guarded_body(gate_, [&db](const Request& req, Response& res, nlohmann::json body) {
-                     answer(res, 201, service::import_snapshot(db, req.matches[1], std::move(body)));
+                     answer(res, 201,
+                            service::import_snapshot(db, req.matches[1], std::move(body)));
                  }));
     server_.Post(project + "/runs",
                  guarded_body(gate_, [&db](const Request& req, Response& res, nlohmann::json body) {
@@ -83,7 +96,8 @@ void EngineServer::install_routes() {
     server_.Get(project + "/runs/([^/]+)/artifact",
                 guarded(gate_, [&db](const Request& req, Response& res) {
                     auto artifact = service::run_artifact(db, req.matches[1], req.matches[2]);
-                    if (!artifact.ok()) return send_failure(res, artifact.failure());
+                    if (!artifact.ok())
+                        return send_failure(res, artifact.failure());
                     auto& found = artifact.value();
                     const std::string name =
                         service::artifact_file_name(req.matches[2], found.media_type);

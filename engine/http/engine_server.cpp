@@ -16,14 +16,16 @@ constexpr std::size_t kWorkerThreads = 64;
 
 void add_cors_headers(const Request& req, Response& res) {
     const std::string origin = req.get_header_value("Origin");
-    if (origin.empty() || !origin_allowed(origin)) return;
+    if (origin.empty() || !origin_allowed(origin))
+        return;
     res.set_header("Access-Control-Allow-Origin", origin);
     res.set_header("Vary", "Origin");
     res.set_header("Access-Control-Expose-Headers", "Content-Disposition, X-CP-Digest");
 }
 
 bool answer_preflight(const Request& req, Response& res) {
-    if (req.method != "OPTIONS") return false;
+    if (req.method != "OPTIONS")
+        return false;
     const std::string origin = req.get_header_value("Origin");
     if (origin.empty() || !origin_allowed(origin)) {
         send_error(res, 403, "origin not allowed");
@@ -31,15 +33,18 @@ bool answer_preflight(const Request& req, Response& res) {
     }
     res.status = 204;
     res.set_header("Access-Control-Allow-Methods", "GET, POST, OPTIONS");
-    res.set_header("Access-Control-Allow-Headers", "Content-Type, X-Talvek-Token, X-Talvek-User-Id");
+    res.set_header("Access-Control-Allow-Headers",
+                   "Content-Type, X-Talvek-Token, X-Talvek-User-Id");
     res.set_header("Access-Control-Max-Age", "600");
     return true;
 }
 
 bool declared_length_too_large(const Request& req) {
-    if (!req.has_header("Content-Length")) return false;
+    if (!req.has_header("Content-Length"))
+        return false;
     const std::string text = req.get_header_value("Content-Length");
-    if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos)
+    if (text.empty() || text.size() > 19 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
         return true; // unparseable or absurd lengths are refused like oversized ones
     return std::stoull(text) > body_limit_for(req.path);
 }
@@ -51,24 +56,27 @@ EngineServer::EngineServer(store::Database& db, std::string token)
     server_.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     server_.set_keep_alive_max_count(100000);
     server_.set_payload_max_length(kGraphImportLimit);
-    server_.set_default_headers({{"Cache-Control", "no-store"},
-                                 {"X-Content-Type-Options", "nosniff"}});
+    server_.set_default_headers(
+        {{"Cache-Control", "no-store"}, {"X-Content-Type-Options", "nosniff"}});
     install_policy();
     install_routes();
 }
 
 EngineServer::~EngineServer() {
-    if (listener_.joinable()) listener_.detach();
+    if (listener_.joinable())
+        listener_.detach();
 }
 
 void EngineServer::install_policy() {
     server_.set_pre_routing_handler([this](const Request& req, Response& res) {
         if (!host_allowed(req.get_header_value("Host"), port_)) {
-            send_error(res, 403, "Host header must name 127.0.0.1 or localhost with the engine's port");
+            send_error(res, 403,
+                       "Host header must name 127.0.0.1 or localhost with the engine's port");
             return HandlerResponse::Handled;
         }
         add_cors_headers(req, res);
-        if (answer_preflight(req, res)) return HandlerResponse::Handled;
+        if (answer_preflight(req, res))
+            return HandlerResponse::Handled;
         if (req.path.rfind("/v1/", 0) == 0 &&
             !token_matches(req.get_header_value("X-Talvek-Token"), token_)) {
             send_error(res, 401, "missing or wrong X-Talvek-Token");
@@ -76,8 +84,9 @@ void EngineServer::install_policy() {
         }
         if (declared_length_too_large(req)) {
             // The body stays unread; the connection cannot be reused after it.
-            send_error(res, 413, "request body exceeds the limit of " +
-                                     std::to_string(body_limit_for(req.path)) + " bytes");
+            send_error(res, 413,
+                       "request body exceeds the limit of " +
+                           std::to_string(body_limit_for(req.path)) + " bytes");
             res.set_header("Connection", "close");
             return HandlerResponse::Handled;
         }
@@ -85,7 +94,8 @@ void EngineServer::install_policy() {
     });
     server_.set_error_handler(
         httplib::Server::HandlerWithResponse([](const Request&, Response& res) {
-            if (!res.body.empty()) return HandlerResponse::Unhandled;
+            if (!res.body.empty())
+                return HandlerResponse::Unhandled;
             send_error(res, res.status, default_detail(res.status));
             return HandlerResponse::Handled;
         }));
@@ -96,7 +106,8 @@ void EngineServer::install_policy() {
 
 int EngineServer::start() {
     port_ = server_.bind_to_any_port("127.0.0.1");
-    if (port_ <= 0) return 0;
+    if (port_ <= 0)
+        return 0;
     listener_ = std::thread([this] { server_.listen_after_bind(); });
     for (int i = 0; i < 5000 && !server_.is_running(); ++i)
         std::this_thread::sleep_for(std::chrono::microseconds(200));

@@ -19,15 +19,24 @@ void send_error(httplib::Response& res, int status, const std::string& detail) {
 
 std::string default_detail(int status) {
     switch (status) {
-    case 400: return "malformed HTTP request";
-    case 401: return "missing or wrong X-Talvek-Token";
-    case 403: return "request refused";
-    case 404: return "no such endpoint";
-    case 405: return "method not allowed on this endpoint";
-    case 413: return "request body exceeds the size limit";
-    case 414: return "request line too long";
-    case 503: return "the engine is shutting down";
-    default: return status >= 500 ? "internal engine error" : "request failed";
+    case 400:
+        return "malformed HTTP request";
+    case 401:
+        return "missing or wrong X-Talvek-Token";
+    case 403:
+        return "request refused";
+    case 404:
+        return "no such endpoint";
+    case 405:
+        return "method not allowed on this endpoint";
+    case 413:
+        return "request body exceeds the size limit";
+    case 414:
+        return "request line too long";
+    case 503:
+        return "the engine is shutting down";
+    default:
+        return status >= 500 ? "internal engine error" : "request failed";
     }
 }
 

@@ -11,9 +11,11 @@ namespace talvek::process {
 namespace {
 
 bool is_token(const std::string& text) {
-    if (text.size() != 64) return false;
+    if (text.size() != 64)
+        return false;
     for (char c : text)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
     return true;
 }
 
@@ -38,11 +40,13 @@ Result<StartLine> parse_start_line(std::string_view line) {
 Status prepare_data_dir(const std::string& path) {
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
-    if (ec) return Error{"data_dir", "cannot create data folder " + path + ": " + ec.message()};
+    if (ec)
+        return Error{"data_dir", "cannot create data folder " + path + ": " + ec.message()};
     if (!std::filesystem::is_directory(path, ec))
         return Error{"data_dir", "data folder " + path + " is not a directory"};
     if (access(path.c_str(), W_OK | X_OK) != 0)
-        return Error{"data_dir", "data folder " + path + " is not writable: " + std::strerror(errno)};
+        return Error{"data_dir",
+                     "data folder " + path + " is not writable: " + std::strerror(errno)};
     return ok_status();
 }
 

@@ -27,7 +27,8 @@ class Reader {
         if (it == owner.end()) {
             issues.push_back({std::string("'") + key + "' is required", with(loc, key)});
         } else if (!it->is_string() || it->get_ref<const std::string&>().empty()) {
-            issues.push_back({std::string("'") + key + "' must be a non-empty text", with(loc, key)});
+            issues.push_back(
+                {std::string("'") + key + "' must be a non-empty text", with(loc, key)});
         } else {
             return it->get<std::string>();
         }
@@ -41,20 +42,26 @@ class Reader {
 };
 
 bool operation_from_name(const std::string& name, Operation& out) {
-    if (name == "gaps") out = Operation::gaps;
-    else if (name == "simulate_change") out = Operation::simulate_change;
-    else if (name == "audit_export") out = Operation::audit_export;
-    else return false;
+    if (name == "gaps")
+        out = Operation::gaps;
+    else if (name == "simulate_change")
+        out = Operation::simulate_change;
+    else if (name == "audit_export")
+        out = Operation::audit_export;
+    else
+        return false;
     return true;
 }
 
 void read_change(Reader& r, const json& body, RunRequest& request) {
     const json loc = json::array({"body", "change"});
     const json* outer = r.object_at(body, "change", json::array({"body"}));
-    if (!outer) return;
+    if (!outer)
+        return;
     request.evidence_id = r.text_at(*outer, "evidence_id", loc);
     const json* inner = r.object_at(*outer, "change", loc);
-    if (!inner) return;
+    if (!inner)
+        return;
     const json inner_loc = Reader::with(loc, "change");
     const std::string type = r.text_at(*inner, "type", inner_loc);
     if (!type.empty() && type != "invalidate" && type != "replace_uncertain_value") {
@@ -94,7 +101,8 @@ ParsedRunRequest parse_run_request(const json& body) {
                             json::array({"body", "operation"})});
     } else if (!request.operation_name.empty() && request.operation != Operation::gaps) {
         request.claim_id = r.text_at(body, "claim_id", body_loc);
-        if (request.operation == Operation::simulate_change) read_change(r, body, request);
+        if (request.operation == Operation::simulate_change)
+            read_change(r, body, request);
     }
     if (!r.issues.empty()) {
         parsed.issues = std::move(r.issues);

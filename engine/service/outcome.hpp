@@ -18,11 +18,14 @@ struct Failure {
     nlohmann::json detail;
 };
 
-inline Failure failure(int status, std::string text) { return Failure{status, std::move(text)}; }
+inline Failure failure(int status, std::string text) {
+    return Failure{status, std::move(text)};
+}
 
 inline Failure invalid(const std::vector<graph::Issue>& issues) {
     nlohmann::json list = nlohmann::json::array();
-    for (const auto& issue : issues) list.push_back({{"msg", issue.msg}, {"loc", issue.loc}});
+    for (const auto& issue : issues)
+        list.push_back({{"msg", issue.msg}, {"loc", issue.loc}});
     return Failure{422, std::move(list)};
 }
 

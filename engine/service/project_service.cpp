@@ -8,6 +8,7 @@
 #include "project_store.hpp"
 #include "random_id.hpp"
 #include "run_store.hpp"
+#include "snapshot_cache.hpp"
 
 #include <set>
 
@@ -29,7 +30,8 @@ json project_record(const store::ProjectRow& row) {
 std::string join_records(const std::vector<std::string>& records) {
     std::string out = "[";
     for (std::size_t i = 0; i < records.size(); ++i) {
-        if (i) out += ',';
+        if (i)
+            out += ',';
         out += records[i];
     }
     return out + "]";
@@ -52,23 +54,27 @@ std::string document_text(const ProjectParts& parts) {
 
 std::vector<graph::Issue> check_new_project(const json& body) {
     std::vector<graph::Issue> issues;
-    if (!body.is_object()) return {{"the body must be a JSON object", json::array({"body"})}};
+    if (!body.is_object())
+        return {{"the body must be a JSON object", json::array({"body"})}};
     const auto title = body.find("title");
     if (title == body.end() || !title->is_string() ||
         title->get_ref<const std::string&>().find_first_not_of(" \t\r\n") == std::string::npos)
         issues.push_back({"'title' must be a non-empty text", json::array({"body", "title"})});
     const auto sector = body.find("sector");
-    if (sector != body.end() && (!sector->is_string() || !kSectors.count(sector->get<std::string>())))
+    if (sector != body.end() &&
+        (!sector->is_string() || !kSectors.count(sector->get<std::string>())))
         issues.push_back({"'sector' must be automotive, aerospace, robotics or general",
                           json::array({"body", "sector"})});
     return issues;
 }
 
 std::vector<graph::Issue> check_import(const json& body) {
-    if (!body.is_object()) return {{"the body must be a JSON object", json::array({"body"})}};
+    if (!body.is_object())
+        return {{"the body must be a JSON object", json::array({"body"})}};
     std::vector<graph::Issue> issues;
     const auto expected = body.find("expected_revision");
-    if (expected == body.end() || !expected->is_number_integer() || expected->get<std::int64_t>() < 1)
+    if (expected == body.end() || !expected->is_number_integer() ||
+        expected->get<std::int64_t>() < 1)
         issues.push_back({"'expected_revision' must be a positive integer",
                           json::array({"body", "expected_revision"})});
     const auto graph = body.find("graph");
@@ -85,12 +91,14 @@ struct PreparedSnapshot {
     std::string snapshot_id;
     std::string graph_digest;
     std::string record;
+    json head;                                                // the record without its graph
     std::vector<std::pair<std::string, std::string>> sources; // id, registration record
 };
 
 PreparedSnapshot prepare_snapshot(const std::string& project_id, json& graph) {
     const auto version = graph.find("schema_version");
-    if (version == graph.end() || (version->is_string() && version->get_ref<const std::string&>().empty()))
+    if (version == graph.end() ||
+        (version->is_string() && version->get_ref<const std::string&>().empty()))
         graph["schema_version"] = "0.5";
 
     PreparedSnapshot prepared;
@@ -109,16 +117,18 @@ PreparedSnapshot prepare_snapshot(const std::string& project_id, json& graph) {
     const std::string graph_text = canonical_json(graph);
     prepared.graph_digest = sha256_hex(graph_text);
     // The graph text is spliced in once; serialising the record again would double the cost.
-    const json head = {{"schema_version", "talvek-snapshot/0.1"},
-                       {"snapshot_id", prepared.snapshot_id},
-                       {"project_id", project_id},
-                       {"graph_digest", prepared.graph_digest},
-                       {"recorded_at", now},
-                       {"source_ids", source_ids},
-                       {"origin", "imported_candidate"}};
+    json head = {{"schema_version", "talvek-snapshot/0.1"},
+                 {"snapshot_id", prepared.snapshot_id},
+                 {"project_id", project_id},
+                 {"graph_digest", prepared.graph_digest},
+                 {"recorded_at", now},
+                 {"source_ids", source_ids},
+                 {"origin", "imported_candidate"}};
     std::string head_text = canonical_json(head);
     head_text.pop_back(); // drop '}' to append the graph
-    prepared.record = head_text + ",\"graph\":" + graph_text + "}";
+    prepared.record.reserve(head_text.size() + graph_text.size() + 16);
+    prepared.record.append(head_text).append(",\"graph\":").append(graph_text).append("}");
+    prepared.head = std::move(head);
     return prepared;
 }
 
@@ -127,17 +137,20 @@ PreparedSnapshot prepare_snapshot(const std::string& project_id, json& graph) {
 Outcome<std::string> list_projects(store::Database& db) {
     auto rows = db.read<std::vector<store::ProjectRow>>(
         [](store::Connection& c) { return store::list_projects(c); });
-    if (!rows) return internal(rows.error());
+    if (!rows)
+        return internal(rows.error());
     std::string out = "[";
     for (std::size_t i = 0; i < rows->size(); ++i) {
-        if (i) out += ',';
+        if (i)
+            out += ',';
         out += canonical_json(project_record((*rows)[i]));
     }
     return out + "]";
 }
 
 Outcome<std::string> create_project(store::Database& db, const json& body) {
-    if (auto issues = check_new_project(body); !issues.empty()) return invalid(issues);
+    if (auto issues = check_new_project(body); !issues.empty())
+        return invalid(issues);
     ProjectParts parts;
     parts.project.project_id = random_id("proj-", 6);
     parts.project.title = body["title"].get<std::string>();
@@ -146,7 +159,8 @@ Outcome<std::string> create_project(store::Database& db, const json& body) {
     parts.project.revision = 1;
     auto stored = db.write<Unit>(
         [&](store::Connection& c) { return store::insert_project(c, parts.project); });
-    if (!stored) return internal(stored.error());
+    if (!stored)
+        return internal(stored.error());
     return document_text(parts);
 }
 
@@ -154,37 +168,46 @@ Outcome<std::string> project_document(store::Database& db, const std::string& pr
     auto parts = db.read<std::optional<ProjectParts>>(
         [&](store::Connection& c) -> Result<std::optional<ProjectParts>> {
             auto project = store::find_project(c, project_id);
-            if (!project) return project.error();
-            if (!*project) return std::optional<ProjectParts>();
+            if (!project)
+                return project.error();
+            if (!*project)
+                return std::optional<ProjectParts>();
             ProjectParts found;
             found.project = **project;
             auto sources = store::source_records(c, project_id);
             auto snapshots = store::snapshot_records(c, project_id);
             auto runs = store::run_records(c, project_id);
-            if (!sources) return sources.error();
-            if (!snapshots) return snapshots.error();
-            if (!runs) return runs.error();
+            if (!sources)
+                return sources.error();
+            if (!snapshots)
+                return snapshots.error();
+            if (!runs)
+                return runs.error();
             found.sources = std::move(*sources);
             found.snapshots = std::move(*snapshots);
             found.runs = std::move(*runs);
             return std::optional<ProjectParts>(std::move(found));
         });
-    if (!parts) return internal(parts.error());
-    if (!*parts) return failure(404, "project '" + project_id + "' does not exist");
+    if (!parts)
+        return internal(parts.error());
+    if (!*parts)
+        return failure(404, "project '" + project_id + "' does not exist");
     return document_text(**parts);
 }
 
 Outcome<std::string> import_snapshot(store::Database& db, const std::string& project_id,
                                      json body) {
-    if (auto issues = check_import(body); !issues.empty()) return invalid(issues);
+    if (auto issues = check_import(body); !issues.empty())
+        return invalid(issues);
     const std::int64_t expected = body["expected_revision"].get<std::int64_t>();
     json graph = std::move(body["graph"]);
-    const PreparedSnapshot snapshot = prepare_snapshot(project_id, graph);
+    PreparedSnapshot snapshot = prepare_snapshot(project_id, graph);
 
     std::optional<Failure> refused;
     auto stored = db.write<Unit>([&](store::Connection& c) -> Status {
         auto project = store::find_project(c, project_id);
-        if (!project) return project.error();
+        if (!project)
+            return project.error();
         if (!*project) {
             refused = failure(404, "project '" + project_id + "' does not exist");
             return Error{"refused", "not found"};
@@ -195,17 +218,23 @@ Outcome<std::string> import_snapshot(store::Database& db, const std::string& pro
                                        std::to_string((*project)->revision));
             return Error{"refused", "stale revision"};
         }
-        for (const auto& [source_id, record] : snapshot.sources)
-            if (auto s = store::register_source(c, project_id, source_id, record); !s) return s;
+        if (auto s = store::register_sources(c, project_id, snapshot.sources); !s)
+            return s;
         if (auto s = store::insert_snapshot(c, project_id, snapshot.snapshot_id,
                                             snapshot.graph_digest, snapshot.record);
             !s)
             return s;
         return store::set_revision(c, project_id, expected + 1);
     });
-    if (refused) return *refused;
-    if (!stored) return internal(stored.error());
-    return snapshot.record;
+    if (refused)
+        return *refused;
+    if (!stored)
+        return internal(stored.error());
+    // The next run on this snapshot (the studio starts one right away) needs no parsing.
+    auto record = std::make_shared<json>(std::move(snapshot.head));
+    (*record)["graph"] = std::move(graph);
+    snapshot_cache().keep(project_id, snapshot.snapshot_id, std::move(record));
+    return std::move(snapshot.record);
 }
 
 } // namespace talvek::service

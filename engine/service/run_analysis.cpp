@@ -9,17 +9,22 @@ using nlohmann::json;
 
 bool is_goal_of(const json& graph, const std::string& node_id) {
     const auto nodes = graph.find("nodes");
-    if (nodes == graph.end() || !nodes->is_array()) return false;
+    if (nodes == graph.end() || !nodes->is_array())
+        return false;
     for (const json& node : *nodes) {
-        if (!node.is_object()) continue;
+        if (!node.is_object())
+            continue;
         const auto id = node.find("id");
         const auto kind = node.find("kind");
-        if (id != node.end() && *id == node_id) return kind != node.end() && *kind == "goal";
+        if (id != node.end() && *id == node_id)
+            return kind != node.end() && *kind == "goal";
     }
     return false;
 }
 
-RunResult rejected(std::string reason) { return RunResult{std::nullopt, std::move(reason)}; }
+RunResult rejected(std::string reason) {
+    return RunResult{std::nullopt, std::move(reason)};
+}
 
 RunResult completed(std::string media_type, std::string content) {
     return RunResult{ComputedArtifact{std::move(media_type), std::move(content)}, {}};
@@ -38,14 +43,16 @@ RunResult compute_run(const runs::RunRequest& request, const json& project, cons
         return completed("application/json", analysis::scan_gaps(graph).dump());
     case runs::Operation::simulate_change: {
         auto impact = analysis::simulate_change(graph, request.body);
-        if (!impact) return rejected(impact.error().message);
+        if (!impact)
+            return rejected(impact.error().message);
         return completed("application/json", impact->dump());
     }
     case runs::Operation::audit_export: {
         // Ledger entries arrive with sign-off; until then the archive holds an empty ledger.
         analysis::AuditInput input{project, snapshot, run, json::array(), ""};
         auto archive = analysis::build_audit_archive(input);
-        if (!archive) return rejected(archive.error().message);
+        if (!archive)
+            return rejected(archive.error().message);
         return completed("application/zip", std::move(*archive));
     }
     }

@@ -7,6 +7,7 @@
 #include "random_id.hpp"
 #include "run_analysis.hpp"
 #include "run_request.hpp"
+#include "snapshot_cache.hpp"
 
 #ifndef TALVEK_ENGINE_VERSION
 #define TALVEK_ENGINE_VERSION "0.0.0"
@@ -20,15 +21,19 @@ using nlohmann::json;
 const char* kWorkflowVersion = "talvek-core-workflow/0.1";
 
 json rules_of(runs::Operation operation) {
-    if (operation == runs::Operation::gaps) return json::array({"graph-structure/0.3.0"});
+    if (operation == runs::Operation::gaps)
+        return json::array({"graph-structure/0.3.0"});
     return json::array({"unique-solution-product/0.2", "graph-structure/0.3.0"});
 }
 
 const char* scope_of(runs::Operation operation) {
     switch (operation) {
-    case runs::Operation::gaps: return "snapshot_graph_structure";
-    case runs::Operation::simulate_change: return "claim_support_subgraph";
-    case runs::Operation::audit_export: return "claim_audit_package";
+    case runs::Operation::gaps:
+        return "snapshot_graph_structure";
+    case runs::Operation::simulate_change:
+        return "claim_support_subgraph";
+    case runs::Operation::audit_export:
+        return "claim_audit_package";
     }
     return "";
 }
@@ -51,8 +56,8 @@ json new_run_record(const std::string& project_id, const runs::RunRequest& reque
 }
 
 struct RunInputs {
-    json project;                          // ProjectRecord
-    std::optional<store::SnapshotRow> snapshot;
+    json project;                            // ProjectRecord
+    std::optional<std::string> graph_digest; // empty: no such snapshot in the project
 };
 
 Outcome<RunInputs> load_inputs(store::Database& db, const std::string& project_id,
@@ -60,10 +65,13 @@ Outcome<RunInputs> load_inputs(store::Database& db, const std::string& project_i
     auto loaded = db.read<std::optional<RunInputs>>(
         [&](store::Connection& c) -> Result<std::optional<RunInputs>> {
             auto project = store::find_project(c, project_id);
-            if (!project) return project.error();
-            if (!*project) return std::optional<RunInputs>();
-            auto snapshot = store::find_snapshot(c, project_id, snapshot_id);
-            if (!snapshot) return snapshot.error();
+            if (!project)
+                return project.error();
+            if (!*project)
+                return std::optional<RunInputs>();
+            auto snapshot = store::snapshot_digest(c, project_id, snapshot_id);
+            if (!snapshot)
+                return snapshot.error();
             const auto& row = **project;
             RunInputs inputs{{{"schema_version", "talvek-project/0.1"},
                               {"project_id", row.project_id},
@@ -73,22 +81,41 @@ Outcome<RunInputs> load_inputs(store::Database& db, const std::string& project_i
                              std::move(*snapshot)};
             return std::optional<RunInputs>(std::move(inputs));
         });
-    if (!loaded) return internal(loaded.error());
-    if (!*loaded) return failure(404, "project '" + project_id + "' does not exist");
+    if (!loaded)
+        return internal(loaded.error());
+    if (!*loaded)
+        return failure(404, "project '" + project_id + "' does not exist");
     return std::move(**loaded);
 }
 
-RunResult judge_and_compute(const runs::RunRequest& request, const RunInputs& inputs,
+// The stored record, parsed once and then shared from the cache.
+std::shared_ptr<const json> snapshot_record(store::Database& db, const std::string& project_id,
+                                            const std::string& snapshot_id) {
+    if (auto cached = snapshot_cache().find(project_id, snapshot_id))
+        return cached;
+    auto text = db.read<std::optional<std::string>>(
+        [&](store::Connection& c) { return store::snapshot_record(c, project_id, snapshot_id); });
+    if (!text || !*text)
+        return nullptr;
+    auto parsed = std::make_shared<json>(json::parse(**text, nullptr, false));
+    if (parsed->is_discarded() || !parsed->contains("graph"))
+        return nullptr;
+    snapshot_cache().keep(project_id, snapshot_id, parsed);
+    return parsed;
+}
+
+RunResult judge_and_compute(store::Database& db, const std::string& project_id,
+                            const runs::RunRequest& request, const RunInputs& inputs,
                             const json& record) {
-    if (!inputs.snapshot)
+    if (!inputs.graph_digest)
         return {std::nullopt, "snapshot '" + request.snapshot_id + "' is not part of this project"};
-    if (inputs.snapshot->graph_digest != request.graph_digest)
+    if (*inputs.graph_digest != request.graph_digest)
         return {std::nullopt, "graph digest does not match snapshot '" + request.snapshot_id +
                                   "'; reload the project and run again"};
-    const json snapshot = json::parse(inputs.snapshot->record, nullptr, false);
-    if (snapshot.is_discarded() || !snapshot.contains("graph"))
+    const auto snapshot = snapshot_record(db, project_id, request.snapshot_id);
+    if (!snapshot)
         return {std::nullopt, "snapshot '" + request.snapshot_id + "' could not be read"};
-    return compute_run(request, inputs.project, snapshot, record);
+    return compute_run(request, inputs.project, *snapshot, record);
 }
 
 } // namespace
@@ -96,14 +123,16 @@ RunResult judge_and_compute(const runs::RunRequest& request, const RunInputs& in
 Outcome<std::string> run_analysis(store::Database& db, const std::string& project_id,
                                   const json& body) {
     auto parsed = runs::parse_run_request(body);
-    if (!parsed.request) return invalid(parsed.issues);
+    if (!parsed.request)
+        return invalid(parsed.issues);
     const runs::RunRequest& request = *parsed.request;
 
     auto inputs = load_inputs(db, project_id, request.snapshot_id);
-    if (!inputs.ok()) return inputs.failure();
+    if (!inputs.ok())
+        return inputs.failure();
 
     json record = new_run_record(project_id, request);
-    RunResult result = judge_and_compute(request, inputs.value(), record);
+    RunResult result = judge_and_compute(db, project_id, request, inputs.value(), record);
     record["finished_at"] = utc_now_iso();
     std::string digest;
     if (result.artifact) {
@@ -119,12 +148,15 @@ Outcome<std::string> run_analysis(store::Database& db, const std::string& projec
     const std::string text = canonical_json(record);
 
     auto stored = db.write<Unit>([&](store::Connection& c) -> Status {
-        if (auto s = store::insert_run(c, project_id, run_id, text); !s) return s;
-        if (!result.artifact) return ok_status();
+        if (auto s = store::insert_run(c, project_id, run_id, text); !s)
+            return s;
+        if (!result.artifact)
+            return ok_status();
         return store::insert_artifact(c, run_id, result.artifact->media_type, digest,
                                       result.artifact->content);
     });
-    if (!stored) return internal(stored.error());
+    if (!stored)
+        return internal(stored.error());
     return text;
 }
 
@@ -132,7 +164,8 @@ Outcome<store::ArtifactRow> run_artifact(store::Database& db, const std::string&
                                          const std::string& run_id) {
     auto found = db.read<std::optional<store::ArtifactRow>>(
         [&](store::Connection& c) { return store::find_artifact(c, project_id, run_id); });
-    if (!found) return internal(found.error());
+    if (!found)
+        return internal(found.error());
     if (!*found)
         return failure(404, "run '" + run_id + "' of project '" + project_id +
                                 "' does not exist or has no artifact");

@@ -6,15 +6,18 @@ namespace talvek::store {
 
 Result<std::unique_ptr<Database>> Database::open(const std::string& path) {
     auto writer = Connection::open(path);
-    if (!writer) return writer.error();
-    if (auto migrated = migrate(writer.value()); !migrated) return migrated.error();
+    if (!writer)
+        return writer.error();
+    if (auto migrated = migrate(writer.value()); !migrated)
+        return migrated.error();
     return std::unique_ptr<Database>(new Database(path, std::move(writer.value())));
 }
 
 Result<std::unique_ptr<Connection>> Database::acquire_reader() {
     {
         std::lock_guard<std::mutex> lock(readers_mutex_);
-        if (readers_closed_) return Error{"store_closed", "the store is shut down"};
+        if (readers_closed_)
+            return Error{"store_closed", "the store is shut down"};
         if (!idle_readers_.empty()) {
             auto connection = std::move(idle_readers_.back());
             idle_readers_.pop_back();
@@ -22,13 +25,15 @@ Result<std::unique_ptr<Connection>> Database::acquire_reader() {
         }
     }
     auto opened = Connection::open(path_);
-    if (!opened) return opened.error();
+    if (!opened)
+        return opened.error();
     return std::make_unique<Connection>(std::move(opened.value()));
 }
 
 void Database::release_reader(std::unique_ptr<Connection> connection) {
     std::lock_guard<std::mutex> lock(readers_mutex_);
-    if (!readers_closed_) idle_readers_.push_back(std::move(connection));
+    if (!readers_closed_)
+        idle_readers_.push_back(std::move(connection));
 }
 
 void Database::checkpoint_and_close() {
@@ -38,7 +43,8 @@ void Database::checkpoint_and_close() {
         idle_readers_.clear();
     }
     std::lock_guard<std::mutex> lock(writer_mutex_);
-    if (closed_) return;
+    if (closed_)
+        return;
     writer_.exec("PRAGMA wal_checkpoint(TRUNCATE)");
     writer_.close();
     closed_ = true;

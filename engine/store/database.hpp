@@ -21,8 +21,10 @@ class Database {
     // commit) rolls everything back, so a logical change is all or nothing.
     template <typename T> Result<T> write(const std::function<Result<T>(Connection&)>& work) {
         std::lock_guard<std::mutex> lock(writer_mutex_);
-        if (closed_) return Error{"store_closed", "the store is shut down"};
-        if (auto begun = writer_.exec("BEGIN IMMEDIATE"); !begun) return begun.error();
+        if (closed_)
+            return Error{"store_closed", "the store is shut down"};
+        if (auto begun = writer_.exec("BEGIN IMMEDIATE"); !begun)
+            return begun.error();
         Result<T> result = work(writer_);
         if (!result) {
             writer_.exec("ROLLBACK");
@@ -38,7 +40,8 @@ class Database {
     // Runs `work` in a read transaction, so it sees one consistent state.
     template <typename T> Result<T> read(const std::function<Result<T>(Connection&)>& work) {
         auto lease = acquire_reader();
-        if (!lease) return lease.error();
+        if (!lease)
+            return lease.error();
         Connection& connection = *lease.value();
         Result<T> result = Error{"store", "read not started"};
         if (auto begun = connection.exec("BEGIN"); !begun) {

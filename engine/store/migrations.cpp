@@ -54,17 +54,21 @@ CREATE INDEX runs_by_project ON runs(project_id, seq);
 
 Result<int> user_version(Connection& connection) {
     Statement query(connection.handle(), "PRAGMA user_version");
-    if (query.step() != SQLITE_ROW) return connection.last_error("read user_version");
+    if (query.step() != SQLITE_ROW)
+        return connection.last_error("read user_version");
     return static_cast<int>(query.integer(0));
 }
 
 } // namespace
 
-int latest_schema_version() { return static_cast<int>(steps().size()); }
+int latest_schema_version() {
+    return static_cast<int>(steps().size());
+}
 
 Status migrate(Connection& connection) {
     auto version = user_version(connection);
-    if (!version) return version.error();
+    if (!version)
+        return version.error();
     if (*version > latest_schema_version()) {
         return Error{"store_version", "database schema version " + std::to_string(*version) +
                                           " is newer than this engine supports"};
@@ -75,9 +79,8 @@ Status migrate(Connection& connection) {
         auto status = connection.exec(sql);
         if (!status) {
             connection.exec("ROLLBACK");
-            return Error{"store_migrate", "migration to schema version " +
-                                              std::to_string(v + 1) + " failed: " +
-                                              status.error().message};
+            return Error{"store_migrate", "migration to schema version " + std::to_string(v + 1) +
+                                              " failed: " + status.error().message};
         }
     }
     return ok_status();

@@ -4,18 +4,22 @@ namespace talvek::store {
 namespace {
 
 Status run_to_done(Connection& c, Statement& statement, const char* what) {
-    if (!statement.prepared() || statement.step() != SQLITE_DONE) return c.last_error(what);
+    if (!statement.prepared() || statement.step() != SQLITE_DONE)
+        return c.last_error(what);
     return ok_status();
 }
 
 Result<std::vector<std::string>> texts(Connection& c, const char* sql, const std::string& key) {
     Statement query(c.handle(), sql);
-    if (!query.prepared()) return c.last_error("prepare record query");
+    if (!query.prepared())
+        return c.last_error("prepare record query");
     query.bind(1, key);
     std::vector<std::string> out;
     int rc;
-    while ((rc = query.step()) == SQLITE_ROW) out.push_back(query.text(0));
-    if (rc != SQLITE_DONE) return c.last_error("read records");
+    while ((rc = query.step()) == SQLITE_ROW)
+        out.push_back(query.text(0));
+    if (rc != SQLITE_DONE)
+        return c.last_error("read records");
     return out;
 }
 
@@ -36,22 +40,28 @@ Status insert_project(Connection& c, const ProjectRow& row) {
 Result<std::vector<ProjectRow>> list_projects(Connection& c) {
     Statement query(c.handle(), "SELECT project_id, title, sector, created_at, revision "
                                 "FROM projects ORDER BY seq");
-    if (!query.prepared()) return c.last_error("prepare project list");
+    if (!query.prepared())
+        return c.last_error("prepare project list");
     std::vector<ProjectRow> out;
     int rc;
-    while ((rc = query.step()) == SQLITE_ROW) out.push_back(project_from(query));
-    if (rc != SQLITE_DONE) return c.last_error("list projects");
+    while ((rc = query.step()) == SQLITE_ROW)
+        out.push_back(project_from(query));
+    if (rc != SQLITE_DONE)
+        return c.last_error("list projects");
     return out;
 }
 
 Result<std::optional<ProjectRow>> find_project(Connection& c, const std::string& project_id) {
     Statement query(c.handle(), "SELECT project_id, title, sector, created_at, revision "
                                 "FROM projects WHERE project_id = ?");
-    if (!query.prepared()) return c.last_error("prepare project query");
+    if (!query.prepared())
+        return c.last_error("prepare project query");
     query.bind(1, project_id);
     const int rc = query.step();
-    if (rc == SQLITE_ROW) return std::optional<ProjectRow>(project_from(query));
-    if (rc == SQLITE_DONE) return std::optional<ProjectRow>();
+    if (rc == SQLITE_ROW)
+        return std::optional<ProjectRow>(project_from(query));
+    if (rc == SQLITE_DONE)
+        return std::optional<ProjectRow>();
     return c.last_error("find project");
 }
 
@@ -69,33 +79,58 @@ Result<std::vector<std::string>> snapshot_records(Connection& c, const std::stri
     return texts(c, "SELECT record FROM snapshots WHERE project_id = ? ORDER BY seq", project_id);
 }
 
-Result<std::optional<SnapshotRow>> find_snapshot(Connection& c, const std::string& project_id,
-                                                 const std::string& snapshot_id) {
-    Statement query(c.handle(), "SELECT graph_digest, record FROM snapshots "
-                                "WHERE project_id = ? AND snapshot_id = ?");
-    if (!query.prepared()) return c.last_error("prepare snapshot query");
+namespace {
+
+Result<std::optional<std::string>> snapshot_column(Connection& c, const char* sql,
+                                                   const std::string& project_id,
+                                                   const std::string& snapshot_id) {
+    Statement query(c.handle(), sql);
+    if (!query.prepared())
+        return c.last_error("prepare snapshot query");
     query.bind(1, project_id).bind(2, snapshot_id);
     const int rc = query.step();
-    if (rc == SQLITE_ROW) return std::optional<SnapshotRow>(SnapshotRow{query.text(0), query.text(1)});
-    if (rc == SQLITE_DONE) return std::optional<SnapshotRow>();
+    if (rc == SQLITE_ROW)
+        return std::optional<std::string>(query.text(0));
+    if (rc == SQLITE_DONE)
+        return std::optional<std::string>();
     return c.last_error("find snapshot");
 }
 
-Status insert_snapshot(Connection& c, const std::string& project_id,
-                       const std::string& snapshot_id, const std::string& graph_digest,
-                       const std::string& record) {
+} // namespace
+
+Result<std::optional<std::string>> snapshot_digest(Connection& c, const std::string& project_id,
+                                                   const std::string& snapshot_id) {
+    return snapshot_column(
+        c, "SELECT graph_digest FROM snapshots WHERE project_id = ? AND snapshot_id = ?",
+        project_id, snapshot_id);
+}
+
+Result<std::optional<std::string>> snapshot_record(Connection& c, const std::string& project_id,
+                                                   const std::string& snapshot_id) {
+    return snapshot_column(c,
+                           "SELECT record FROM snapshots WHERE project_id = ? AND snapshot_id = ?",
+                           project_id, snapshot_id);
+}
+
+Status insert_snapshot(Connection& c, const std::string& project_id, const std::string& snapshot_id,
+                       const std::string& graph_digest, const std::string& record) {
     Statement insert(c.handle(), "INSERT INTO snapshots(project_id, snapshot_id, graph_digest, "
                                  "record) VALUES (?, ?, ?, ?)");
     insert.bind(1, project_id).bind(2, snapshot_id).bind(3, graph_digest).bind(4, record);
     return run_to_done(c, insert, "insert snapshot");
 }
 
-Status register_source(Connection& c, const std::string& project_id, const std::string& source_id,
-                       const std::string& record) {
+Status register_sources(Connection& c, const std::string& project_id,
+                        const std::vector<std::pair<std::string, std::string>>& sources) {
     Statement insert(c.handle(), "INSERT OR IGNORE INTO sources(project_id, source_id, record) "
                                  "VALUES (?, ?, ?)");
-    insert.bind(1, project_id).bind(2, source_id).bind(3, record);
-    return run_to_done(c, insert, "register source");
+    for (const auto& [source_id, record] : sources) {
+        insert.bind(1, project_id).bind(2, source_id).bind(3, record);
+        if (auto s = run_to_done(c, insert, "register source"); !s)
+            return s;
+        insert.reset();
+    }
+    return ok_status();
 }
 
 } // namespace talvek::store

@@ -28,17 +28,16 @@ Status set_revision(Connection& c, const std::string& project_id, std::int64_t r
 Result<std::vector<std::string>> source_records(Connection& c, const std::string& project_id);
 Result<std::vector<std::string>> snapshot_records(Connection& c, const std::string& project_id);
 
-struct SnapshotRow {
-    std::string graph_digest;
-    std::string record;
-};
-Result<std::optional<SnapshotRow>> find_snapshot(Connection& c, const std::string& project_id,
-                                                 const std::string& snapshot_id);
-Status insert_snapshot(Connection& c, const std::string& project_id,
-                       const std::string& snapshot_id, const std::string& graph_digest,
-                       const std::string& record);
-// Keeps the first registration of a source; later imports naming it change nothing.
-Status register_source(Connection& c, const std::string& project_id, const std::string& source_id,
-                       const std::string& record);
+// The graph digest of a snapshot of the project, if it has one with that id.
+Result<std::optional<std::string>> snapshot_digest(Connection& c, const std::string& project_id,
+                                                   const std::string& snapshot_id);
+Result<std::optional<std::string>> snapshot_record(Connection& c, const std::string& project_id,
+                                                   const std::string& snapshot_id);
+Status insert_snapshot(Connection& c, const std::string& project_id, const std::string& snapshot_id,
+                       const std::string& graph_digest, const std::string& record);
+// Keeps the first registration of each source; later imports naming it change nothing.
+// `sources` holds (source_id, registration record) pairs.
+Status register_sources(Connection& c, const std::string& project_id,
+                        const std::vector<std::pair<std::string, std::string>>& sources);
 
 } // namespace talvek::store

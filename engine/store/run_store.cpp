@@ -6,7 +6,8 @@ Status insert_run(Connection& c, const std::string& project_id, const std::strin
                   const std::string& record) {
     Statement insert(c.handle(), "INSERT INTO runs(project_id, run_id, record) VALUES (?, ?, ?)");
     insert.bind(1, project_id).bind(2, run_id).bind(3, record);
-    if (!insert.prepared() || insert.step() != SQLITE_DONE) return c.last_error("insert run");
+    if (!insert.prepared() || insert.step() != SQLITE_DONE)
+        return c.last_error("insert run");
     return ok_status();
 }
 
@@ -16,18 +17,22 @@ Status insert_artifact(Connection& c, const std::string& run_id, const std::stri
                                  "content) VALUES (?, ?, ?, ?, ?)");
     insert.bind(1, run_id).bind(2, media_type).bind(3, digest);
     insert.bind(4, static_cast<std::int64_t>(content.size())).bind_blob(5, content);
-    if (!insert.prepared() || insert.step() != SQLITE_DONE) return c.last_error("insert artifact");
+    if (!insert.prepared() || insert.step() != SQLITE_DONE)
+        return c.last_error("insert artifact");
     return ok_status();
 }
 
 Result<std::vector<std::string>> run_records(Connection& c, const std::string& project_id) {
     Statement query(c.handle(), "SELECT record FROM runs WHERE project_id = ? ORDER BY seq");
-    if (!query.prepared()) return c.last_error("prepare run list");
+    if (!query.prepared())
+        return c.last_error("prepare run list");
     query.bind(1, project_id);
     std::vector<std::string> out;
     int rc;
-    while ((rc = query.step()) == SQLITE_ROW) out.push_back(query.text(0));
-    if (rc != SQLITE_DONE) return c.last_error("list runs");
+    while ((rc = query.step()) == SQLITE_ROW)
+        out.push_back(query.text(0));
+    if (rc != SQLITE_DONE)
+        return c.last_error("list runs");
     return out;
 }
 
@@ -36,12 +41,14 @@ Result<std::optional<ArtifactRow>> find_artifact(Connection& c, const std::strin
     Statement query(c.handle(),
                     "SELECT a.media_type, a.digest, a.content FROM artifacts a "
                     "JOIN runs r ON r.run_id = a.run_id WHERE r.project_id = ? AND r.run_id = ?");
-    if (!query.prepared()) return c.last_error("prepare artifact query");
+    if (!query.prepared())
+        return c.last_error("prepare artifact query");
     query.bind(1, project_id).bind(2, run_id);
     const int rc = query.step();
     if (rc == SQLITE_ROW)
         return std::optional<ArtifactRow>(ArtifactRow{query.text(0), query.text(1), query.blob(2)});
-    if (rc == SQLITE_DONE) return std::optional<ArtifactRow>();
+    if (rc == SQLITE_DONE)
+        return std::optional<ArtifactRow>();
     return c.last_error("find artifact");
 }
 

@@ -24,6 +24,8 @@ class Statement {
 
     // SQLITE_ROW, SQLITE_DONE or an error code.
     int step();
+    // Ready to run again with new bindings.
+    void reset();
     std::string text(int column) const;
     std::int64_t integer(int column) const;
     std::string blob(int column) const;

@@ -12,7 +12,8 @@ namespace {
 
 Reply from(const httplib::Result& result) {
     Reply reply;
-    if (!result) return reply;
+    if (!result)
+        return reply;
     reply.status = result->status;
     reply.raw = result->body;
     reply.headers = result->headers;
@@ -27,7 +28,9 @@ std::string Reply::header(const std::string& name) const {
     return it == headers.end() ? std::string() : it->second;
 }
 
-Reply get(httplib::Client& client, const std::string& path) { return from(client.Get(path)); }
+Reply get(httplib::Client& client, const std::string& path) {
+    return from(client.Get(path));
+}
 
 Reply post(httplib::Client& client, const std::string& path, const nlohmann::json& body) {
     return post_text(client, path, body.dump());
@@ -45,11 +48,13 @@ nlohmann::json reference_graph(const std::string& name) {
 ImportedProject create_with_snapshot(httplib::Client& client, const nlohmann::json& graph) {
     const Reply created = post(client, "/v1/projects", {{"title", "Test"}, {"sector", "general"}});
     ImportedProject out;
-    if (created.status != 201) return out;
+    if (created.status != 201)
+        return out;
     out.project_id = created.body["project"]["project_id"].get<std::string>();
     const Reply imported = post(client, "/v1/projects/" + out.project_id + "/snapshots",
                                 {{"expected_revision", 1}, {"graph", graph}});
-    if (imported.status == 201) out.snapshot = imported.body;
+    if (imported.status == 201)
+        out.snapshot = imported.body;
     return out;
 }
 
@@ -66,7 +71,8 @@ std::string raw_exchange(int port, const std::string& request, int wait_ms) {
         char buffer[4096];
         while (poll(&wait, 1, wait_ms) > 0) {
             const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-            if (n <= 0) break;
+            if (n <= 0)
+                break;
             answer.append(buffer, static_cast<std::size_t>(n));
             // One complete answer is all these tests look at.
             const auto head_end = answer.find("\r\n\r\n");
@@ -74,7 +80,8 @@ std::string raw_exchange(int port, const std::string& request, int wait_ms) {
                 const auto length_at = answer.find("Content-Length: ");
                 if (length_at != std::string::npos && length_at < head_end) {
                     const std::size_t length = std::stoul(answer.substr(length_at + 16));
-                    if (answer.size() >= head_end + 4 + length) break;
+                    if (answer.size() >= head_end + 4 + length)
+                        break;
                 }
             }
         }

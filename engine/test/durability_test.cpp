@@ -60,17 +60,20 @@ TEST(EngineDurability, KillDuringImportsLosesNothingAnswered) {
                     ++revision;
                 } else if (reply.status == 409) {
                     const Reply document = get(*client, "/v1/projects/" + project);
-                    if (document.status == 200) revision = document.body["revision"];
+                    if (document.status == 200)
+                        revision = document.body["revision"];
                 } else {
                     return; // the engine is gone
                 }
             }
         });
     }
-    while (acknowledged.load() < 25) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (acknowledged.load() < 25)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     engine->kill_hard();
     stop = true;
-    for (auto& writer : writers) writer.join();
+    for (auto& writer : writers)
+        writer.join();
 
     EXPECT_EQ(integrity_of(dir.path() + "/talvek.db"), "ok");
     auto restarted = EngineProcess::launch(dir.path());
@@ -78,8 +81,10 @@ TEST(EngineDurability, KillDuringImportsLosesNothingAnswered) {
     const Reply document = get(*restarted->client(), "/v1/projects/" + project);
     ASSERT_EQ(document.status, 200);
     std::set<std::string> stored;
-    for (const json& snapshot : document.body["snapshots"]) stored.insert(snapshot["snapshot_id"]);
-    for (const std::string& id : answered) EXPECT_TRUE(stored.count(id)) << id << " was answered 201";
+    for (const json& snapshot : document.body["snapshots"])
+        stored.insert(snapshot["snapshot_id"]);
+    for (const std::string& id : answered)
+        EXPECT_TRUE(stored.count(id)) << id << " was answered 201";
     EXPECT_EQ(document.body["revision"], static_cast<int>(stored.size()) + 1);
     restarted->send_line("shutdown");
     EXPECT_EQ(restarted->wait_exit(std::chrono::seconds(3)).code, 0);

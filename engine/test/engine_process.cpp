@@ -14,30 +14,36 @@
 
 namespace talvek::test {
 
-std::string engine_binary() { return TALVEK_ENGINE_BINARY; }
+std::string engine_binary() {
+    return TALVEK_ENGINE_BINARY;
+}
 
 std::string random_token() {
     std::random_device device;
     static const char hex[] = "0123456789abcdef";
     std::string token;
-    for (int i = 0; i < 64; ++i) token += hex[device() & 0xF];
+    for (int i = 0; i < 64; ++i)
+        token += hex[device() & 0xF];
     return token;
 }
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "talvek-engine-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "talvek-engine-XXXXXX").string();
     char* made = mkdtemp(pattern.data());
     path_ = made ? made : "";
 }
 
 TempDir::~TempDir() {
     std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    if (!path_.empty())
+        std::filesystem::remove_all(path_, ec);
 }
 
 EngineProcess::EngineProcess(const std::string& start_line) {
     int in[2], out[2], err[2];
-    if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) std::abort();
+    if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC))
+        std::abort();
     pid_ = fork();
     if (pid_ == 0) {
         dup2(in[0], 0);
@@ -65,13 +71,15 @@ EngineProcess::~EngineProcess() {
         waitpid(pid_, nullptr, 0);
     }
     for (int fd : {stdin_fd_, stdout_fd_, stderr_fd_})
-        if (fd >= 0) close(fd);
+        if (fd >= 0)
+            close(fd);
 }
 
 std::unique_ptr<EngineProcess> EngineProcess::launch(const std::string& data_dir) {
     const nlohmann::json line = {{"data_dir", data_dir}, {"token", random_token()}};
     auto engine = std::make_unique<EngineProcess>(line.dump());
-    if (!engine->wait_ready()) return nullptr;
+    if (!engine->wait_ready())
+        return nullptr;
     return engine;
 }
 
@@ -80,7 +88,8 @@ std::optional<int> EngineProcess::wait_ready(std::chrono::milliseconds limit) {
     while (std::chrono::steady_clock::now() < deadline) {
         const auto newline = stdout_seen_.find('\n');
         if (newline != std::string::npos) {
-            const auto line = nlohmann::json::parse(stdout_seen_.substr(0, newline), nullptr, false);
+            const auto line =
+                nlohmann::json::parse(stdout_seen_.substr(0, newline), nullptr, false);
             if (line.is_object() && line.value("event", "") == "ready" && line.contains("port") &&
                 line["port"].is_number_integer()) {
                 port_ = line["port"].get<int>();
@@ -91,10 +100,12 @@ std::optional<int> EngineProcess::wait_ready(std::chrono::milliseconds limit) {
         pollfd fd{stdout_fd_, POLLIN, 0};
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        if (poll(&fd, 1, static_cast<int>(std::max<long>(1, left.count()))) <= 0) continue;
+        if (poll(&fd, 1, static_cast<int>(std::max<long>(1, left.count()))) <= 0)
+            continue;
         char buffer[512];
         const ssize_t n = read(stdout_fd_, buffer, sizeof buffer);
-        if (n <= 0) return std::nullopt;
+        if (n <= 0)
+            return std::nullopt;
         stdout_seen_.append(buffer, static_cast<std::size_t>(n));
     }
     return std::nullopt;
@@ -102,11 +113,13 @@ std::optional<int> EngineProcess::wait_ready(std::chrono::milliseconds limit) {
 
 void EngineProcess::send_line(const std::string& line) {
     const std::string text = line + "\n";
-    if (stdin_fd_ >= 0) (void)!write(stdin_fd_, text.data(), text.size());
+    if (stdin_fd_ >= 0)
+        (void)!write(stdin_fd_, text.data(), text.size());
 }
 
 void EngineProcess::close_stdin() {
-    if (stdin_fd_ >= 0) close(stdin_fd_);
+    if (stdin_fd_ >= 0)
+        close(stdin_fd_);
     stdin_fd_ = -1;
 }
 
@@ -122,7 +135,8 @@ ExitStatus EngineProcess::wait_exit(std::chrono::milliseconds limit) {
             status.code = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
             break;
         }
-        if (std::chrono::steady_clock::now() >= deadline) return status;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return status;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     char buffer[4096];
@@ -134,11 +148,13 @@ ExitStatus EngineProcess::wait_exit(std::chrono::milliseconds limit) {
 }
 
 void EngineProcess::send_signal(int signal) {
-    if (pid_ > 0) ::kill(pid_, signal);
+    if (pid_ > 0)
+        ::kill(pid_, signal);
 }
 
 void EngineProcess::kill_hard() {
-    if (pid_ <= 0) return;
+    if (pid_ <= 0)
+        return;
     ::kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
     pid_ = -1;

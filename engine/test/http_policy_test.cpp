@@ -58,14 +58,15 @@ TEST_F(EngineHttp, TokenIsRequiredOnEveryV1Route) {
     };
     for (const char* path : {"/v1/projects", "/v1/projects/any", "/v1/unknown"}) {
         for (const auto& [name, header] : tokens) {
-            const std::string answer =
-                raw_exchange(engine_->port(), request("GET", path, "Host: " + host() + "\r\n" + header));
+            const std::string answer = raw_exchange(
+                engine_->port(), request("GET", path, "Host: " + host() + "\r\n" + header));
             EXPECT_EQ(status_of(answer), 401) << path << " " << name;
             EXPECT_TRUE(body_of(answer)["detail"].is_string()) << answer;
         }
     }
     const std::string ok = raw_exchange(
-        engine_->port(), request("GET", "/v1/projects", "Host: " + host() + "\r\nX-Talvek-Token: " + good + "\r\n"));
+        engine_->port(),
+        request("GET", "/v1/projects", "Host: " + host() + "\r\nX-Talvek-Token: " + good + "\r\n"));
     EXPECT_EQ(status_of(ok), 200);
 }
 
@@ -76,36 +77,45 @@ TEST_F(EngineHttp, HostHeaderMustNameLoopbackAndOurPort) {
                                             "localhost.evil.example:" + port, ""};
     for (const std::string& host : hosts) {
         const std::string header = host.empty() ? "" : "Host: " + host + "\r\n";
-        const std::string answer = raw_exchange(engine_->port(), request("GET", "/v1/projects", header + token));
+        const std::string answer =
+            raw_exchange(engine_->port(), request("GET", "/v1/projects", header + token));
         EXPECT_EQ(status_of(answer), 403) << "Host: " << host;
         EXPECT_TRUE(body_of(answer)["detail"].is_string());
     }
-    const std::string local = raw_exchange(
-        engine_->port(), request("GET", "/v1/projects", "Host: localhost:" + port + "\r\n" + token));
+    const std::string local =
+        raw_exchange(engine_->port(),
+                     request("GET", "/v1/projects", "Host: localhost:" + port + "\r\n" + token));
     EXPECT_EQ(status_of(local), 200);
 }
 
 TEST_F(EngineHttp, CorsAnswersTheAppAndLoopbackOriginsOnly) {
-    const std::string base = "Host: " + host() + "\r\nAccess-Control-Request-Method: POST\r\n"
+    const std::string base = "Host: " + host() +
+                             "\r\nAccess-Control-Request-Method: POST\r\n"
                              "Access-Control-Request-Headers: content-type,x-talvek-token\r\n";
     for (const char* origin : {"talvek://app", "http://127.0.0.1:5173", "http://localhost:8080"}) {
-        const std::string answer = raw_exchange(
-            engine_->port(), request("OPTIONS", "/v1/projects", base + "Origin: " + origin + "\r\n"));
+        const std::string answer =
+            raw_exchange(engine_->port(),
+                         request("OPTIONS", "/v1/projects", base + "Origin: " + origin + "\r\n"));
         EXPECT_EQ(status_of(answer), 204) << origin;
-        EXPECT_NE(answer.find(std::string("Access-Control-Allow-Origin: ") + origin), std::string::npos);
+        EXPECT_NE(answer.find(std::string("Access-Control-Allow-Origin: ") + origin),
+                  std::string::npos);
         EXPECT_NE(answer.find("X-Talvek-Token"), std::string::npos);
         EXPECT_EQ(answer.find("Access-Control-Allow-Credentials"), std::string::npos);
     }
     for (const char* origin : {"https://evil.example", "http://127.0.0.1.evil.example", "null"}) {
-        const std::string answer = raw_exchange(
-            engine_->port(), request("OPTIONS", "/v1/projects", base + "Origin: " + origin + "\r\n"));
+        const std::string answer =
+            raw_exchange(engine_->port(),
+                         request("OPTIONS", "/v1/projects", base + "Origin: " + origin + "\r\n"));
         EXPECT_EQ(status_of(answer), 403) << origin;
         EXPECT_EQ(answer.find("Access-Control-Allow-Origin"), std::string::npos) << origin;
     }
     // A real request from the app origin exposes the download headers.
-    const std::string answer = raw_exchange(
-        engine_->port(), request("GET", "/v1/projects", "Host: " + host() + "\r\nOrigin: talvek://app\r\n"
-                                 "X-Talvek-Token: " + engine_->token() + "\r\n"));
+    const std::string answer =
+        raw_exchange(engine_->port(), request("GET", "/v1/projects",
+                                              "Host: " + host() +
+                                                  "\r\nOrigin: talvek://app\r\n"
+                                                  "X-Talvek-Token: " +
+                                                  engine_->token() + "\r\n"));
     EXPECT_EQ(status_of(answer), 200);
     EXPECT_NE(answer.find("Access-Control-Expose-Headers: Content-Disposition, X-CP-Digest"),
               std::string::npos);
@@ -116,7 +126,8 @@ TEST_F(EngineHttp, UnknownRoutesAndBrokenRequestsGetJsonErrors) {
     for (const char* path : {"/v1/nothing", "/v1/projects/x/y/z", "/", "/v1"}) {
         const Reply reply = get(*client, path);
         EXPECT_EQ(reply.status, 404) << path;
-        EXPECT_TRUE(reply.body.is_object() && reply.body["detail"].is_string()) << path << reply.raw;
+        EXPECT_TRUE(reply.body.is_object() && reply.body["detail"].is_string())
+            << path << reply.raw;
     }
     const std::string garbage = raw_exchange(engine_->port(), "\x01\x02 nonsense\r\n\r\n");
     EXPECT_EQ(status_of(garbage), 400);
@@ -126,27 +137,32 @@ TEST_F(EngineHttp, UnknownRoutesAndBrokenRequestsGetJsonErrors) {
 }
 
 TEST_F(EngineHttp, OversizedBodiesAreRefusedBeforeTheyAreRead) {
-    const std::string headers = "Host: " + host() + "\r\nX-Talvek-Token: " + engine_->token() + "\r\n";
+    const std::string headers =
+        "Host: " + host() + "\r\nX-Talvek-Token: " + engine_->token() + "\r\n";
     const auto project = post(*engine_->client(), "/v1/projects", {{"title", "Size"}});
     ASSERT_EQ(project.status, 201);
-    const std::string snapshots = "/v1/projects/" + project.body["project"]["project_id"].get<std::string>() + "/snapshots";
+    const std::string snapshots =
+        "/v1/projects/" + project.body["project"]["project_id"].get<std::string>() + "/snapshots";
     const std::pair<std::string, std::string> cases[] = {
-        {snapshots, "67108865"},      // one byte over the graph limit
-        {snapshots, "100000000000"},  // far over it; no body follows
-        {"/v1/projects", "1048577"},  // one byte over the limit of other bodies
+        {snapshots, "67108865"},     // one byte over the graph limit
+        {snapshots, "100000000000"}, // far over it; no body follows
+        {"/v1/projects", "1048577"}, // one byte over the limit of other bodies
         {"/v1/projects", "99999999999999999999999"},
     };
     for (const auto& [path, length] : cases) {
         // Only the head is sent: an answer proves the engine did not wait for the body.
-        const std::string answer = raw_exchange(
-            engine_->port(), "POST " + path + " HTTP/1.1\r\n" + headers + "Content-Length: " + length + "\r\n\r\n");
+        const std::string answer =
+            raw_exchange(engine_->port(), "POST " + path + " HTTP/1.1\r\n" + headers +
+                                              "Content-Length: " + length + "\r\n\r\n");
         EXPECT_EQ(status_of(answer), 413) << path << " " << length;
         EXPECT_TRUE(body_of(answer)["detail"].is_string()) << answer;
     }
     // Chunked bodies declare no length; the limit applies while reading.
-    std::string chunked = "POST /v1/projects HTTP/1.1\r\n" + headers + "Transfer-Encoding: chunked\r\n\r\n";
+    std::string chunked =
+        "POST /v1/projects HTTP/1.1\r\n" + headers + "Transfer-Encoding: chunked\r\n\r\n";
     const std::string piece(64 * 1024, ' ');
-    for (int i = 0; i < 20; ++i) chunked += "10000\r\n" + piece + "\r\n";
+    for (int i = 0; i < 20; ++i)
+        chunked += "10000\r\n" + piece + "\r\n";
     chunked += "0\r\n\r\n";
     const std::string answer = raw_exchange(engine_->port(), chunked);
     EXPECT_EQ(status_of(answer), 413);

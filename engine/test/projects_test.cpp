@@ -32,7 +32,8 @@ class EngineProjects : public ::testing::Test {
 
 TEST_F(EngineProjects, CreateListAndOpenAProject) {
     EXPECT_EQ(get(*client_, "/v1/projects").body, json::array());
-    const Reply created = post(*client_, "/v1/projects", {{"title", "Pump"}, {"sector", "robotics"}});
+    const Reply created =
+        post(*client_, "/v1/projects", {{"title", "Pump"}, {"sector", "robotics"}});
     ASSERT_EQ(created.status, 201) << created.raw;
     const json& document = created.body;
     EXPECT_EQ(document["schema_version"], "talvek-project-document/0.1");
@@ -122,13 +123,15 @@ TEST_F(EngineProjects, StaleRevisionAndUnknownProjectAreRefused) {
     const auto imported = create_with_snapshot(*client_, reference_graph("pump-review"));
     ASSERT_FALSE(imported.snapshot.is_null());
     for (int stale : {1, 3, 99}) {
-        const Reply reply = post(*client_, snapshots_path(imported.project_id),
-                                 {{"expected_revision", stale}, {"graph", reference_graph("pump-review")}});
+        const Reply reply =
+            post(*client_, snapshots_path(imported.project_id),
+                 {{"expected_revision", stale}, {"graph", reference_graph("pump-review")}});
         EXPECT_EQ(reply.status, 409) << stale;
         EXPECT_TRUE(reply.body["detail"].is_string());
     }
-    const Reply missing = post(*client_, snapshots_path("proj-missing"),
-                               {{"expected_revision", 1}, {"graph", reference_graph("pump-review")}});
+    const Reply missing =
+        post(*client_, snapshots_path("proj-missing"),
+             {{"expected_revision", 1}, {"graph", reference_graph("pump-review")}});
     EXPECT_EQ(missing.status, 404);
     EXPECT_EQ(get(*client_, "/v1/projects/" + imported.project_id).body["revision"], 2);
 }
@@ -144,10 +147,14 @@ TEST_F(EngineProjects, GraphValidationNamesEachProblem) {
         return n;
     };
     auto graph_of = [](json nodes, json edges) {
-        return json{{"schema_version", "0.5"}, {"graph_id", "g"}, {"revision", 1},
-                    {"nodes", nodes}, {"edges", edges}};
+        return json{{"schema_version", "0.5"},
+                    {"graph_id", "g"},
+                    {"revision", 1},
+                    {"nodes", nodes},
+                    {"edges", edges}};
     };
-    const json edge = {{"id", "e"}, {"kind", "supported_by"},
+    const json edge = {{"id", "e"},
+                       {"kind", "supported_by"},
                        {"source", {{"node_id", "G"}, {"revision", 1}}},
                        {"target", {{"node_id", "G2"}, {"revision", 1}}}};
     json bad_edge_kind = edge;
@@ -164,40 +171,61 @@ TEST_F(EngineProjects, GraphValidationNamesEachProblem) {
     };
     const Case cases[] = {
         {"graph missing", {{"expected_revision", 1}}, {"body", "graph"}},
-        {"graph is a list", {{"expected_revision", 1}, {"graph", json::array()}}, {"body", "graph"}},
-        {"expected revision missing", {{"graph", graph_of(json::array(), json::array())}},
+        {"graph is a list",
+         {{"expected_revision", 1}, {"graph", json::array()}},
+         {"body", "graph"}},
+        {"expected revision missing",
+         {{"graph", graph_of(json::array(), json::array())}},
          {"body", "expected_revision"}},
-        {"expected revision text", {{"expected_revision", "1"}, {"graph", graph_of(json::array(), json::array())}},
+        {"expected revision text",
+         {{"expected_revision", "1"}, {"graph", graph_of(json::array(), json::array())}},
          {"body", "expected_revision"}},
-        {"nodes an object", {{"expected_revision", 1}, {"graph", graph_of(json::object(), json::array())}},
+        {"nodes an object",
+         {{"expected_revision", 1}, {"graph", graph_of(json::object(), json::array())}},
          {"body", "graph", "nodes"}},
-        {"edges missing", {{"expected_revision", 1}, {"graph", {{"nodes", json::array()}}}},
+        {"edges missing",
+         {{"expected_revision", 1}, {"graph", {{"nodes", json::array()}}}},
          {"body", "graph", "edges"}},
-        {"duplicate node id", {{"expected_revision", 1}, {"graph", graph_of({node, node}, json::array())}},
+        {"duplicate node id",
+         {{"expected_revision", 1}, {"graph", graph_of({node, node}, json::array())}},
          {"body", "graph", "nodes", 1, "id"}},
-        {"duplicate edge id", {{"expected_revision", 1}, {"graph", graph_of({node}, {edge, edge})}},
+        {"duplicate edge id",
+         {{"expected_revision", 1}, {"graph", graph_of({node}, {edge, edge})}},
          {"body", "graph", "edges", 1, "id"}},
-        {"unknown node kind", {{"expected_revision", 1}, {"graph", graph_of({bad_kind}, json::array())}},
+        {"unknown node kind",
+         {{"expected_revision", 1}, {"graph", graph_of({bad_kind}, json::array())}},
          {"body", "graph", "nodes", 0, "kind"}},
-        {"unknown edge kind", {{"expected_revision", 1}, {"graph", graph_of({node}, {bad_edge_kind})}},
+        {"unknown edge kind",
+         {{"expected_revision", 1}, {"graph", graph_of({node}, {bad_edge_kind})}},
          {"body", "graph", "edges", 0, "kind"}},
-        {"edge target not an object", {{"expected_revision", 1}, {"graph", graph_of({node}, {bad_target})}},
+        {"edge target not an object",
+         {{"expected_revision", 1}, {"graph", graph_of({node}, {bad_target})}},
          {"body", "graph", "edges", 0, "target"}},
-        {"decimal bound", {{"expected_revision", 1}, {"graph", graph_of({with_interval("0.5", "1")}, json::array())}},
+        {"decimal bound",
+         {{"expected_revision", 1},
+          {"graph", graph_of({with_interval("0.5", "1")}, json::array())}},
          {"body", "graph", "nodes", 0, "uncertain_value", "interval", "lower"}},
-        {"zero denominator", {{"expected_revision", 1}, {"graph", graph_of({with_interval("1/2", "1/0")}, json::array())}},
+        {"zero denominator",
+         {{"expected_revision", 1},
+          {"graph", graph_of({with_interval("1/2", "1/0")}, json::array())}},
          {"body", "graph", "nodes", 0, "uncertain_value", "interval", "upper"}},
-        {"negative denominator", {{"expected_revision", 1}, {"graph", graph_of({with_interval("1/-2", "1")}, json::array())}},
+        {"negative denominator",
+         {{"expected_revision", 1},
+          {"graph", graph_of({with_interval("1/-2", "1")}, json::array())}},
          {"body", "graph", "nodes", 0, "uncertain_value", "interval", "lower"}},
-        {"bound is a number", {{"expected_revision", 1}, {"graph", graph_of({with_interval(1, 1)}, json::array())}},
+        {"bound is a number",
+         {{"expected_revision", 1}, {"graph", graph_of({with_interval(1, 1)}, json::array())}},
          {"body", "graph", "nodes", 0, "uncertain_value", "interval", "lower"}},
-        {"lower above upper", {{"expected_revision", 1}, {"graph", graph_of({with_interval("3/4", "1/2")}, json::array())}},
+        {"lower above upper",
+         {{"expected_revision", 1},
+          {"graph", graph_of({with_interval("3/4", "1/2")}, json::array())}},
          {"body", "graph", "nodes", 0, "uncertain_value", "interval"}},
     };
     for (const Case& c : cases) {
         const Reply reply = post(*client_, path, c.body);
         EXPECT_EQ(reply.status, 422) << c.name;
-        ASSERT_TRUE(reply.body["detail"].is_array() && !reply.body["detail"].empty()) << c.name << reply.raw;
+        ASSERT_TRUE(reply.body["detail"].is_array() && !reply.body["detail"].empty())
+            << c.name << reply.raw;
         EXPECT_EQ(reply.body["detail"][0]["loc"], c.loc) << c.name << reply.raw;
         EXPECT_FALSE(reply.body["detail"][0]["msg"].get<std::string>().empty()) << c.name;
     }
@@ -223,7 +251,8 @@ TEST_F(EngineProjects, HostileJsonIsRefusedWithoutHarm) {
 TEST_F(EngineProjects, ConcurrentImportsAtOneRevisionHaveExactlyOneWinner) {
     const Reply created = post(*client_, "/v1/projects", {{"title", "Race"}});
     const std::string project = created.body["project"]["project_id"];
-    const json body = {{"expected_revision", 1}, {"graph", reference_graph("openpilot-aeb-asil-d")}};
+    const json body = {{"expected_revision", 1},
+                       {"graph", reference_graph("openpilot-aeb-asil-d")}};
     std::vector<int> statuses(20, 0);
     std::vector<std::thread> racers;
     for (std::size_t i = 0; i < statuses.size(); ++i) {
@@ -232,7 +261,8 @@ TEST_F(EngineProjects, ConcurrentImportsAtOneRevisionHaveExactlyOneWinner) {
             statuses[i] = post(*client, snapshots_path(project), body).status;
         });
     }
-    for (auto& racer : racers) racer.join();
+    for (auto& racer : racers)
+        racer.join();
     EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 201), 1);
     EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 409), 19);
     const Reply document = get(*client_, "/v1/projects/" + project);

@@ -21,8 +21,8 @@ TEST(EngineProtocol, AnnouncesReadyOnlyWhenServingAndStopsOnShutdownLine) {
     TempDir dir;
     auto engine = EngineProcess::launch(dir.path());
     ASSERT_TRUE(engine);
-    EXPECT_EQ(engine->stdout_text(), "{\"event\":\"ready\",\"port\":" +
-                                         std::to_string(engine->port()) + "}\n");
+    EXPECT_EQ(engine->stdout_text(),
+              "{\"event\":\"ready\",\"port\":" + std::to_string(engine->port()) + "}\n");
     // Ready means serving: the very first request is answered.
     auto client = engine->client();
     EXPECT_EQ(get(*client, "/v1/projects").status, 200);

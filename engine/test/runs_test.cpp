@@ -25,7 +25,8 @@ class EngineRuns : public ::testing::Test {
         return imported;
     }
     static json snapshot_ref(const ImportedProject& p) {
-        return {{"snapshot_id", p.snapshot["snapshot_id"]}, {"graph_digest", p.snapshot["graph_digest"]}};
+        return {{"snapshot_id", p.snapshot["snapshot_id"]},
+                {"graph_digest", p.snapshot["graph_digest"]}};
     }
     Reply run(const ImportedProject& p, const json& request) {
         return post(*client_, "/v1/projects/" + p.project_id + "/runs", request);
@@ -50,7 +51,8 @@ std::string zip_entry(const std::string& bytes, const char* name) {
         if (zip_stat(archive, name, 0, &stat) == 0) {
             zip_file_t* file = zip_fopen(archive, name, 0);
             content.resize(stat.size);
-            if (file) zip_fread(file, content.data(), stat.size);
+            if (file)
+                zip_fread(file, content.data(), stat.size);
             zip_fclose(file);
         }
         zip_close(archive);
@@ -101,14 +103,16 @@ TEST_F(EngineRuns, PumpReviewGapScanReportsTheDisconnectedClaimOnly) {
 
 TEST_F(EngineRuns, InvalidatingDecelerationEvidenceRemovesTheValuesAboveIt) {
     const auto openpilot = import("openpilot-aeb-asil-d");
-    const json request = {{"snapshot", snapshot_ref(openpilot)},
-                          {"operation", "simulate_change"},
-                          {"claim_id", "G-OP-001"},
-                          {"change", {{"evidence_id", "Sn-DECEL-LIMIT"}, {"change", {{"type", "invalidate"}}}}}};
+    const json request = {
+        {"snapshot", snapshot_ref(openpilot)},
+        {"operation", "simulate_change"},
+        {"claim_id", "G-OP-001"},
+        {"change", {{"evidence_id", "Sn-DECEL-LIMIT"}, {"change", {{"type", "invalidate"}}}}}};
     const Reply reply = run(openpilot, request);
     ASSERT_EQ(reply.status, 201) << reply.raw;
     ASSERT_EQ(reply.body["status"], "completed") << reply.body["error"];
-    EXPECT_EQ(reply.body["rules"], json::array({"unique-solution-product/0.2", "graph-structure/0.3.0"}));
+    EXPECT_EQ(reply.body["rules"],
+              json::array({"unique-solution-product/0.2", "graph-structure/0.3.0"}));
     const auto fetched = artifact(openpilot, reply.body["run_id"]);
     ASSERT_TRUE(fetched && fetched->status == 200);
     const json impact = json::parse(fetched->body);
@@ -158,13 +162,16 @@ TEST_F(EngineRuns, RejectedRunsAreRecordedWithTheirReason) {
     const auto openpilot = import("openpilot-aeb-asil-d");
     const json good = snapshot_ref(openpilot);
     auto simulate = [&](json snapshot, const char* claim, const char* evidence, json change) {
-        return json{{"snapshot", snapshot}, {"operation", "simulate_change"}, {"claim_id", claim},
+        return json{{"snapshot", snapshot},
+                    {"operation", "simulate_change"},
+                    {"claim_id", claim},
                     {"change", {{"evidence_id", evidence}, {"change", change}}}};
     };
     auto replace = [](json lower, json upper) {
-        return json{{"type", "replace_uncertain_value"},
-                    {"uncertain_value", {{"interval", {{"lower", lower}, {"upper", upper}}},
-                                         {"proof_status", "PARTIAL"}}}};
+        return json{
+            {"type", "replace_uncertain_value"},
+            {"uncertain_value",
+             {{"interval", {{"lower", lower}, {"upper", upper}}}, {"proof_status", "PARTIAL"}}}};
     };
     const json invalidate = {{"type", "invalidate"}};
     json unknown_snapshot = good;
@@ -175,7 +182,8 @@ TEST_F(EngineRuns, RejectedRunsAreRecordedWithTheirReason) {
         {"unknown snapshot", {{"snapshot", unknown_snapshot}, {"operation", "gaps"}}},
         {"stale digest", {{"snapshot", stale}, {"operation", "gaps"}}},
         {"claim is a solution", simulate(good, "Sn-RADAR", "Sn-DECEL-LIMIT", invalidate)},
-        {"claim not in graph", {{"snapshot", good}, {"operation", "audit_export"}, {"claim_id", "G-NOPE"}}},
+        {"claim not in graph",
+         {{"snapshot", good}, {"operation", "audit_export"}, {"claim_id", "G-NOPE"}}},
         {"evidence is a goal", simulate(good, "G-OP-001", "G-OP-002", invalidate)},
         {"decimal bound", simulate(good, "G-OP-001", "Sn-DECEL-LIMIT", replace("0.4", "7/10"))},
         {"lower above upper", simulate(good, "G-OP-001", "Sn-DECEL-LIMIT", replace("3/4", "1/2"))},
@@ -197,7 +205,8 @@ TEST_F(EngineRuns, RejectedRunsAreRecordedWithTheirReason) {
     EXPECT_EQ(document.body["runs"].size(), std::size(cases));
 
     // A replaced interval that is valid completes.
-    const Reply replaced = run(openpilot, simulate(good, "G-OP-001", "Sn-DECEL-LIMIT", replace("1/2", "3/4")));
+    const Reply replaced =
+        run(openpilot, simulate(good, "G-OP-001", "Sn-DECEL-LIMIT", replace("1/2", "3/4")));
     EXPECT_EQ(replaced.body["status"], "completed") << replaced.raw;
 }
 
@@ -210,11 +219,17 @@ TEST_F(EngineRuns, MalformedRequestsAreRefusedAndNotRecorded) {
         {"snapshot without digest", {{"snapshot", {{"snapshot_id", "x"}}}, {"operation", "gaps"}}},
         {"unknown operation", {{"snapshot", good}, {"operation", "delete_everything"}}},
         {"operation not text", {{"snapshot", good}, {"operation", 3}}},
-        {"simulate without claim", {{"snapshot", good}, {"operation", "simulate_change"},
-                                    {"change", {{"evidence_id", "E"}, {"change", {{"type", "invalidate"}}}}}}},
-        {"simulate without change", {{"snapshot", good}, {"operation", "simulate_change"}, {"claim_id", "G"}}},
-        {"unknown change type", {{"snapshot", good}, {"operation", "simulate_change"}, {"claim_id", "G"},
-                                 {"change", {{"evidence_id", "E"}, {"change", {{"type", "explode"}}}}}}},
+        {"simulate without claim",
+         {{"snapshot", good},
+          {"operation", "simulate_change"},
+          {"change", {{"evidence_id", "E"}, {"change", {{"type", "invalidate"}}}}}}},
+        {"simulate without change",
+         {{"snapshot", good}, {"operation", "simulate_change"}, {"claim_id", "G"}}},
+        {"unknown change type",
+         {{"snapshot", good},
+          {"operation", "simulate_change"},
+          {"claim_id", "G"},
+          {"change", {{"evidence_id", "E"}, {"change", {{"type", "explode"}}}}}}},
         {"audit without claim", {{"snapshot", good}, {"operation", "audit_export"}}},
     };
     for (const auto& [name, request] : cases) {
@@ -223,7 +238,10 @@ TEST_F(EngineRuns, MalformedRequestsAreRefusedAndNotRecorded) {
         EXPECT_TRUE(reply.body["detail"].is_array()) << name;
     }
     EXPECT_EQ(get(*client_, "/v1/projects/" + pump.project_id).body["runs"], json::array());
-    EXPECT_EQ(post(*client_, "/v1/projects/proj-missing/runs", {{"snapshot", good}, {"operation", "gaps"}}).status, 404);
+    EXPECT_EQ(post(*client_, "/v1/projects/proj-missing/runs",
+                   {{"snapshot", good}, {"operation", "gaps"}})
+                  .status,
+              404);
     const auto missing = artifact(pump, "gaps-000000000000");
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->status, 404);

@@ -13,15 +13,28 @@ using nlohmann::json;
 
 AuditInput openpilot_export(const std::string& claim) {
     AuditInput input;
-    input.project = {{"schema_version", "talvek-project/0.1"}, {"project_id", "proj-op"},
-                     {"title", "OpenPilot"}, {"sector", "automotive"}, {"created_at", "2026-09-25T00:00:00.000Z"}};
-    input.snapshot = {{"schema_version", "talvek-snapshot/0.1"}, {"snapshot_id", "snap-1"}, {"project_id", "proj-op"},
-                      {"graph", fixture("openpilot-aeb-asil-d.json")}, {"graph_digest", "abc123"}};
-    input.run = {{"schema_version", "talvek-run/0.1"}, {"run_id", "run-7"}, {"project_id", "proj-op"},
-                 {"request", {{"snapshot", {{"snapshot_id", "snap-1"}, {"graph_digest", "abc123"}}},
-                              {"operation", "audit_export"}, {"claim_id", claim}}},
-                 {"engine_version", "0.1.0"}, {"status", "completed"}, {"scope", "local_engine_snapshot"},
-                 {"rules", {"unique-solution-product/0.2", "graph-structure/0.3.0"}}, {"trusted", false}};
+    input.project = {{"schema_version", "talvek-project/0.1"},
+                     {"project_id", "proj-op"},
+                     {"title", "OpenPilot"},
+                     {"sector", "automotive"},
+                     {"created_at", "2026-09-25T00:00:00.000Z"}};
+    input.snapshot = {{"schema_version", "talvek-snapshot/0.1"},
+                      {"snapshot_id", "snap-1"},
+                      {"project_id", "proj-op"},
+                      {"graph", fixture("openpilot-aeb-asil-d.json")},
+                      {"graph_digest", "abc123"}};
+    input.run = {{"schema_version", "talvek-run/0.1"},
+                 {"run_id", "run-7"},
+                 {"project_id", "proj-op"},
+                 {"request",
+                  {{"snapshot", {{"snapshot_id", "snap-1"}, {"graph_digest", "abc123"}}},
+                   {"operation", "audit_export"},
+                   {"claim_id", claim}}},
+                 {"engine_version", "0.1.0"},
+                 {"status", "completed"},
+                 {"scope", "local_engine_snapshot"},
+                 {"rules", {"unique-solution-product/0.2", "graph-structure/0.3.0"}},
+                 {"trusted", false}};
     input.ledger_entries = json::array({{{"node_id", "Sn-DECEL-LIMIT"}, {"action", "APPROVE"}},
                                         {{"node_id", "Sn-RADAR"}, {"action", "APPROVE"}},
                                         {{"node_id", "C-OP-002"}, {"action", "SUBMIT_REVIEW"}},
@@ -35,7 +48,8 @@ TEST(AuditArchive, HoldsManifestGraphDrawingRunAndTheClaimsLedger) {
     const auto bytes = build_audit_archive(input);
     ASSERT_TRUE(bytes.ok()) << bytes.error().message;
     const ZipContents zip = read_zip(*bytes);
-    EXPECT_EQ(zip.names, (std::vector<std::string>{"manifest.json", "graph.json", "argument.svg", "run.json", "ledger.json"}));
+    EXPECT_EQ(zip.names, (std::vector<std::string>{"manifest.json", "graph.json", "argument.svg",
+                                                   "run.json", "ledger.json"}));
 
     EXPECT_EQ(json::parse(zip.files.at("graph.json")), input.snapshot["graph"]);
     EXPECT_EQ(json::parse(zip.files.at("run.json")), input.run);
@@ -58,12 +72,15 @@ TEST(AuditArchive, ManifestStatesTheSnapshotsTrueCountsInItsFixedKeyOrder) {
     const auto manifest = nlohmann::ordered_json::parse(text);
 
     std::vector<std::string> keys;
-    for (const auto& item : manifest.items()) keys.push_back(item.key());
-    const std::vector<std::string> leading{"schema_version", "project_id", "run_id",   "exported_at",
-                                           "standard",       "profile",    "claim_id", "trusted",
-                                           "scope",          "rules",      "assurance_summary", "disclaimer"};
+    for (const auto& item : manifest.items())
+        keys.push_back(item.key());
+    const std::vector<std::string> leading{
+        "schema_version", "project_id", "run_id", "exported_at", "standard",          "profile",
+        "claim_id",       "trusted",    "scope",  "rules",       "assurance_summary", "disclaimer"};
     ASSERT_GE(keys.size(), leading.size());
-    EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + static_cast<long>(leading.size())), leading);
+    EXPECT_EQ(
+        std::vector<std::string>(keys.begin(), keys.begin() + static_cast<long>(leading.size())),
+        leading);
     EXPECT_EQ(text.substr(0, 4), "{\n  "); // two-space indentation
 
     EXPECT_EQ(manifest["schema_version"], "talvek-audit-manifest/0.1");

@@ -21,7 +21,8 @@ TEST(GapScan, PumpReviewReportsOnlyTheDisconnectedClaim) {
 
 TEST(GapScan, OpenPilotArgumentIsComplete) {
     const json report = scan_gaps(fixture("openpilot-aeb-asil-d.json"));
-    for (const char* list : {"claims_without_evidence", "stale_evidence", "freshness_unknown", "support_cycles"})
+    for (const char* list :
+         {"claims_without_evidence", "stale_evidence", "freshness_unknown", "support_cycles"})
         EXPECT_EQ(report[list], json::array()) << list;
 }
 
@@ -33,8 +34,8 @@ TEST(GapScan, SharedArgumentsFindUnsupportedClaimsAndUnsourcedEvidence) {
     };
     const Case cases[] = {
         {"gsn/community-standard.json", {}, 4},
-        {"gsn/modular-example.json", {"G7"}, 5},   // G7 hangs under S2 with nothing below
-        {"gsn/multi_context.json", {"G2"}, 1},     // G2 only has an assumption and a justification
+        {"gsn/modular-example.json", {"G7"}, 5}, // G7 hangs under S2 with nothing below
+        {"gsn/multi_context.json", {"G2"}, 1},   // G2 only has an assumption and a justification
         {"gsn/multi_parents.json", {}, 1},
         {"gsn/entangled.json", {}, 2},
         {"gsn/confidence.json", {}, 3},
@@ -48,8 +49,12 @@ TEST(GapScan, SharedArgumentsFindUnsupportedClaimsAndUnsourcedEvidence) {
 }
 
 TEST(GapScan, ClaimsReachEvidenceThroughAnyKindButNotThroughDanglingEdges) {
-    json graph = graph_of({{"G1", "goal"}, {"X", "widget"}, {"Sn", "solution"}, {"G2", "goal"},
-                           {"G3", "goal"}, {"C", "context"}},
+    json graph = graph_of({{"G1", "goal"},
+                           {"X", "widget"},
+                           {"Sn", "solution"},
+                           {"G2", "goal"},
+                           {"G3", "goal"},
+                           {"C", "context"}},
                           {{"G1", "X"}, {"X", "Sn"}, {"G3", "C"}});
     graph["edges"].push_back(edge("G2-missing", "supported_by", "G2", "Sn-missing"));
     graph["edges"].push_back(edge("G3-Sn", "in_context_of", "G3", "Sn")); // not support
@@ -57,13 +62,17 @@ TEST(GapScan, ClaimsReachEvidenceThroughAnyKindButNotThroughDanglingEdges) {
 }
 
 TEST(GapScan, StaleEvidenceComparesTheEdgeReferenceWithTheSolutionRevision) {
-    json graph = graph_of({{"G", "goal"}, {"S", "strategy"}, {"G2", "goal"}, {"Sn1", "solution"},
-                           {"Sn2", "solution"}, {"Sn3", "solution"}},
+    json graph = graph_of({{"G", "goal"},
+                           {"S", "strategy"},
+                           {"G2", "goal"},
+                           {"Sn1", "solution"},
+                           {"Sn2", "solution"},
+                           {"Sn3", "solution"}},
                           {{"G", "S"}, {"S", "G2"}, {"G2", "Sn1"}, {"G2", "Sn2"}, {"G", "Sn3"}});
-    graph["nodes"][3]["revision"] = 3;            // Sn1 moved on since the edge was drawn
-    graph["nodes"][1]["revision"] = 2;            // a strategy change is not about evidence
+    graph["nodes"][3]["revision"] = 3;             // Sn1 moved on since the edge was drawn
+    graph["nodes"][1]["revision"] = 2;             // a strategy change is not about evidence
     graph["edges"][3]["target"].erase("revision"); // no reference revision: cannot judge
-    graph["nodes"][5]["revision"] = "2";          // not an integer: cannot judge
+    graph["nodes"][5]["revision"] = "2";           // not an integer: cannot judge
 
     const json stale = scan_gaps(graph)["stale_evidence"];
     ASSERT_EQ(stale.size(), 1u);
@@ -75,8 +84,12 @@ TEST(GapScan, StaleEvidenceComparesTheEdgeReferenceWithTheSolutionRevision) {
 }
 
 TEST(GapScan, FreshnessNeedsASourceWithADocumentRevision) {
-    json graph = graph_of({{"G", "goal"}, {"A", "solution"}, {"B", "solution"}, {"C", "solution"},
-                           {"D", "solution"}, {"E", "solution"}},
+    json graph = graph_of({{"G", "goal"},
+                           {"A", "solution"},
+                           {"B", "solution"},
+                           {"C", "solution"},
+                           {"D", "solution"},
+                           {"E", "solution"}},
                           {});
     graph["nodes"][1]["sources"] = json::array({{{"system", "s"}, {"document_revision", "r2"}}});
     graph["nodes"][2]["sources"] = json::array({{{"system", "s"}}});
@@ -87,10 +100,21 @@ TEST(GapScan, FreshnessNeedsASourceWithADocumentRevision) {
 }
 
 TEST(GapScan, SupportCyclesAreStronglyConnectedComponentsInGraphOrder) {
-    const json graph = graph_of({{"G1", "goal"}, {"S1", "strategy"}, {"G2", "goal"}, {"Sn", "solution"},
-                                 {"G3", "goal"}, {"G4", "goal"}, {"G5", "goal"}},
-                                {{"G1", "S1"}, {"S1", "G2"}, {"G2", "G1"}, {"G2", "Sn"},
-                                 {"G3", "G3"}, {"G5", "G4"}, {"G4", "G5"}, {"G4", "Sn"}});
+    const json graph = graph_of({{"G1", "goal"},
+                                 {"S1", "strategy"},
+                                 {"G2", "goal"},
+                                 {"Sn", "solution"},
+                                 {"G3", "goal"},
+                                 {"G4", "goal"},
+                                 {"G5", "goal"}},
+                                {{"G1", "S1"},
+                                 {"S1", "G2"},
+                                 {"G2", "G1"},
+                                 {"G2", "Sn"},
+                                 {"G3", "G3"},
+                                 {"G5", "G4"},
+                                 {"G4", "G5"},
+                                 {"G4", "Sn"}});
     const json report = scan_gaps(graph);
     ASSERT_EQ(report["support_cycles"].size(), 3u);
     EXPECT_EQ(report["support_cycles"][0]["node_ids"], json({"G1", "S1", "G2"}));

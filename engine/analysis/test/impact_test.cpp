@@ -26,18 +26,21 @@ json replace(const std::string& claim, const std::string& evidence, json lower, 
                   {"change",
                    {{"type", "replace_uncertain_value"},
                     {"uncertain_value",
-                     {{"interval", {{"lower", lower}, {"upper", upper}}}, {"proof_status", "PARTIAL"}}}}}}}};
+                     {{"interval", {{"lower", lower}, {"upper", upper}}},
+                      {"proof_status", "PARTIAL"}}}}}}}};
 }
 
 // claim id -> {before, after} values of an artifact, checking its envelope on the way.
 std::map<std::string, std::pair<json, json>> values_of(const Result<json>& artifact) {
     EXPECT_TRUE(artifact.ok()) << (artifact.ok() ? "" : artifact.error().message);
     std::map<std::string, std::pair<json, json>> values;
-    if (!artifact.ok()) return values;
+    if (!artifact.ok())
+        return values;
     EXPECT_EQ((*artifact)["format"], "capa-exact/1");
     EXPECT_EQ((*artifact)["rules"], json({"unique-solution-product/0.2", "graph-structure/0.3.0"}));
     for (const json& entry : (*artifact)["payload"]["affected_claims"])
-        values[entry["claim"]["node_id"].get<std::string>()] = {entry["before"]["value"], entry["after"]["value"]};
+        values[entry["claim"]["node_id"].get<std::string>()] = {entry["before"]["value"],
+                                                                entry["after"]["value"]};
     return values;
 }
 
@@ -62,7 +65,8 @@ TEST(ChangeImpact, InvalidatedDecelerationEvidenceTakesTheValuesOfBothClaimsAbov
 
 TEST(ChangeImpact, ReplacedIntervalRecomputesExactlyFromItsLowerBound) {
     const json graph = fixture("openpilot-aeb-asil-d.json");
-    const auto artifact = simulate_change(graph, replace("G-OP-003", "Sn-DECEL-LIMIT", "2/4", "3/4"));
+    const auto artifact =
+        simulate_change(graph, replace("G-OP-003", "Sn-DECEL-LIMIT", "2/4", "3/4"));
     auto values = values_of(artifact);
     ASSERT_EQ(values.size(), 2u);
     EXPECT_EQ(values["G-OP-003"].second, "19/40");
@@ -75,10 +79,12 @@ TEST(ChangeImpact, SharedEvidenceCountsOnceInEachProduct) {
     const json graph = fixture("pump-review.json");
     const auto before = simulate_change(graph, invalidate("G", "E"));
     EXPECT_EQ(affected_ids(before), (Ids{"G", "G1", "G2"}));
-    for (const auto& [claim, value] : values_of(before)) EXPECT_EQ(value.first, "1/2") << claim;
+    for (const auto& [claim, value] : values_of(before))
+        EXPECT_EQ(value.first, "1/2") << claim;
 
     const auto after = values_of(simulate_change(graph, replace("G", "E", "3/5", "1")));
-    for (const auto& [claim, value] : after) EXPECT_EQ(value.second, "3/5") << claim;
+    for (const auto& [claim, value] : after)
+        EXPECT_EQ(value.second, "3/5") << claim;
 }
 
 TEST(ChangeImpact, ProductsStayExactBeyondMachinePrecision) {
@@ -86,8 +92,11 @@ TEST(ChangeImpact, ProductsStayExactBeyondMachinePrecision) {
     json graph = graph_of({{"G", "goal"}}, {});
     for (int i = 0; i < 60; ++i) {
         const std::string id = "Sn" + std::to_string(i);
-        graph["nodes"].push_back({{"id", id}, {"revision", 1}, {"kind", "solution"},
-                                  {"uncertain_value", {{"interval", {{"lower", "1/3"}, {"upper", "1"}}}}}});
+        graph["nodes"].push_back(
+            {{"id", id},
+             {"revision", 1},
+             {"kind", "solution"},
+             {"uncertain_value", {{"interval", {{"lower", "1/3"}, {"upper", "1"}}}}}});
         graph["edges"].push_back(edge("G-" + id, "supported_by", "G", id));
     }
     const auto values = values_of(simulate_change(graph, replace("G", "Sn0", "1", "1")));
@@ -98,21 +107,29 @@ TEST(ChangeImpact, ProductsStayExactBeyondMachinePrecision) {
 TEST(ChangeImpact, EvidenceWithoutADeclaredBoundLeavesTheClaimWithoutValue) {
     json graph = fixture("openpilot-aeb-asil-d.json");
     for (json& node : graph["nodes"])
-        if (node["id"] == "Sn-FRICTION") node.erase("uncertain_value");
-    auto values = values_of(simulate_change(graph, replace("G-OP-003", "Sn-DECEL-LIMIT", "1/2", "1")));
+        if (node["id"] == "Sn-FRICTION")
+            node.erase("uncertain_value");
+    auto values =
+        values_of(simulate_change(graph, replace("G-OP-003", "Sn-DECEL-LIMIT", "1/2", "1")));
     EXPECT_EQ(values["G-OP-003"], std::make_pair(json(nullptr), json(nullptr)));
 
     // The changed evidence itself without a bound: no value before, a value after replacement.
     graph = fixture("openpilot-aeb-asil-d.json");
     for (json& node : graph["nodes"])
-        if (node["id"] == "Sn-DECEL-LIMIT") node["uncertain_value"]["interval"]["lower"] = "0.98";
+        if (node["id"] == "Sn-DECEL-LIMIT")
+            node["uncertain_value"]["interval"]["lower"] = "0.98";
     values = values_of(simulate_change(graph, replace("G-OP-003", "Sn-DECEL-LIMIT", "1/2", "1")));
     EXPECT_EQ(values["G-OP-003"], std::make_pair(json(nullptr), json("19/40")));
 }
 
 TEST(ChangeImpact, CyclesAboveAndBelowTheEvidenceTerminate) {
-    const json graph = graph_of({{"G1", "goal"}, {"G2", "goal"}, {"S", "strategy"}, {"Sn1", "solution"}, {"Sn2", "solution"}},
-                                {{"G1", "G2"}, {"G2", "S"}, {"S", "G1"}, {"G2", "Sn1"}, {"S", "Sn2"}, {"Sn1", "G1"}});
+    const json graph = graph_of(
+        {{"G1", "goal"},
+         {"G2", "goal"},
+         {"S", "strategy"},
+         {"Sn1", "solution"},
+         {"Sn2", "solution"}},
+        {{"G1", "G2"}, {"G2", "S"}, {"S", "G1"}, {"G2", "Sn1"}, {"S", "Sn2"}, {"Sn1", "G1"}});
     json bounded = graph;
     bounded["nodes"][3]["uncertain_value"] = {{"interval", {{"lower", "1/2"}, {"upper", "1"}}}};
     bounded["nodes"][4]["uncertain_value"] = {{"interval", {{"lower", "2/3"}, {"upper", "1"}}}};
@@ -167,14 +184,16 @@ TEST(ChangeImpact, AcceptsEqualBoundsAndUnreducedFractions) {
 json claim_comb(int length, const std::string& bound) {
     std::string text = R"({"nodes":[)";
     std::string edges;
-    const std::string value = R"(,"uncertain_value":{"interval":{"lower":")" + bound + R"(","upper":"1"}})";
+    const std::string value =
+        R"(,"uncertain_value":{"interval":{"lower":")" + bound + R"(","upper":"1"}})";
     for (int i = 0; i < length; ++i) {
         const std::string g = "G-" + std::to_string(i), sn = "Sn-" + std::to_string(i);
         const std::string below = i + 1 < length ? "G-" + std::to_string(i + 1) : "Sn-end";
-        text += R"({"id":")" + g + R"(","kind":"goal"},{"id":")" + sn + R"(","kind":"solution")" + value + "},";
+        text += R"({"id":")" + g + R"(","kind":"goal"},{"id":")" + sn + R"(","kind":"solution")" +
+                value + "},";
         for (const std::string& target : {below, sn})
-            edges += R"({"kind":"supported_by","source":{"node_id":")" + g + R"("},"target":{"node_id":")" +
-                     target + R"("}},)";
+            edges += R"({"kind":"supported_by","source":{"node_id":")" + g +
+                     R"("},"target":{"node_id":")" + target + R"("}},)";
     }
     text += R"({"id":"Sn-end","kind":"solution")" + value + "}]";
     edges.pop_back();
@@ -194,7 +213,8 @@ TEST(ChangeImpact, NestedClaimsShareOneSupportWalk) {
     EXPECT_TRUE(claims[0]["after"]["value"].is_null());
 
     // The same comb with halves: the exact values have up to thousands of digits each.
-    const auto halves = values_of(simulate_change(claim_comb(300, "1/2"), replace("G-0", "Sn-end", "1/3", "1")));
+    const auto halves =
+        values_of(simulate_change(claim_comb(300, "1/2"), replace("G-0", "Sn-end", "1/3", "1")));
     EXPECT_EQ(halves.at("G-299"), std::make_pair(json("1/4"), json("1/6")));
     mpz_class two_to_300;
     mpz_ui_pow_ui(two_to_300.get_mpz_t(), 2, 300);

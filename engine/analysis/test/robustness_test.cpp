@@ -35,7 +35,8 @@ const char* const malformed_graphs[] = {
 };
 
 void expect_gap_report_shape(const json& report) {
-    for (const char* list : {"claims_without_evidence", "stale_evidence", "freshness_unknown", "support_cycles"})
+    for (const char* list :
+         {"claims_without_evidence", "stale_evidence", "freshness_unknown", "support_cycles"})
         EXPECT_TRUE(report[list].is_array()) << list;
 }
 
@@ -46,8 +47,10 @@ TEST(Robustness, MalformedGraphsGetAnswersNotCrashes) {
         const json graph = json::parse(text);
         expect_gap_report_shape(scan_gaps(graph));
         const auto impact = simulate_change(graph, change);
-        if (impact.ok()) EXPECT_TRUE((*impact)["payload"]["affected_claims"].is_array()) << text;
-        else EXPECT_EQ(impact.error().code, "invalid_change") << text;
+        if (impact.ok())
+            EXPECT_TRUE((*impact)["payload"]["affected_claims"].is_array()) << text;
+        else
+            EXPECT_EQ(impact.error().code, "invalid_change") << text;
         EXPECT_EQ(xml_error(draw_argument_svg(graph)), "") << text;
 
         AuditInput input;
@@ -64,11 +67,14 @@ TEST(Robustness, ADanglingEdgeToASolutionIsNotEvidence) {
     const json report = scan_gaps(graph);
     // G's only real edge reaches Sn; the mangled edges neither help nor hurt.
     EXPECT_EQ(report["claims_without_evidence"], json::array());
-    const auto impact = simulate_change(graph, {{"claim_id", "G"},
-                                                {"change", {{"evidence_id", "Sn"}, {"change", {{"type", "invalidate"}}}}}});
+    const auto impact = simulate_change(
+        graph, {{"claim_id", "G"},
+                {"change", {{"evidence_id", "Sn"}, {"change", {{"type", "invalidate"}}}}}});
     ASSERT_TRUE(impact.ok());
-    EXPECT_EQ(node_ids(json::array({(*impact)["payload"]["affected_claims"][0]["claim"]})), std::vector<std::string>{"G"});
-    EXPECT_TRUE((*impact)["payload"]["affected_claims"][0]["before"]["value"].is_null()); // "1/0" is no bound
+    EXPECT_EQ(node_ids(json::array({(*impact)["payload"]["affected_claims"][0]["claim"]})),
+              std::vector<std::string>{"G"});
+    EXPECT_TRUE((*impact)["payload"]["affected_claims"][0]["before"]["value"]
+                    .is_null()); // "1/0" is no bound
 }
 
 TEST(Robustness, DeepChainsScanWithoutDeepRecursion) {

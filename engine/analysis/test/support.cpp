@@ -29,8 +29,11 @@ json edge(const std::string& id, const std::string& kind, const std::string& sou
 
 json graph_of(const std::vector<std::pair<std::string, std::string>>& nodes,
               const std::vector<std::pair<std::string, std::string>>& supports) {
-    json graph = {{"schema_version", "0.5"}, {"graph_id", "test"}, {"revision", 1},
-                  {"nodes", json::array()}, {"edges", json::array()}};
+    json graph = {{"schema_version", "0.5"},
+                  {"graph_id", "test"},
+                  {"revision", 1},
+                  {"nodes", json::array()},
+                  {"edges", json::array()}};
     for (const auto& [id, kind] : nodes)
         graph["nodes"].push_back({{"id", id}, {"revision", 1}, {"kind", kind}, {"statement", id}});
     for (const auto& [source, target] : supports)
@@ -40,7 +43,8 @@ json graph_of(const std::vector<std::pair<std::string, std::string>>& nodes,
 
 std::vector<std::string> node_ids(const json& list) {
     std::vector<std::string> ids;
-    for (const json& entry : list) ids.push_back(entry.at("node_id").get<std::string>());
+    for (const json& entry : list)
+        ids.push_back(entry.at("node_id").get<std::string>());
     return ids;
 }
 
@@ -49,10 +53,12 @@ ZipContents read_zip(const std::string& bytes) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-    zip_t* archive = source ? zip_open_from_source(source, ZIP_CHECKCONS | ZIP_RDONLY, &error) : nullptr;
+    zip_t* archive =
+        source ? zip_open_from_source(source, ZIP_CHECKCONS | ZIP_RDONLY, &error) : nullptr;
     EXPECT_NE(archive, nullptr) << zip_error_strerror(&error);
     if (archive == nullptr) {
-        if (source) zip_source_free(source);
+        if (source)
+            zip_source_free(source);
         zip_error_fini(&error);
         return contents;
     }
@@ -62,7 +68,8 @@ ZipContents read_zip(const std::string& bytes) {
         std::string data(static_cast<size_t>(stat.size), '\0');
         zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
         EXPECT_NE(file, nullptr);
-        if (file == nullptr) continue;
+        if (file == nullptr)
+            continue;
         EXPECT_EQ(zip_fread(file, data.data(), stat.size), static_cast<zip_int64_t>(stat.size));
         zip_fclose(file);
         contents.names.emplace_back(stat.name);
@@ -75,9 +82,12 @@ ZipContents read_zip(const std::string& bytes) {
 
 std::string xml_error(const std::string& text) {
     XML_Parser parser = XML_ParserCreate("UTF-8");
-    const bool ok = XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1) == XML_STATUS_OK;
-    std::string problem = ok ? "" : XML_ErrorString(XML_GetErrorCode(parser)) + std::string(" at line ") +
-                                        std::to_string(XML_GetCurrentLineNumber(parser));
+    const bool ok =
+        XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1) == XML_STATUS_OK;
+    std::string problem = ok ? ""
+                             : XML_ErrorString(XML_GetErrorCode(parser)) +
+                                   std::string(" at line ") +
+                                   std::to_string(XML_GetCurrentLineNumber(parser));
     XML_ParserFree(parser);
     return problem;
 }

@@ -13,7 +13,8 @@ using nlohmann::json;
 
 size_t count_of(const std::string& text, const std::string& needle) {
     size_t count = 0;
-    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++count;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+        ++count;
     return count;
 }
 
@@ -27,7 +28,8 @@ TEST(ArgumentDrawing, DrawsEveryNodeAndEdgeOfTheOpenPilotArgument) {
     // Five solutions make the widest row (1500): the root claim is centred above them, its
     // context beside it.
     EXPECT_NE(svg.find("<rect x=\"700\" y=\"60\""), std::string::npos);
-    EXPECT_NE(svg.find("<rect x=\"1020\" y=\"60\" width=\"260\" height=\"150\" rx=\"22\""), std::string::npos);
+    EXPECT_NE(svg.find("<rect x=\"1020\" y=\"60\" width=\"260\" height=\"150\" rx=\"22\""),
+              std::string::npos);
     EXPECT_NE(svg.find("[49/50, 1]"), std::string::npos);
     EXPECT_EQ(count_of(svg, ">GAP<"), 0u);
 }
@@ -46,7 +48,8 @@ TEST(ArgumentDrawing, HostileTextStaysCharacterData) {
     graph["graph_id"] = "</title><script>alert(1)</script>";
     graph["nodes"][0]["statement"] = std::string("Bad bytes \xff\xfe, control \x01\x02, ") +
                                      "surrogate \xed\xa0\x80, overlong \xc0\xaf <tag> & \"quotes\"";
-    graph["nodes"][1]["uncertain_value"] = {{"interval", {{"lower", "<1/2>"}, {"upper", "&"}}}, {"proof_status", "<x>"}};
+    graph["nodes"][1]["uncertain_value"] = {{"interval", {{"lower", "<1/2>"}, {"upper", "&"}}},
+                                            {"proof_status", "<x>"}};
     const std::string svg = draw_argument_svg(graph);
     EXPECT_EQ(xml_error(svg), "");
     EXPECT_EQ(svg.find("<script"), std::string::npos);
@@ -67,7 +70,8 @@ TEST(SvgText, WrapsOnWordsCutsLongWordsAndMarksTruncation) {
         {U"çağrı ölçüm", 5, 2, {U"çağrı", U"ölçüm"}},
         {U"", 10, 2, {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(wrap_words(c.text, c.width, c.lines), c.expected);
+    for (const auto& c : cases)
+        EXPECT_EQ(wrap_words(c.text, c.width, c.lines), c.expected);
 }
 
 } // namespace

@@ -1,0 +1,42 @@
+// Arbitrary bytes through everything the engine does to a request body before it touches the
+// store: bounded parsing, graph validation, source extraction, run-request parsing and the
+// canonical form digests are computed over. None of it may crash, hang or leak.
+#include "canonical_json.hpp"
+#include "declared_sources.hpp"
+#include "graph_validation.hpp"
+#include "json_input.hpp"
+#include "run_request.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using nlohmann::json;
+    const auto parsed =
+        talvek::parse_untrusted_json(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!parsed)
+        return 0;
+    const json& value = *parsed;
+    const json& graph = value.is_object() && value.contains("graph") ? value["graph"] : value;
+
+    const auto issues = talvek::graph::validate_graph(graph, json::array({"body", "graph"}));
+    if (issues.size() > 50)
+        std::abort(); // the answer must stay bounded
+    for (const auto& issue : issues)
+        if (issue.msg.empty() || !issue.loc.is_array())
+            std::abort();
+    (void)talvek::graph::declared_sources(graph);
+
+    const auto request = talvek::runs::parse_run_request(value);
+    if (request.request.has_value() == !request.issues.empty())
+        std::abort();
+
+    // The canonical text must read back as the same value: digests depend on it.
+    const std::string canonical = talvek::canonical_json(value);
+    const json again = json::parse(canonical, nullptr, false);
+    if (again.is_discarded() || talvek::canonical_json(again) != canonical)
+        std::abort();
+    return 0;
+}
