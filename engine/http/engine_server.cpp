@@ -55,6 +55,8 @@ EngineServer::EngineServer(store::Database& db, std::string token)
     : db_(db), token_(std::move(token)) {
     server_.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     server_.set_keep_alive_max_count(100000);
+    // Small JSON answers otherwise wait on the peer's delayed acknowledgement (~40 ms each).
+    server_.set_tcp_nodelay(true);
     server_.set_payload_max_length(kGraphImportLimit);
     server_.set_default_headers(
         {{"Cache-Control", "no-store"}, {"X-Content-Type-Options", "nosniff"}});
