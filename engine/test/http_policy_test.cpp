@@ -157,13 +157,15 @@ TEST_F(EngineHttp, OversizedBodiesAreRefusedBeforeTheyAreRead) {
         EXPECT_EQ(status_of(answer), 413) << path << " " << length;
         EXPECT_TRUE(body_of(answer)["detail"].is_string()) << answer;
     }
-    // Chunked bodies declare no length; the limit applies while reading.
+    // Chunked bodies declare no length; the limit applies while reading. The client stops one
+    // byte past the limit: bytes the engine never reads would turn its close into a reset that
+    // can overtake the answer.
     std::string chunked =
         "POST /v1/projects HTTP/1.1\r\n" + headers + "Transfer-Encoding: chunked\r\n\r\n";
     const std::string piece(64 * 1024, ' ');
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 16; ++i)
         chunked += "10000\r\n" + piece + "\r\n";
-    chunked += "0\r\n\r\n";
+    chunked += "1\r\nx";
     const std::string answer = raw_exchange(engine_->port(), chunked);
     EXPECT_EQ(status_of(answer), 413);
     EXPECT_TRUE(body_of(answer)["detail"].is_string()) << answer.substr(0, 300);
