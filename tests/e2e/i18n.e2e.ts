@@ -1,24 +1,13 @@
 // Two pages of the same origin share the language choice: when one stores a new choice, the
 // other switches at once, without reloading.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { collectPageErrors, keepScreenshot, launchChromium } from "./support/browser";
-import { serveDist, type StaticServer } from "./support/static-server";
+import { describe, expect, it } from "vitest";
+import type { Page } from "playwright-core";
+import { collectPageErrors, keepScreenshot } from "./support/browser";
+import { useDistSession } from "./support/session";
 
 const STORAGE_KEY = "quorvelin.studio.locale";
 
-let server: StaticServer;
-let browser: Browser;
-
-beforeAll(async () => {
-  server = await serveDist();
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const session = useDistSession();
 
 /** Waits until the page shows `text` under the test id with the given document lang and dir. */
 async function waitForLanguage(page: Page, testId: string, text: string, lang: string, dir: string) {
@@ -34,14 +23,14 @@ async function waitForLanguage(page: Page, testId: string, text: string, lang: s
 
 describe("language shared between pages", () => {
   it("a page follows the choice another page of the same origin stores or clears", async () => {
-    const context = await browser.newContext();
+    const context = await session.browser.newContext();
     const home = await context.newPage();
     const landing = await context.newPage();
     const homeErrors = collectPageErrors(home);
     const landingErrors = collectPageErrors(landing);
 
-    await home.goto(server.origin + "/");
-    await landing.goto(server.origin + "/landing.html");
+    await home.goto(session.origin + "/");
+    await landing.goto(session.origin + "/landing.html");
     await waitForLanguage(landing, "landing-preview-scope", "Interactive preview · Results remain unchecked", "en", "ltr");
 
     await home.evaluate((key) => localStorage.setItem(key, "ja"), STORAGE_KEY);
@@ -59,7 +48,7 @@ describe("language shared between pages", () => {
     await landing.evaluate((key) => localStorage.setItem(key, "DE-at"), STORAGE_KEY);
     await waitForLanguage(home, "home-preview-scope", "Interaktive Vorschau · Ergebnisse bleiben ungeprüft", "de", "ltr");
     const later = await context.newPage();
-    await later.goto(server.origin + "/landing.html");
+    await later.goto(session.origin + "/landing.html");
     await waitForLanguage(later, "landing-preview-scope", "Interaktive Vorschau · Ergebnisse bleiben ungeprüft", "de", "ltr");
 
     expect([...homeErrors, ...landingErrors]).toEqual([]);

@@ -1,21 +1,9 @@
 // The pages outside the studio: they load cleanly and lead to the studio.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser } from "playwright-core";
-import { collectPageErrors, keepScreenshot, launchChromium } from "./support/browser";
-import { serveDist, type StaticServer } from "./support/static-server";
+import { describe, expect, it } from "vitest";
+import { collectPageErrors, keepScreenshot } from "./support/browser";
+import { useDistSession } from "./support/session";
 
-let server: StaticServer;
-let browser: Browser;
-
-beforeAll(async () => {
-  server = await serveDist();
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const session = useDistSession();
 
 describe("pages outside the studio", () => {
   it.each([
@@ -23,9 +11,9 @@ describe("pages outside the studio", () => {
     { path: "/landing.html", heading: "Assurance cases you can check", shot: "landing" },
     { path: "/no/such/page", heading: "Page not found", shot: "not-found" },
   ])("$path shows its heading and a link to the studio", async ({ path, heading, shot }) => {
-    const page = await browser.newPage();
+    const page = await session.browser.newPage();
     const errors = collectPageErrors(page);
-    await page.goto(server.origin + path);
+    await page.goto(session.origin + path);
     await expect(page.locator("h1").textContent()).resolves.toBe(heading);
     await expect(page.locator('a[href="/studio/"]').count()).resolves.toBe(1);
     await keepScreenshot(page, `pages-${shot}`);

@@ -2,29 +2,18 @@
 // argument, search and focus, languages, a hub template, a file ingest and image exports.
 import { readFile, writeFile } from "node:fs/promises";
 import { join } from "node:path";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { collectPageErrors, keepScreenshot, launchChromium } from "./support/browser";
+import { describe, expect, it } from "vitest";
+import type { Page } from "playwright-core";
+import { collectPageErrors, keepScreenshot } from "./support/browser";
 import { artifactsDir, fixturesDir } from "./support/paths";
-import { serveDist, type StaticServer } from "./support/static-server";
+import { useDistSession } from "./support/session";
 
-let server: StaticServer;
-let browser: Browser;
-
-beforeAll(async () => {
-  server = await serveDist();
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const session = useDistSession();
 
 async function openStudio(): Promise<{ page: Page; errors: string[] }> {
-  const page = await browser.newPage({ viewport: { width: 1440, height: 900 }, acceptDownloads: true });
+  const page = await session.browser.newPage({ viewport: { width: 1440, height: 900 }, acceptDownloads: true });
   const errors = collectPageErrors(page);
-  await page.goto(`${server.origin}/studio/`);
+  await page.goto(`${session.origin}/studio/`);
   await waitForCanvas(page, 14);
   return { page, errors };
 }
