@@ -1,4 +1,4 @@
-// One static server for frontend/dist and one Chromium per spec file: opened before the file's
+// One static server for frontend/dist and one Chromium for each test file: opened before the file's
 // tests, closed after them.
 import { afterAll, beforeAll } from "vitest";
 import type { Browser } from "playwright-core";
