@@ -4,6 +4,8 @@
 #include "json_response.hpp"
 #include "request_policy.hpp"
 
+#include <sys/socket.h>
+
 namespace talvek::http {
 namespace {
 
@@ -57,6 +59,10 @@ EngineServer::EngineServer(store::Database& db, std::string token)
     server_.set_keep_alive_max_count(100000);
     // Small JSON answers otherwise wait on the peer's delayed acknowledgement (~40 ms each).
     server_.set_tcp_nodelay(true);
+    server_.set_socket_options([this](socket_t sock) {
+        httplib::default_socket_options(sock);
+        listen_socket_ = sock;
+    });
     server_.set_payload_max_length(kGraphImportLimit);
     server_.set_default_headers(
         {{"Cache-Control", "no-store"}, {"X-Content-Type-Options", "nosniff"}});
@@ -110,6 +116,10 @@ int EngineServer::start() {
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0)
         return 0;
+    // The library listens with a backlog of 5; a burst of connections beyond it overflows into
+    // SYN cookies and some clients lose their answer. Listening again only resizes the queue.
+    if (listen_socket_ >= 0)
+        ::listen(listen_socket_, SOMAXCONN);
     listener_ = std::thread([this] { server_.listen_after_bind(); });
     for (int i = 0; i < 5000 && !server_.is_running(); ++i)
         std::this_thread::sleep_for(std::chrono::microseconds(200));

@@ -32,6 +32,7 @@ class EngineServer {
     store::Database& db_;
     const std::string token_;
     int port_ = 0;
+    int listen_socket_ = -1; // recorded when the server creates it, to widen its backlog
     RequestGate gate_;
     httplib::Server server_;
     std::thread listener_;

@@ -11,7 +11,7 @@ namespace talvek::test {
 struct Reply {
     int status = 0; // 0: no HTTP answer at all
     nlohmann::json body;
-    std::string raw;
+    std::string raw; // without an answer: what went wrong on the way
     httplib::Headers headers;
     std::string header(const std::string& name) const;
 };
@@ -32,5 +32,9 @@ ImportedProject create_with_snapshot(httplib::Client& client, const nlohmann::js
 
 // Sends raw bytes and returns what came back within `wait` (for framing and size limits).
 std::string raw_exchange(int port, const std::string& request, int wait_ms = 1000);
+// The two halves of raw_exchange: a connected socket (-1 on failure), and one exchange on it
+// that closes the socket afterwards.
+int connect_loopback(int port);
+std::string exchange_on(int fd, const std::string& request, int wait_ms = 1000);
 
 } // namespace talvek::test

@@ -2,6 +2,7 @@
 #include "api_support.hpp"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace talvek::test;
 using nlohmann::json;
@@ -169,4 +170,22 @@ TEST_F(EngineHttp, OversizedBodiesAreRefusedBeforeTheyAreRead) {
     const std::string answer = raw_exchange(engine_->port(), chunked);
     EXPECT_EQ(status_of(answer), 413);
     EXPECT_TRUE(body_of(answer)["detail"].is_string()) << answer.substr(0, 300);
+}
+
+TEST_F(EngineHttp, ABurstOfNewConnectionsIsAnsweredInFull) {
+    // Every connection is opened before any request is sent, so the engine's listen queue has to
+    // hold them all at once; a queue too short loses some of them to SYN cookies.
+    constexpr int kConnections = 200;
+    std::vector<int> sockets;
+    for (int i = 0; i < kConnections; ++i)
+        sockets.push_back(connect_loopback(engine_->port()));
+    const std::string get = "GET /v1/projects HTTP/1.1\r\nHost: " + host() +
+                            "\r\nX-Talvek-Token: " + engine_->token() +
+                            "\r\nConnection: close\r\n\r\n";
+    int answered = 0;
+    for (int fd : sockets) {
+        if (fd >= 0 && status_of(exchange_on(fd, get)) == 200)
+            ++answered;
+    }
+    EXPECT_EQ(answered, kConnections);
 }

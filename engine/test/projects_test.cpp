@@ -3,7 +3,9 @@
 #include "digest.hpp"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <regex>
+#include <string>
 #include <thread>
 
 using namespace talvek::test;
@@ -254,17 +256,24 @@ TEST_F(EngineProjects, ConcurrentImportsAtOneRevisionHaveExactlyOneWinner) {
     const json body = {{"expected_revision", 1},
                        {"graph", reference_graph("openpilot-aeb-asil-d")}};
     std::vector<int> statuses(20, 0);
+    std::vector<std::string> failures(statuses.size());
     std::vector<std::thread> racers;
     for (std::size_t i = 0; i < statuses.size(); ++i) {
         racers.emplace_back([&, i] {
             auto client = engine_->client();
-            statuses[i] = post(*client, snapshots_path(project), body).status;
+            const Reply reply = post(*client, snapshots_path(project), body);
+            statuses[i] = reply.status;
+            if (reply.status != 201 && reply.status != 409)
+                failures[i] = reply.raw;
         });
     }
     for (auto& racer : racers)
         racer.join();
-    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 201), 1);
-    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 409), 19);
+    std::string seen;
+    for (std::size_t i = 0; i < statuses.size(); ++i)
+        seen += std::to_string(statuses[i]) + " " + failures[i] + "; ";
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 201), 1) << seen;
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 409), 19) << seen;
     const Reply document = get(*client_, "/v1/projects/" + project);
     EXPECT_EQ(document.body["revision"], 2);
     EXPECT_EQ(document.body["snapshots"].size(), 1u);
