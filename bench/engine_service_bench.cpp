@@ -47,7 +47,7 @@ int main() {
     std::printf("generated graph: %zu nodes, %zu edges, import body %.1f MB\n",
                 graph["nodes"].size(), graph["edges"].size(), body_text.size() / 1e6);
 
-    std::vector<double> imports, gaps, impacts;
+    std::vector<double> imports, answer_parses, gaps, impacts;
     json snapshot;
     std::string project;
     {
@@ -58,13 +58,17 @@ int main() {
         for (int i = 0; i < 5; ++i) {
             const Reply created = post(*client, "/v1/projects", {{"title", "Bench"}});
             project = created.body["project"]["project_id"];
+            // Timed to the last byte of the answer: parsing the echoed graph is the client's
+            // own work, and reported apart.
             const auto start = Clock::now();
-            const Reply imported =
-                post_text(*client, "/v1/projects/" + project + "/snapshots", body_text);
+            const auto imported = client->Post("/v1/projects/" + project + "/snapshots",
+                                               body_text, "application/json");
             imports.push_back(ms_since(start));
-            if (imported.status != 201)
-                return std::printf("import failed: %d\n", imported.status), 1;
-            snapshot = imported.body;
+            if (!imported || imported->status != 201)
+                return std::printf("import failed: %d\n", imported ? imported->status : 0), 1;
+            const auto parse_start = Clock::now();
+            snapshot = json::parse(imported->body);
+            answer_parses.push_back(ms_since(parse_start));
         }
         const json ref = {{"snapshot_id", snapshot["snapshot_id"]},
                           {"graph_digest", snapshot["graph_digest"]}};
@@ -103,6 +107,7 @@ int main() {
 
     report("start to ready line (existing database)", starts);
     report("import 50k nodes / 60k edges (HTTP, 201)", imports);
+    report("client parsing the import answer", answer_parses);
     report("gap scan run on it (HTTP, incl. load)", gaps);
     report("impact simulation run on it (HTTP, incl. load)", impacts);
     return 0;

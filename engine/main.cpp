@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <malloc.h>
 #include <pthread.h>
 #include <string>
 #include <thread>
@@ -59,9 +60,21 @@ void watch_signals(sigset_t signals, process::StopSignal& stop) {
     stop.raise();
 }
 
+// A graph import builds hundreds of megabytes of short-lived tree. glibc's per-thread arenas
+// grow a page per system call and hand memory back after every request, so the next import
+// pays for every page again; one arena that grows in large steps and keeps what it freed
+// makes an import several times cheaper. Must run before any thread starts.
+void tune_allocator() {
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_TOP_PAD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+}
+
 } // namespace
 
 int main() {
+    tune_allocator();
     std::signal(SIGPIPE, SIG_IGN);
     // Block the stop signals before any thread starts so only the watcher receives them.
     sigset_t stop_signals;

@@ -64,7 +64,7 @@ template <typename Handler> auto guarded_body(RequestGate& gate, Handler handler
 
 void answer(Response& res, int status, service::Outcome<std::string>&& outcome) {
     if (outcome.ok())
-        return send_json(res, status, outcome.value());
+        return send_json(res, status, std::move(outcome.value()));
     send_failure(res, outcome.failure());
 }
 

@@ -2,9 +2,12 @@
 
 namespace talvek::http {
 
-void send_json(httplib::Response& res, int status, const std::string& body) {
+void send_json(httplib::Response& res, int status, std::string body) {
     res.status = status;
-    res.set_content(body, "application/json");
+    // What set_content does, but moving: a snapshot answer can be tens of megabytes.
+    res.headers.erase("Content-Type");
+    res.set_header("Content-Type", "application/json");
+    res.body = std::move(body);
 }
 
 void send_failure(httplib::Response& res, const service::Failure& failure) {

@@ -8,7 +8,7 @@
 
 namespace talvek::http {
 
-void send_json(httplib::Response& res, int status, const std::string& body);
+void send_json(httplib::Response& res, int status, std::string body);
 void send_failure(httplib::Response& res, const service::Failure& failure);
 void send_error(httplib::Response& res, int status, const std::string& detail);
 

@@ -1,5 +1,7 @@
 #include "snapshot_cache.hpp"
 
+#include <thread>
+
 namespace talvek::service {
 namespace {
 
@@ -24,7 +26,7 @@ std::shared_ptr<const nlohmann::json> SnapshotCache::find(const std::string& pro
 
 void SnapshotCache::keep(const std::string& project_id, const std::string& snapshot_id,
                          std::shared_ptr<const nlohmann::json> record) {
-    std::shared_ptr<const nlohmann::json> evicted; // released outside the lock
+    std::shared_ptr<const nlohmann::json> evicted;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         entries_.emplace_front(key_of(project_id, snapshot_id), std::move(record));
@@ -33,6 +35,10 @@ void SnapshotCache::keep(const std::string& project_id, const std::string& snaps
             entries_.pop_back();
         }
     }
+    // Freeing a large graph's tree takes longer than the request that displaced it; do it
+    // beside the request rather than inside it.
+    if (evicted && evicted.use_count() == 1)
+        std::thread([doomed = std::move(evicted)]() mutable { doomed.reset(); }).detach();
 }
 
 SnapshotCache& snapshot_cache() {

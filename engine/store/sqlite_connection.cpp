@@ -69,8 +69,10 @@ Result<Connection> Connection::open(const std::string& path) {
     Connection connection(db);
     sqlite3_busy_timeout(db, 5000);
     // FULL: an import answered 2xx must survive a power cut too, not only a killed process.
-    auto status = connection.exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
-                                  "PRAGMA foreign_keys=ON;");
+    // Large pages suit the store's multi-megabyte snapshot records; the size only takes effect
+    // when the file is created.
+    auto status = connection.exec("PRAGMA page_size=65536; PRAGMA journal_mode=WAL;"
+                                  "PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
     if (!status)
         return status.error();
     return connection;
