@@ -1,5 +1,6 @@
 // talvek-engine: reads its start line, opens the store, serves HTTP on loopback, announces
 // readiness, and stops cleanly on "shutdown", end of input, SIGTERM or SIGINT.
+#include "allocator_tuning.hpp"
 #include "database.hpp"
 #include "engine_server.hpp"
 #include "start_line.hpp"
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <malloc.h>
 #include <pthread.h>
 #include <string>
 #include <thread>
@@ -60,21 +60,11 @@ void watch_signals(sigset_t signals, process::StopSignal& stop) {
     stop.raise();
 }
 
-// A graph import builds hundreds of megabytes of short-lived tree. glibc's per-thread arenas
-// grow a page per system call and hand memory back after every request, so the next import
-// pays for every page again; one arena that grows in large steps and keeps what it freed
-// makes an import several times cheaper. Must run before any thread starts.
-void tune_allocator() {
-    mallopt(M_ARENA_MAX, 1);
-    mallopt(M_TOP_PAD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-}
-
 } // namespace
 
-int main() {
-    tune_allocator();
+int main(int, char** argv) {
+    process::load_with_huge_pages(argv);
+    process::tune_allocator();
     std::signal(SIGPIPE, SIG_IGN);
     // Block the stop signals before any thread starts so only the watcher receives them.
     sigset_t stop_signals;
