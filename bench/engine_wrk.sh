@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sustained GET /v1/projects against the real engine: wrk with 50 connections on the second
-# core, the engine on the first. Prints wrk's own report (requests/s, latency percentiles).
+# core; the engine is free to use every core, as it is on a user's machine. Prints wrk's own
+# report (requests/s, latency percentiles).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 engine="$root/build/bin/talvek-engine"
@@ -11,11 +12,11 @@ command -v wrk >/dev/null || { echo "wrk is not installed (scripts/install-deps.
 work="$(mktemp -d)"
 token="$(od -An -tx1 -N32 /dev/urandom | tr -d ' \n')"
 mkfifo "$work/stdin"
-pin_engine=() pin_wrk=()
+pin_wrk=()
 if command -v taskset >/dev/null && [ "$(nproc)" -ge 2 ]; then
-  pin_engine=(taskset -c 0) pin_wrk=(taskset -c 1)
+  pin_wrk=(taskset -c 1)
 fi
-"${pin_engine[@]}" "$engine" <"$work/stdin" >"$work/stdout" 2>"$work/stderr" &
+"$engine" <"$work/stdin" >"$work/stdout" 2>"$work/stderr" &
 engine_pid=$!
 exec 3>"$work/stdin"
 cleanup() { echo shutdown >&3 || true; wait "$engine_pid" || true; rm -rf "$work"; }

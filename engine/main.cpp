@@ -63,7 +63,7 @@ void watch_signals(sigset_t signals, process::StopSignal& stop) {
 } // namespace
 
 int main(int, char** argv) {
-    process::load_with_huge_pages(argv);
+    process::load_with_malloc_tunables(argv);
     process::tune_allocator();
     std::signal(SIGPIPE, SIG_IGN);
     // Block the stop signals before any thread starts so only the watcher receives them.

@@ -9,23 +9,27 @@
 namespace talvek::process {
 
 namespace {
-constexpr const char* kHugePages = "glibc.malloc.hugetlb=1";
-}
 
-// A cold import faults in a few hundred megabytes of fresh heap; in 4 KiB pages that is
-// about half of its time.
-void load_with_huge_pages(char** argv) {
+// Huge pages: a cold import faults in a few hundred megabytes of fresh heap, and in 4 KiB pages
+// that is about half of its time. A deep per-thread cache: with a single arena, small requests
+// from fifty connections would otherwise queue on its lock.
+constexpr const char* kTunables = "glibc.malloc.hugetlb=1:glibc.malloc.tcache_count=2000";
+constexpr const char* kMarker = "glibc.malloc.hugetlb";
+
+} // namespace
+
+void load_with_malloc_tunables(char** argv) {
     const char* current = std::getenv("GLIBC_TUNABLES");
-    if (current && std::strstr(current, "glibc.malloc.hugetlb"))
+    if (current && std::strstr(current, kMarker))
         return;
-    const std::string tunables =
-        current && *current ? std::string(current) + ":" + kHugePages : std::string(kHugePages);
+    const std::string previous = current ? current : "";
+    const std::string tunables = previous.empty() ? kTunables : previous + ":" + kTunables;
     if (setenv("GLIBC_TUNABLES", tunables.c_str(), 1) != 0)
         return;
     execv("/proc/self/exe", argv);
-    // Still here: run without huge pages rather than not at all.
+    // Still here: run with the default settings rather than not at all.
     if (current)
-        setenv("GLIBC_TUNABLES", current, 1);
+        setenv("GLIBC_TUNABLES", previous.c_str(), 1);
     else
         unsetenv("GLIBC_TUNABLES");
 }
