@@ -359,7 +359,15 @@ int DesktopShell::run() {
 
 bool start_desktop_toolkit(int* argc, char*** argv) {
     g_set_prgname(identity::kBundleId);
-    return gtk_init_check(argc, argv) == TRUE;
+    // The window itself never draws with OpenGL, but GDK probes for it while opening the
+    // display, and that probe loads the whole Mesa and LLVM stack: most of GTK's start-up. The
+    // setting is read once here and taken back at once, so the web view's processes still get
+    // OpenGL. A user's own GDK_GL choice is left alone.
+    const bool probe_skipped = g_getenv("GDK_GL") == nullptr && g_setenv("GDK_GL", "disable", FALSE);
+    const bool started = gtk_init_check(argc, argv) == TRUE;
+    if (probe_skipped)
+        g_unsetenv("GDK_GL");
+    return started;
 }
 
 int run_desktop_shell(EngineSupervisor& supervisor, const DocumentTable& documents, Probe* probe) {
