@@ -61,8 +61,8 @@ int main() {
             // Timed to the last byte of the answer: parsing the echoed graph is the client's
             // own work, and reported apart.
             const auto start = Clock::now();
-            const auto imported = client->Post("/v1/projects/" + project + "/snapshots",
-                                               body_text, "application/json");
+            const auto imported = client->Post("/v1/projects/" + project + "/snapshots", body_text,
+                                               "application/json");
             imports.push_back(ms_since(start));
             if (!imported || imported->status != 201)
                 return std::printf("import failed: %d\n", imported ? imported->status : 0), 1;

@@ -2,19 +2,18 @@
 // engine state, command set, then the window toolkit; the engine starts once the loop runs.
 #include "browser/browser_mode.hpp"
 #include "core/app_identity.hpp"
+#include "core/executable_folder.hpp"
 #include "diagnostics/probe.hpp"
 #include "documents/document_table.hpp"
 #include "platform/desktop_shell.hpp"
 #include "supervisor.hpp"
 #include "supervisor/posix_launcher.hpp"
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -46,16 +45,6 @@ std::optional<Options> parse_options(int argc, char** argv) {
     return options;
 }
 
-// The engine ships beside the host executable.
-std::string engine_beside_host() {
-    char self[PATH_MAX];
-    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0)
-        return "talvek-engine";
-    std::string path(self, static_cast<std::size_t>(length));
-    return path.substr(0, path.rfind('/') + 1) + "talvek-engine";
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -69,7 +58,9 @@ int main(int argc, char** argv) {
     talvek::PosixLauncher launcher;
     std::unique_ptr<talvek::Probe> probe = talvek::Probe::from_environment();
     talvek::SupervisorSettings settings;
-    settings.engine_executable = engine_beside_host();
+    // The engine ships beside the host executable.
+    const std::string folder = talvek::executable_folder();
+    settings.engine_executable = folder.empty() ? "talvek-engine" : folder + "talvek-engine";
     settings.environment = talvek::read_data_folder_environment();
     settings.observer = probe.get();
     talvek::EngineSupervisor supervisor(launcher, settings);

@@ -2,8 +2,8 @@
 #include "api_support.hpp"
 #include "digest.hpp"
 
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <regex>
 #include <string>
 #include <thread>

@@ -2,16 +2,15 @@
 
 #include "bridge/command_bridge.hpp"
 #include "core/app_identity.hpp"
-#include "platform/document_scheme.hpp"
+#include "platform/web_view_module.hpp"
 
 #include <csignal>
-#include <cstring>
 #include <glib-unix.h>
 #include <glib/gstdio.h>
 #include <gtk/gtk.h>
+#include <memory>
 #include <optional>
 #include <string>
-#include <webkit2/webkit2.h>
 
 namespace talvek {
 namespace {
@@ -41,23 +40,16 @@ class DesktopShell final : public WindowControls {
   private:
     void build_window();
     void attach_web_view();
-    WebKitWebView* build_web_view();
+    WebViewHooks web_view_hooks();
     void request_exit(std::optional<int> exit_code);
     void close_window();
-    std::string answer_bridge(JSCValue* message);
-    void take_snapshot();
+    std::string answer_bridge(const std::string& page_uri, const std::string& request);
+    void report(const std::string& event) const;
 
     static void on_destroy(GtkWidget*, gpointer self);
     static gboolean on_map(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer self);
     static gboolean on_button_release(GtkWidget*, GdkEventButton* event, gpointer self);
-    static gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* message,
-                                      WebKitScriptMessageReply* reply, gpointer self);
-    static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
-    static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
-                                   gpointer self);
-    static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason,
-                                          gpointer self);
     static gboolean on_stop_signal(gpointer self);
     static gboolean on_snapshot_poll(gpointer self);
 
@@ -65,10 +57,12 @@ class DesktopShell final : public WindowControls {
     const DocumentTable& documents_;
     Probe* probe_;
     GtkWidget* window_ = nullptr;
-    WebKitWebView* view_ = nullptr;
+    WebViewHooks hooks_;
+    std::unique_ptr<WebView> view_;
     PrimaryPress press_;
     bool mapped_once_ = false;
     int exit_code_ = 0;
+    bool failed_ = false; // the process ends non-zero whatever the exit path reports
 };
 
 void DesktopShell::build_window() {
@@ -99,63 +93,32 @@ void DesktopShell::build_window() {
     gtk_window_present(window);
 }
 
-WebKitWebView* DesktopShell::build_web_view() {
-    WebKitWebContext* context = webkit_web_context_get_default();
-    register_document_scheme(context, documents_);
-
-    WebKitUserContentManager* content = webkit_user_content_manager_new();
+WebViewHooks DesktopShell::web_view_hooks() {
+    WebViewHooks hooks;
+    hooks.start_uri = kStartPage;
+    hooks.message_handler = kMessageHandler;
     // The reply travels as JSON text: a structured reply would lose the record's key order.
-    std::string script =
+    hooks.bridge_script =
         bridge_script("(request) => window.webkit.messageHandlers." + std::string(kMessageHandler) +
                       ".postMessage(request).then((text) => JSON.parse(text))");
-    WebKitUserScript* bridge =
-        webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, bridge);
-    webkit_user_script_unref(bridge);
-    webkit_user_content_manager_register_script_message_handler_with_reply(content, kMessageHandler,
-                                                                           nullptr);
-    g_signal_connect(
-        content, (std::string("script-message-with-reply-received::") + kMessageHandler).c_str(),
-        G_CALLBACK(on_bridge_message), this);
-
-    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                              "user-content-manager", content, nullptr));
-    g_object_unref(content);
-    GdkRGBA background{4.0 / 255.0, 6.0 / 255.0, 10.0 / 255.0, 1.0};
-    webkit_web_view_set_background_color(view, &background);
-    WebKitSettings* settings = webkit_web_view_get_settings(view);
-    webkit_settings_set_enable_developer_extras(settings, FALSE);
-    webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
-
-    g_signal_connect(view, "button-press-event", G_CALLBACK(on_button_press), this);
-    g_signal_connect(view, "button-release-event", G_CALLBACK(on_button_release), this);
-    g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
-    g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), this);
-    g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
-    webkit_web_view_load_uri(view, kStartPage);
-    return view;
+    hooks.serve = [this](const std::string& path) { return serve_document(documents_, path); };
+    hooks.answer = [this](const std::string& page_uri, const std::string& request) {
+        return answer_bridge(page_uri, request);
+    };
+    hooks.report = [this](const std::string& event) { report(event); };
+    return hooks;
 }
 
-std::string DesktopShell::answer_bridge(JSCValue* message) {
+std::string DesktopShell::answer_bridge(const std::string& page_uri, const std::string& request) {
     // The bridge belongs to our own documents; a page from anywhere else gets nothing.
-    const char* uri = view_ != nullptr ? webkit_web_view_get_uri(view_) : nullptr;
-    std::string origin = std::string(kAppOrigin) + "/";
-    if (uri == nullptr || std::strncmp(uri, origin.c_str(), origin.size()) != 0)
+    if (page_uri.rfind(std::string(kAppOrigin) + "/", 0) != 0)
         return R"({"ok":false,"error":"the command bridge only serves the studio's documents"})";
-    char* json = jsc_value_to_json(message, 0);
-    std::string reply = dispatch_command(json != nullptr ? json : "", supervisor_, this);
-    g_free(json);
-    return reply;
+    return dispatch_command(request, supervisor_, this);
 }
 
-gboolean DesktopShell::on_bridge_message(WebKitUserContentManager*, JSCValue* message,
-                                         WebKitScriptMessageReply* reply, gpointer self) {
-    std::string answer = static_cast<DesktopShell*>(self)->answer_bridge(message);
-    JSCValue* value = jsc_value_new_string(jsc_value_get_context(message), answer.c_str());
-    webkit_script_message_reply_return_value(reply, value);
-    g_object_unref(value);
-    return TRUE;
+void DesktopShell::report(const std::string& event) const {
+    if (probe_ != nullptr)
+        probe_->event(event);
 }
 
 Status DesktopShell::perform(WindowOperation operation) {
@@ -209,7 +172,6 @@ void DesktopShell::close_window() {
 void DesktopShell::on_destroy(GtkWidget*, gpointer self) {
     auto* shell = static_cast<DesktopShell*>(self);
     shell->window_ = nullptr;
-    shell->view_ = nullptr;
     if (shell->probe_ != nullptr)
         shell->probe_->event("window-closed");
     shell->request_exit(std::nullopt);
@@ -233,7 +195,7 @@ void DesktopShell::request_exit(std::optional<int> exit_code) {
     });
     if (vetoed)
         return;
-    exit_code_ = exit_code.value_or(0);
+    exit_code_ = failed_ ? 1 : exit_code.value_or(0);
     gtk_main_quit();
 }
 
@@ -257,34 +219,24 @@ gboolean DesktopShell::on_map(GtkWidget*, GdkEvent*, gpointer self) {
 void DesktopShell::attach_web_view() {
     if (window_ == nullptr)
         return;
-    view_ = build_web_view();
-    if (probe_ != nullptr)
-        probe_->event("web-view-created");
-    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
-    gtk_widget_show(GTK_WIDGET(view_));
-    gtk_widget_grab_focus(GTK_WIDGET(view_));
-}
-
-void DesktopShell::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-    auto* shell = static_cast<DesktopShell*>(self);
-    if (event == WEBKIT_LOAD_FINISHED && shell->probe_ != nullptr)
-        shell->probe_->event("page-loaded");
-}
-
-gboolean DesktopShell::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
-                                      gpointer self) {
-    auto* shell = static_cast<DesktopShell*>(self);
-    if (shell->probe_ != nullptr)
-        shell->probe_->event(std::string("page-failed ") + (uri ? uri : "") + " " +
-                             (error ? error->message : ""));
-    return FALSE;
-}
-
-void DesktopShell::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason,
-                                             gpointer self) {
-    auto* shell = static_cast<DesktopShell*>(self);
-    if (shell->probe_ != nullptr)
-        shell->probe_->event("web-process-terminated");
+    const Result<CreateWebView> create = load_web_view_module();
+    if (!create) {
+        g_printerr("%s\n%s\n", identity::kFatalStartMessage, create.error().message.c_str());
+        report("web-view-failed " + create.error().message);
+        // The ordinary exit path, so the engine is asked to shut down rather than killed.
+        failed_ = true;
+        close_window();
+        return;
+    }
+    hooks_ = web_view_hooks();
+    view_.reset(create.value()(&hooks_));
+    report("web-view-created");
+    GtkWidget* widget = view_->widget();
+    g_signal_connect(widget, "button-press-event", G_CALLBACK(on_button_press), this);
+    g_signal_connect(widget, "button-release-event", G_CALLBACK(on_button_release), this);
+    gtk_container_add(GTK_CONTAINER(window_), widget);
+    gtk_widget_show(widget);
+    gtk_widget_grab_focus(widget);
 }
 
 gboolean DesktopShell::on_stop_signal(gpointer self) {
@@ -296,43 +248,14 @@ gboolean DesktopShell::on_stop_signal(gpointer self) {
     return G_SOURCE_CONTINUE;
 }
 
-void DesktopShell::take_snapshot() {
-    if (view_ == nullptr || probe_ == nullptr)
-        return;
-    webkit_web_view_get_snapshot(
-        view_, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer self) {
-            auto* shell = static_cast<DesktopShell*>(self);
-            GError* error = nullptr;
-            cairo_surface_t* surface =
-                webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
-            if (surface == nullptr) {
-                shell->probe_->event(std::string("snapshot-failed ") +
-                                     (error ? error->message : ""));
-                if (error != nullptr)
-                    g_error_free(error);
-                return;
-            }
-            std::string path = shell->probe_->folder() + "/window.png";
-            cairo_status_t written = cairo_surface_write_to_png(surface, path.c_str());
-            int width = cairo_image_surface_get_width(surface);
-            int height = cairo_image_surface_get_height(surface);
-            cairo_surface_destroy(surface);
-            shell->probe_->event(written == CAIRO_STATUS_SUCCESS
-                                     ? "snapshot " + std::to_string(width) + "x" +
-                                           std::to_string(height)
-                                     : std::string("snapshot-failed write"));
-        },
-        this);
-}
-
 // A file rather than a signal: the web view's JavaScript engine claims SIGUSR1 for itself.
 gboolean DesktopShell::on_snapshot_poll(gpointer self) {
     auto* shell = static_cast<DesktopShell*>(self);
     std::string request = shell->probe_->folder() + "/snapshot-request";
     if (g_file_test(request.c_str(), G_FILE_TEST_EXISTS)) {
         g_remove(request.c_str());
-        shell->take_snapshot();
+        if (shell->view_)
+            shell->view_->save_snapshot(shell->probe_->folder() + "/window.png");
     }
     return G_SOURCE_CONTINUE;
 }
@@ -363,7 +286,8 @@ bool start_desktop_toolkit(int* argc, char*** argv) {
     // display, and that probe loads the whole Mesa and LLVM stack: most of GTK's start-up. The
     // setting is read once here and taken back at once, so the web view's processes still get
     // OpenGL. A user's own GDK_GL choice is left alone.
-    const bool probe_skipped = g_getenv("GDK_GL") == nullptr && g_setenv("GDK_GL", "disable", FALSE);
+    const bool probe_skipped =
+        g_getenv("GDK_GL") == nullptr && g_setenv("GDK_GL", "disable", FALSE);
     const bool started = gtk_init_check(argc, argv) == TRUE;
     if (probe_skipped)
         g_unsetenv("GDK_GL");

@@ -1,5 +1,5 @@
-// The desktop window on GTK 3 + WebKitGTK 4.1: the frameless window "main", the talvek://
-// document scheme, the command bridge and the exit path through the supervisor's hook.
+// The desktop window on GTK 3: the frameless window "main", its web view (WebKitGTK 4.1, from
+// the web view module), the command bridge and the exit path through the supervisor's hook.
 #pragma once
 
 #include "diagnostics/probe.hpp"

@@ -205,9 +205,10 @@ TEST_F(DesktopSmoke, WithoutADisplayTheHostStopsWithTheFatalMessageAndNoEngine) 
 }
 
 TEST_F(DesktopSmoke, WithoutAnEngineTheWindowStillOpensWithTheFailure) {
-    // A host with nothing beside it.
+    // A host with its web view but no engine beside it.
     fs::create_directories(folder_ + "/bin");
     fs::copy_file(TALVEK_STUDIO_BIN, folder_ + "/bin/talvek-studio");
+    fs::copy_file(TALVEK_WEB_VIEW_MODULE, folder_ + "/bin/talvek-studio-webview.so");
     start_display();
     start_host(folder_ + "/bin/talvek-studio", display_->name());
     auto failed = wait_for_probe(probe(), "connection failed", kStartLimit);
@@ -218,6 +219,30 @@ TEST_F(DesktopSmoke, WithoutAnEngineTheWindowStillOpensWithTheFailure) {
     std::optional<int> status = host_->wait_for_exit(20s);
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(*status, 0);
+}
+
+TEST_F(DesktopSmoke, WithoutTheWebViewTheHostStopsWithTheFatalMessageAndShutsTheEngine) {
+    if (!engine_present())
+        GTEST_SKIP() << "no engine at " << TALVEK_ENGINE_BIN;
+    // The window opens before the web view is loaded; when it cannot be, nothing is left
+    // running behind the message.
+    fs::create_directories(folder_ + "/bin");
+    fs::copy_file(TALVEK_STUDIO_BIN, folder_ + "/bin/talvek-studio");
+    fs::copy_file(TALVEK_ENGINE_BIN, folder_ + "/bin/talvek-engine");
+    start_display();
+    start_host(folder_ + "/bin/talvek-studio", display_->name());
+    std::optional<int> status = host_->wait_for_exit(kStartLimit);
+    ASSERT_TRUE(status.has_value()) << dump_events();
+    EXPECT_NE(*status, 0);
+    std::ifstream err(folder_ + "/host.err");
+    std::string text(std::istreambuf_iterator<char>(err), {});
+    EXPECT_NE(text.find("Talvek V Studio could not initialize WebView2"), std::string::npos)
+        << text;
+    auto started = wait_for_probe(probe(), "engine-started ", 0ms);
+    if (started) {
+        EXPECT_TRUE(wait_for_probe(probe(), "engine-exited 0", 0ms)) << dump_events();
+        EXPECT_FALSE(process_alive(std::atoi(started->text.substr(15).c_str())));
+    }
 }
 
 } // namespace

@@ -1,6 +1,4 @@
-#include "platform/document_scheme.hpp"
-
-#include "documents/document_server.hpp"
+#include "platform/web_view/document_scheme.hpp"
 
 #include <libsoup/soup.h>
 #include <string>
@@ -9,9 +7,9 @@ namespace talvek {
 namespace {
 
 void answer_request(WebKitURISchemeRequest* request, gpointer user_data) {
-    const auto* documents = static_cast<const DocumentTable*>(user_data);
+    const auto* hooks = static_cast<const WebViewHooks*>(user_data);
     const char* path = webkit_uri_scheme_request_get_path(request);
-    Result<ServedDocument> served = serve_document(*documents, path != nullptr ? path : "/");
+    Result<ServedDocument> served = hooks->serve(path != nullptr ? path : "/");
     if (!served) {
         GError* error =
             g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, served.error().message.c_str());
@@ -40,9 +38,9 @@ void answer_request(WebKitURISchemeRequest* request, gpointer user_data) {
 
 } // namespace
 
-void register_document_scheme(WebKitWebContext* context, const DocumentTable& documents) {
+void register_document_scheme(WebKitWebContext* context, const WebViewHooks& hooks) {
     webkit_web_context_register_uri_scheme(context, kDocumentScheme, answer_request,
-                                           const_cast<DocumentTable*>(&documents), nullptr);
+                                           const_cast<WebViewHooks*>(&hooks), nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_secure(security, kDocumentScheme);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kDocumentScheme);
