@@ -163,4 +163,8 @@ std::string canonical_json(const json& value) {
     return out;
 }
 
+void append_canonical_json(const json& value, std::string& out) {
+    append(value, out);
+}
+
 } // namespace talvek

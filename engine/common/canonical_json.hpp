@@ -10,4 +10,7 @@ namespace talvek {
 // sequences are replaced, so any parsed value has a canonical form).
 std::string canonical_json(const nlohmann::json& value);
 
+// The same text appended to `out` (whose reserved room it uses).
+void append_canonical_json(const nlohmann::json& value, std::string& out);
+
 } // namespace talvek

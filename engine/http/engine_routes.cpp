@@ -87,7 +87,8 @@ void EngineServer::install_routes() {
     server_.Post(project + "/snapshots",
                  guarded_body(gate_, [&db](const Request& req, Response& res, nlohmann::json body) {
                      answer(res, 201,
-                            service::import_snapshot(db, req.matches[1], std::move(body)));
+                            service::import_snapshot(db, req.matches[1], std::move(body),
+                                                     declared_length(req)));
                  }));
     server_.Post(project + "/runs",
                  guarded_body(gate_, [&db](const Request& req, Response& res, nlohmann::json body) {

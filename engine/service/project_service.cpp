@@ -95,7 +95,8 @@ struct PreparedSnapshot {
     std::vector<std::pair<std::string, std::string>> sources; // id, registration record
 };
 
-PreparedSnapshot prepare_snapshot(const std::string& project_id, json& graph) {
+PreparedSnapshot prepare_snapshot(const std::string& project_id, json& graph,
+                                  std::size_t graph_bytes_hint) {
     const auto version = graph.find("schema_version");
     if (version == graph.end() ||
         (version->is_string() && version->get_ref<const std::string&>().empty()))
@@ -114,20 +115,29 @@ PreparedSnapshot prepare_snapshot(const std::string& project_id, json& graph) {
             {"provenance", "declared_reference_only"}};
         prepared.sources.emplace_back(source.source_id, canonical_json(registration));
     }
-    const std::string graph_text = canonical_json(graph);
-    prepared.graph_digest = sha256_hex(graph_text);
-    // The graph text is spliced in once; serialising the record again would double the cost.
+    // The record is written once, in place: the head with a placeholder digest, then the
+    // graph's canonical text, whose digest then replaces the placeholder. Copying a graph of
+    // tens of megabytes from one buffer to the next would cost more than writing it.
+    const std::string placeholder(64, '0');
     json head = {{"schema_version", "talvek-snapshot/0.1"},
                  {"snapshot_id", prepared.snapshot_id},
                  {"project_id", project_id},
-                 {"graph_digest", prepared.graph_digest},
+                 {"graph_digest", placeholder},
                  {"recorded_at", now},
                  {"source_ids", source_ids},
                  {"origin", "imported_candidate"}};
     std::string head_text = canonical_json(head);
     head_text.pop_back(); // drop '}' to append the graph
-    prepared.record.reserve(head_text.size() + graph_text.size() + 16);
-    prepared.record.append(head_text).append(",\"graph\":").append(graph_text).append("}");
+    const std::size_t digest_at = head_text.find("\"graph_digest\":\"" + placeholder) + 16;
+    auto& record = prepared.record;
+    record.reserve(head_text.size() + graph_bytes_hint + graph_bytes_hint / 16 + 64);
+    record.append(head_text).append(",\"graph\":");
+    const std::size_t graph_at = record.size();
+    append_canonical_json(graph, record);
+    prepared.graph_digest = sha256_hex(std::string_view(record).substr(graph_at));
+    record.replace(digest_at, placeholder.size(), prepared.graph_digest);
+    record.push_back('}');
+    head["graph_digest"] = prepared.graph_digest;
     prepared.head = std::move(head);
     return prepared;
 }
@@ -195,13 +205,13 @@ Outcome<std::string> project_document(store::Database& db, const std::string& pr
     return document_text(**parts);
 }
 
-Outcome<std::string> import_snapshot(store::Database& db, const std::string& project_id,
-                                     json body) {
+Outcome<std::string> import_snapshot(store::Database& db, const std::string& project_id, json body,
+                                     std::size_t body_bytes) {
     if (auto issues = check_import(body); !issues.empty())
         return invalid(issues);
     const std::int64_t expected = body["expected_revision"].get<std::int64_t>();
     json graph = std::move(body["graph"]);
-    PreparedSnapshot snapshot = prepare_snapshot(project_id, graph);
+    PreparedSnapshot snapshot = prepare_snapshot(project_id, graph, body_bytes);
 
     std::optional<Failure> refused;
     auto stored = db.write<Unit>([&](store::Connection& c) -> Status {

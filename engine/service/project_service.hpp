@@ -16,8 +16,9 @@ Outcome<std::string> project_document(store::Database& db, const std::string& pr
 
 // Appends a snapshot when `expected_revision` is the project's revision at commit time; the
 // check and the revision bump happen in one transaction, so of two imports naming the same
-// revision exactly one wins and the other gets 409.
+// revision exactly one wins and the other gets 409. `body_bytes`, the size of the request body
+// when known, sizes the record's buffer.
 Outcome<std::string> import_snapshot(store::Database& db, const std::string& project_id,
-                                     nlohmann::json body);
+                                     nlohmann::json body, std::size_t body_bytes = 0);
 
 } // namespace talvek::service

@@ -116,7 +116,7 @@ Status insert_snapshot(Connection& c, const std::string& project_id, const std::
                        const std::string& graph_digest, const std::string& record) {
     Statement insert(c.handle(), "INSERT INTO snapshots(project_id, snapshot_id, graph_digest, "
                                  "record) VALUES (?, ?, ?, ?)");
-    insert.bind(1, project_id).bind(2, snapshot_id).bind(3, graph_digest).bind(4, record);
+    insert.bind(1, project_id).bind(2, snapshot_id).bind(3, graph_digest).bind_borrowed(4, record);
     return run_to_done(c, insert, "insert snapshot");
 }
 

@@ -19,6 +19,9 @@ class Statement {
 
     bool prepared() const { return stmt_ != nullptr; }
     Statement& bind(int index, std::string_view text);
+    // Binds without a copy: `text` must outlive every step until the next reset. For records of
+    // many megabytes.
+    Statement& bind_borrowed(int index, std::string_view text);
     Statement& bind(int index, std::int64_t value);
     Statement& bind_blob(int index, std::string_view bytes);
 
