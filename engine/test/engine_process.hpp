@@ -49,6 +49,7 @@ class EngineProcess {
     void send_signal(int signal);
 
     int port() const { return port_; }
+    pid_t pid() const { return pid_; }
     const std::string& token() const { return token_; }
     std::string stdout_text() const { return stdout_seen_; }
     // A client preset with the token; the Host header is what cpp-httplib sends by itself.
