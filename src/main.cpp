@@ -71,13 +71,15 @@ int main(int argc, char** argv) {
     } else {
         if (probe)
             probe->timed_event("main");
-        if (!talvek::start_desktop_toolkit(&argc, &argv)) {
-            std::fprintf(stderr, "%s\n", talvek::identity::kFatalStartMessage);
+        auto toolkit = talvek::start_desktop_toolkit(&argc, &argv);
+        if (!toolkit) {
+            std::fprintf(stderr, "%s\n%s\n", talvek::identity::kFatalStartMessage,
+                         toolkit.error().message.c_str());
             return 1;
         }
         if (probe)
             probe->timed_event("toolkit-ready");
-        exit_code = talvek::run_desktop_shell(supervisor, documents, probe.get());
+        exit_code = talvek::run_desktop_shell(supervisor, documents, probe.get(), toolkit.value());
     }
     supervisor.kill_engine_tree();
     return exit_code;

@@ -5,6 +5,7 @@
 #include "platform/web_view_module.hpp"
 
 #include <csignal>
+#include <future>
 #include <glib-unix.h>
 #include <glib/gstdio.h>
 #include <gtk/gtk.h>
@@ -31,8 +32,10 @@ struct PrimaryPress {
 
 class DesktopShell final : public WindowControls {
   public:
-    DesktopShell(EngineSupervisor& supervisor, const DocumentTable& documents, Probe* probe)
-        : supervisor_(supervisor), documents_(documents), probe_(probe) {}
+    DesktopShell(EngineSupervisor& supervisor, const DocumentTable& documents, Probe* probe,
+                 CreateWebView create_web_view)
+        : supervisor_(supervisor), documents_(documents), probe_(probe),
+          create_web_view_(create_web_view) {}
 
     int run();
     Status perform(WindowOperation operation) override;
@@ -56,13 +59,13 @@ class DesktopShell final : public WindowControls {
     EngineSupervisor& supervisor_;
     const DocumentTable& documents_;
     Probe* probe_;
+    CreateWebView create_web_view_;
     GtkWidget* window_ = nullptr;
     WebViewHooks hooks_;
     std::unique_ptr<WebView> view_;
     PrimaryPress press_;
     bool mapped_once_ = false;
     int exit_code_ = 0;
-    bool failed_ = false; // the process ends non-zero whatever the exit path reports
 };
 
 void DesktopShell::build_window() {
@@ -195,7 +198,7 @@ void DesktopShell::request_exit(std::optional<int> exit_code) {
     });
     if (vetoed)
         return;
-    exit_code_ = failed_ ? 1 : exit_code.value_or(0);
+    exit_code_ = exit_code.value_or(0);
     gtk_main_quit();
 }
 
@@ -219,17 +222,8 @@ gboolean DesktopShell::on_map(GtkWidget*, GdkEvent*, gpointer self) {
 void DesktopShell::attach_web_view() {
     if (window_ == nullptr)
         return;
-    const Result<CreateWebView> create = load_web_view_module();
-    if (!create) {
-        g_printerr("%s\n%s\n", identity::kFatalStartMessage, create.error().message.c_str());
-        report("web-view-failed " + create.error().message);
-        // The ordinary exit path, so the engine is asked to shut down rather than killed.
-        failed_ = true;
-        close_window();
-        return;
-    }
     hooks_ = web_view_hooks();
-    view_.reset(create.value()(&hooks_));
+    view_.reset(create_web_view_(&hooks_));
     report("web-view-created");
     GtkWidget* widget = view_->widget();
     g_signal_connect(widget, "button-press-event", G_CALLBACK(on_button_press), this);
@@ -280,22 +274,31 @@ int DesktopShell::run() {
 
 } // namespace
 
-bool start_desktop_toolkit(int* argc, char*** argv) {
+Result<CreateWebView> start_desktop_toolkit(int* argc, char*** argv) {
     g_set_prgname(identity::kBundleId);
     // The window itself never draws with OpenGL, but GDK probes for it while opening the
     // display, and that probe loads the whole Mesa and LLVM stack: most of GTK's start-up. The
-    // setting is read once here and taken back at once, so the web view's processes still get
-    // OpenGL. A user's own GDK_GL choice is left alone.
+    // setting is read once here and taken back before any web view exists, so the web view's
+    // processes still get OpenGL. A user's own GDK_GL choice is left alone.
     const bool probe_skipped =
         g_getenv("GDK_GL") == nullptr && g_setenv("GDK_GL", "disable", FALSE);
+    // Loading WebKitGTK takes longer than starting GTK, so it happens beside it. The loader
+    // starts after the environment changes above and ends before they are undone: the two
+    // threads never write the environment while the other reads it.
+    std::future<Result<CreateWebView>> web_view =
+        std::async(std::launch::async, load_web_view_module);
     const bool started = gtk_init_check(argc, argv) == TRUE;
+    Result<CreateWebView> create = web_view.get();
     if (probe_skipped)
         g_unsetenv("GDK_GL");
-    return started;
+    if (!started)
+        return make_error("display", "cannot open a display for the window");
+    return create;
 }
 
-int run_desktop_shell(EngineSupervisor& supervisor, const DocumentTable& documents, Probe* probe) {
-    DesktopShell shell(supervisor, documents, probe);
+int run_desktop_shell(EngineSupervisor& supervisor, const DocumentTable& documents, Probe* probe,
+                      CreateWebView create_web_view) {
+    DesktopShell shell(supervisor, documents, probe, create_web_view);
     return shell.run();
 }
 

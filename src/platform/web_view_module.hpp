@@ -1,5 +1,5 @@
-// The boundary between the window and its web view. The web view lives in a module of its own
-// that the window loads once it is on screen: WebKitGTK and the hundred libraries it brings
+// The boundary between the window and its web view. The web view lives in a module of its own,
+// loaded on a thread of its own while GTK starts: WebKitGTK and the hundred libraries it brings
 // cost more start-up time than the rest of the host together.
 #pragma once
 

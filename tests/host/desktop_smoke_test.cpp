@@ -221,11 +221,10 @@ TEST_F(DesktopSmoke, WithoutAnEngineTheWindowStillOpensWithTheFailure) {
     EXPECT_EQ(*status, 0);
 }
 
-TEST_F(DesktopSmoke, WithoutTheWebViewTheHostStopsWithTheFatalMessageAndShutsTheEngine) {
+TEST_F(DesktopSmoke, WithoutTheWebViewTheHostStopsWithTheFatalMessageAndNoEngine) {
     if (!engine_present())
         GTEST_SKIP() << "no engine at " << TALVEK_ENGINE_BIN;
-    // The window opens before the web view is loaded; when it cannot be, nothing is left
-    // running behind the message.
+    // A host and engine with no web view module beside them: a display, but no web view runtime.
     fs::create_directories(folder_ + "/bin");
     fs::copy_file(TALVEK_STUDIO_BIN, folder_ + "/bin/talvek-studio");
     fs::copy_file(TALVEK_ENGINE_BIN, folder_ + "/bin/talvek-engine");
@@ -238,11 +237,9 @@ TEST_F(DesktopSmoke, WithoutTheWebViewTheHostStopsWithTheFatalMessageAndShutsThe
     std::string text(std::istreambuf_iterator<char>(err), {});
     EXPECT_NE(text.find("Talvek V Studio could not initialize WebView2"), std::string::npos)
         << text;
-    auto started = wait_for_probe(probe(), "engine-started ", 0ms);
-    if (started) {
-        EXPECT_TRUE(wait_for_probe(probe(), "engine-exited 0", 0ms)) << dump_events();
-        EXPECT_FALSE(process_alive(std::atoi(started->text.substr(15).c_str())));
-    }
+    EXPECT_FALSE(wait_for_probe(probe(), "engine-started", 0ms).has_value()) << dump_events();
+    EXPECT_FALSE(wait_for_probe(probe(), "window-visible", 0ms).has_value()) << dump_events();
+    EXPECT_FALSE(fs::exists(data_dir()));
 }
 
 } // namespace
