@@ -282,9 +282,10 @@ Result<CreateWebView> start_desktop_toolkit(int* argc, char*** argv) {
     // processes still get OpenGL. A user's own GDK_GL choice is left alone.
     const bool probe_skipped =
         g_getenv("GDK_GL") == nullptr && g_setenv("GDK_GL", "disable", FALSE);
-    // Loading WebKitGTK takes longer than starting GTK, so it happens beside it. The loader
-    // starts after the environment changes above and ends before they are undone: the two
-    // threads never write the environment while the other reads it.
+    // WebKitGTK loads beside GTK's start (which waits for it only where it opens modules
+    // itself), and before any window or engine: without a web view neither may appear. The
+    // loader starts after the environment changes above and ends before they are undone, so
+    // the two threads never write the environment while the other reads it.
     std::future<Result<CreateWebView>> web_view =
         std::async(std::launch::async, load_web_view_module);
     const bool started = gtk_init_check(argc, argv) == TRUE;
