@@ -42,6 +42,7 @@ class DesktopShell final : public WindowControls {
 
   private:
     void build_window();
+    void run_setup_hook();
     void attach_web_view();
     WebViewHooks web_view_hooks();
     void request_exit(std::optional<int> exit_code);
@@ -68,8 +69,18 @@ class DesktopShell final : public WindowControls {
     int exit_code_ = 0;
 };
 
-void DesktopShell::build_window() {
+// The theme is the costliest part of the first window; it is parsed once, already dark.
+void prepare_dark_theme() {
     g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
+    // The page's own background, so nothing white shows before the first paint.
+    GtkCssProvider* css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(css, "window#main { background-color: #04060A; }", -1, nullptr);
+    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
+}
+
+void DesktopShell::build_window() {
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(window_);
     gtk_widget_set_name(window_, identity::kMainWindowLabel);
@@ -82,14 +93,6 @@ void DesktopShell::build_window() {
     gtk_window_set_geometry_hints(window, nullptr, &minimum, GDK_HINT_MIN_SIZE);
     gtk_window_set_decorated(window, FALSE); // the desktop page draws the title bar
     gtk_window_set_resizable(window, TRUE);
-
-    // The page's own background, so nothing white shows before the first paint.
-    GtkCssProvider* css = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(css, "window#main { background-color: #04060A; }", -1, nullptr);
-    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
-                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    g_object_unref(css);
-
     g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
     g_signal_connect(window_, "map-event", G_CALLBACK(on_map), this);
     gtk_widget_show_all(window_);
@@ -254,22 +257,50 @@ gboolean DesktopShell::on_snapshot_poll(gpointer self) {
     return G_SOURCE_CONTINUE;
 }
 
-int DesktopShell::run() {
-    // The engine starts first so that its start-up overlaps the window's and the web view's.
-    if (supervisor_.run_setup() == SetupOutcome::fatal) {
-        g_printerr("%s: no cryptographic random source for the engine token\n",
-                   identity::kProductName);
-        return 1;
+void DesktopShell::run_setup_hook() {
+    if (supervisor_.run_setup() != SetupOutcome::fatal)
+        return;
+    g_printerr("%s: no cryptographic random source for the engine token\n",
+               identity::kProductName);
+    exit_code_ = 1;
+    if (window_ != nullptr) {
+        g_signal_handlers_disconnect_by_data(window_, this);
+        gtk_widget_destroy(window_);
+        window_ = nullptr;
     }
+    gtk_main_quit();
+}
+
+int DesktopShell::run() {
     build_window();
     if (probe_ != nullptr)
         probe_->timed_event("window-built");
+    // The engine starts as soon as the loop runs, while the display server maps the window.
+    g_idle_add_full(
+        G_PRIORITY_HIGH,
+        [](gpointer self) -> gboolean {
+            static_cast<DesktopShell*>(self)->run_setup_hook();
+            return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
     g_unix_signal_add(SIGINT, on_stop_signal, this);
     g_unix_signal_add(SIGTERM, on_stop_signal, this);
     if (probe_ != nullptr)
         g_timeout_add(100, on_snapshot_poll, this);
     gtk_main();
     return exit_code_;
+}
+
+// What gtk_init_check does after parsing its arguments.
+bool open_default_display() {
+    if (gdk_display_get_default() != nullptr)
+        return true;
+    GdkDisplay* display = gdk_display_open(gdk_get_display_arg_name());
+    if (display == nullptr)
+        return false;
+    if (gdk_display_get_default() == nullptr)
+        gdk_display_manager_set_default_display(gdk_display_manager_get(), display);
+    return true;
 }
 
 } // namespace
@@ -282,13 +313,22 @@ Result<CreateWebView> start_desktop_toolkit(int* argc, char*** argv) {
     // processes still get OpenGL. A user's own GDK_GL choice is left alone.
     const bool probe_skipped =
         g_getenv("GDK_GL") == nullptr && g_setenv("GDK_GL", "disable", FALSE);
-    // WebKitGTK loads beside GTK's start (which waits for it only where it opens modules
-    // itself), and before any window or engine: without a web view neither may appear. The
-    // loader starts after the environment changes above and ends before they are undone, so
-    // the two threads never write the environment while the other reads it.
+    // GTK's argument parsing briefly takes GModule's lock, which the web view's load holds
+    // throughout; done first, it never waits for that load.
+    if (gtk_parse_args(argc, argv) == FALSE) {
+        if (probe_skipped)
+            g_unsetenv("GDK_GL");
+        return make_error("display", "cannot parse the window toolkit's arguments");
+    }
+    // WebKitGTK loads while the display opens, and before any window or engine: without a
+    // web view neither may appear. The loader starts after the environment changes above
+    // and ends before they are undone, so the two threads never write the environment while
+    // the other reads it.
     std::future<Result<CreateWebView>> web_view =
         std::async(std::launch::async, load_web_view_module);
-    const bool started = gtk_init_check(argc, argv) == TRUE;
+    const bool started = open_default_display();
+    if (started)
+        prepare_dark_theme(); // while the module may still be loading
     Result<CreateWebView> create = web_view.get();
     if (probe_skipped)
         g_unsetenv("GDK_GL");
