@@ -1,6 +1,9 @@
 #include "canonical_json.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <optional>
+#include <vector>
 
 namespace talvek {
 namespace {
@@ -13,7 +16,7 @@ void append_by_library(const json& value, std::string& out) {
     out += value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-bool valid_utf8(const std::string& s) {
+bool valid_utf8(std::string_view s) {
     std::size_t i = 0;
     const std::size_t n = s.size();
     while (i < n) {
@@ -48,7 +51,7 @@ bool valid_utf8(const std::string& s) {
     return true;
 }
 
-void append_string(const std::string& s, std::string& out) {
+void append_string(std::string_view s, std::string& out) {
     static const char hex[] = "0123456789abcdef";
     out += '"';
     std::size_t run = 0; // start of the pending span that needs no escaping
@@ -56,7 +59,7 @@ void append_string(const std::string& s, std::string& out) {
         const auto c = static_cast<unsigned char>(s[i]);
         if (c >= 0x20 && c != '"' && c != '\\')
             continue;
-        out.append(s, run, i - run);
+        out.append(s.substr(run, i - run));
         run = i + 1;
         switch (c) {
         case '"':
@@ -86,8 +89,15 @@ void append_string(const std::string& s, std::string& out) {
             out += hex[c & 0xF];
         }
     }
-    out.append(s, run, std::string::npos);
+    out.append(s.substr(run));
     out += '"';
+}
+
+void append_text(std::string_view s, std::string& out) {
+    if (valid_utf8(s))
+        append_string(s, out);
+    else
+        append_by_library(json(std::string(s)), out);
 }
 
 template <typename Integer> void append_integer(Integer value, std::string& out) {
@@ -106,11 +116,7 @@ void append(const json& value, std::string& out) {
             if (!first)
                 out += ',';
             first = false;
-            const std::string& key = it.key();
-            if (valid_utf8(key))
-                append_string(key, out);
-            else
-                append_by_library(json(key), out);
+            append_text(it.key(), out);
             out += ':';
             append(it.value(), out);
         }
@@ -130,11 +136,7 @@ void append(const json& value, std::string& out) {
         break;
     }
     case json::value_t::string: {
-        const std::string& s = value.get_ref<const std::string&>();
-        if (valid_utf8(s))
-            append_string(s, out);
-        else
-            append_by_library(value, out);
+        append_text(value.get_ref<const std::string&>(), out);
         break;
     }
     case json::value_t::number_integer:
@@ -155,6 +157,86 @@ void append(const json& value, std::string& out) {
     }
 }
 
+struct Member {
+    std::string_view key;
+    std::optional<JsonValue> value; // empty: the replacement
+};
+
+void append_document_value(const JsonValue& value, std::string& out,
+                           const CanonicalMember* replace);
+
+void append_document_object(const JsonValue& object, std::string& out,
+                            const CanonicalMember* replace) {
+    std::vector<Member> members;
+    members.reserve(object.size() + 1);
+    if (replace != nullptr)
+        members.push_back({replace->key, std::nullopt});
+    for (const JsonValue member : object)
+        members.push_back({member.key(), member});
+    // Stable, so among equal names the last in the text (or the replacement, placed first
+    // but winning by rule) is found by looking at the run's ends.
+    std::stable_sort(members.begin(), members.end(),
+                     [](const Member& a, const Member& b) { return a.key < b.key; });
+    out += '{';
+    bool first = true;
+    for (std::size_t i = 0; i < members.size();) {
+        std::size_t run_end = i + 1;
+        while (run_end < members.size() && members[run_end].key == members[i].key)
+            ++run_end;
+        const Member& chosen = members[i].value ? members[run_end - 1] : members[i];
+        if (!first)
+            out += ',';
+        first = false;
+        append_text(chosen.key, out);
+        out += ':';
+        if (chosen.value)
+            append_document_value(*chosen.value, out, nullptr);
+        else
+            out += replace->canonical_value;
+        i = run_end;
+    }
+    out += '}';
+}
+
+void append_document_value(const JsonValue& value, std::string& out,
+                           const CanonicalMember* replace) {
+    switch (value.type()) {
+    case JsonType::object:
+        append_document_object(value, out, replace);
+        break;
+    case JsonType::array: {
+        out += '[';
+        bool first = true;
+        for (const JsonValue item : value) {
+            if (!first)
+                out += ',';
+            first = false;
+            append_document_value(item, out, nullptr);
+        }
+        out += ']';
+        break;
+    }
+    case JsonType::string:
+        append_text(value.text(), out);
+        break;
+    case JsonType::integer:
+        append_integer(value.integer(), out);
+        break;
+    case JsonType::unsigned_integer:
+        append_integer(value.unsigned_integer(), out);
+        break;
+    case JsonType::floating:
+        append_by_library(json(value.floating()), out);
+        break;
+    case JsonType::boolean:
+        out += value.boolean() ? "true" : "false";
+        break;
+    case JsonType::null:
+        out += "null";
+        break;
+    }
+}
+
 } // namespace
 
 std::string canonical_json(const json& value) {
@@ -165,6 +247,11 @@ std::string canonical_json(const json& value) {
 
 void append_canonical_json(const json& value, std::string& out) {
     append(value, out);
+}
+
+void append_canonical_json(const JsonValue& value, std::string& out,
+                           const CanonicalMember* replace) {
+    append_document_value(value, out, replace);
 }
 
 } // namespace talvek

@@ -1,9 +1,11 @@
 // Arbitrary bytes through everything the engine does to a request body before it touches the
 // store: bounded parsing, graph validation, source extraction, run-request parsing and the
-// canonical form digests are computed over. None of it may crash, hang or leak.
+// canonical form digests are computed over. None of it may crash, hang or leak, and the
+// compact document an import reads must agree with the parsed tree on every byte.
 #include "canonical_json.hpp"
 #include "declared_sources.hpp"
 #include "graph_validation.hpp"
+#include "json_document.hpp"
 #include "json_input.hpp"
 #include "run_request.hpp"
 
@@ -14,12 +16,17 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using nlohmann::json;
-    const auto parsed =
-        talvek::parse_untrusted_json(std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const auto parsed = talvek::parse_untrusted_json(text);
+    const auto document = talvek::JsonDocument::parse(text);
+    if (parsed.ok() != document.ok())
+        std::abort();
     if (!parsed)
         return 0;
     const json& value = *parsed;
-    const json& graph = value.is_object() && value.contains("graph") ? value["graph"] : value;
+    const talvek::JsonValue root = document->root();
+    const auto graph_member = root.find("graph");
+    const talvek::JsonValue graph = graph_member ? *graph_member : root;
 
     const auto issues = talvek::graph::validate_graph(graph, json::array({"body", "graph"}));
     if (issues.size() > 50)
@@ -37,6 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string canonical = talvek::canonical_json(value);
     const json again = json::parse(canonical, nullptr, false);
     if (again.is_discarded() || talvek::canonical_json(again) != canonical)
+        std::abort();
+    std::string from_document;
+    talvek::append_canonical_json(root, from_document);
+    if (from_document != canonical)
         std::abort();
     return 0;
 }

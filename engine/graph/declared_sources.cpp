@@ -7,44 +7,37 @@
 namespace talvek::graph {
 namespace {
 
-using nlohmann::json;
-
-void collect(const json& element, std::vector<DeclaredSource>& out,
+void collect(const JsonValue& element, std::vector<DeclaredSource>& out,
              std::unordered_set<std::string>& seen) {
-    if (!element.is_object())
-        return;
     const auto sources = element.find("sources");
-    if (sources == element.end() || !sources->is_array())
+    if (!sources || !sources->is_array())
         return;
-    for (const json& ref : *sources) {
-        if (!ref.is_object())
-            continue;
+    for (const JsonValue ref : *sources) {
         const auto system = ref.find("system");
         const auto document = ref.find("document_id");
-        if (system == ref.end() || document == ref.end() || !system->is_string() ||
-            !document->is_string())
+        if (!system || !document || !system->is_string() || !document->is_string())
             continue;
         // Unit separator keeps ("a", "b/c") and ("a/b", "c") apart.
-        const std::string key = system->get<std::string>() + '\x1f' + document->get<std::string>();
+        std::string key(system->text());
+        key.push_back('\x1f');
+        key.append(document->text());
         if (!seen.insert(key).second)
             continue;
-        out.push_back({"src-" + sha256_hex(key).substr(0, 16), system->get<std::string>(),
-                       document->get<std::string>()});
+        out.push_back({"src-" + sha256_hex(key).substr(0, 16), std::string(system->text()),
+                       std::string(document->text())});
     }
 }
 
 } // namespace
 
-std::vector<DeclaredSource> declared_sources(const json& graph) {
+std::vector<DeclaredSource> declared_sources(const JsonValue& graph) {
     std::vector<DeclaredSource> out;
     std::unordered_set<std::string> seen;
-    if (!graph.is_object())
-        return out;
     for (const char* list : {"nodes", "edges"}) {
         const auto items = graph.find(list);
-        if (items == graph.end() || !items->is_array())
+        if (!items || !items->is_array())
             continue;
-        for (const json& element : *items)
+        for (const JsonValue element : *items)
             collect(element, out, seen);
     }
     return out;

@@ -1,7 +1,8 @@
 // The source documents a graph declares through its elements' source references.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "json_document.hpp"
+
 #include <string>
 #include <vector>
 
@@ -15,6 +16,6 @@ struct DeclaredSource {
 
 // Distinct (system, document_id) pairs of node and edge source references, in order of first
 // appearance. References without both texts are skipped.
-std::vector<DeclaredSource> declared_sources(const nlohmann::json& graph);
+std::vector<DeclaredSource> declared_sources(const JsonValue& graph);
 
 } // namespace talvek::graph

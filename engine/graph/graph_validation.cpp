@@ -11,6 +11,7 @@ namespace talvek::graph {
 namespace {
 
 using nlohmann::json;
+using Found = std::optional<JsonValue>;
 
 const std::unordered_set<std::string_view> kNodeKinds = {"goal",    "strategy",   "solution",
                                                          "context", "assumption", "justification"};
@@ -55,29 +56,26 @@ class Checker {
         Checker& c_;
     };
 
-    const json* find(const json& owner, const char* key) {
-        const auto it = owner.find(key);
-        return it == owner.end() ? nullptr : &*it;
-    }
-    void optional_text(const json& owner, const char* key) {
-        const json* value = find(owner, key);
+    Found find(const JsonValue& owner, const char* key) { return owner.find(key); }
+    void optional_text(const JsonValue& owner, const char* key) {
+        const Found value = find(owner, key);
         if (value && !value->is_string())
             add_at(std::string("'") + key + "' must be a text", key);
     }
-    void optional_integer(const json& owner, const char* key) {
-        const json* value = find(owner, key);
+    void optional_integer(const JsonValue& owner, const char* key) {
+        const Found value = find(owner, key);
         if (value && !value->is_number_integer())
             add_at(std::string("'") + key + "' must be an integer", key);
     }
     // The text of owner[key] when it is a non-empty text; reports it otherwise.
-    std::optional<std::string_view> required_id(const json& owner, const char* key) {
-        const json* value = find(owner, key);
+    std::optional<std::string_view> required_id(const JsonValue& owner, const char* key) {
+        const Found value = find(owner, key);
         if (!value) {
             add_at(std::string("'") + key + "' is required", key);
-        } else if (!value->is_string() || value->get_ref<const std::string&>().empty()) {
+        } else if (!value->is_string() || value->text().empty()) {
             add_at(std::string("'") + key + "' must be a non-empty text", key);
         } else {
-            return std::string_view(value->get_ref<const std::string&>());
+            return value->text();
         }
         return std::nullopt;
     }
@@ -89,8 +87,8 @@ class Checker {
     std::vector<Issue> issues_;
 };
 
-std::optional<mpq_class> check_bound(Checker& c, const json& interval, const char* key) {
-    const json* bound = c.find(interval, key);
+std::optional<mpq_class> check_bound(Checker& c, const JsonValue& interval, const char* key) {
+    const Found bound = c.find(interval, key);
     if (!bound) {
         c.add_at(std::string("'") + key + "' is required", key);
         return std::nullopt;
@@ -99,7 +97,7 @@ std::optional<mpq_class> check_bound(Checker& c, const json& interval, const cha
         c.add_at(std::string("'") + key + "' must be a rational text such as \"97/100\"", key);
         return std::nullopt;
     }
-    auto parsed = parse_rational(bound->get_ref<const std::string&>());
+    auto parsed = parse_rational(bound->text());
     if (!parsed) {
         c.add_at(parsed.error().message, key);
         return std::nullopt;
@@ -107,7 +105,7 @@ std::optional<mpq_class> check_bound(Checker& c, const json& interval, const cha
     return std::move(parsed.value());
 }
 
-void check_interval(Checker& c, const json& interval) {
+void check_interval(Checker& c, const JsonValue& interval) {
     if (!interval.is_object()) {
         c.add("an interval must be an object with 'lower' and 'upper'");
         return;
@@ -118,36 +116,39 @@ void check_interval(Checker& c, const json& interval) {
         c.add("'lower' is above 'upper'");
 }
 
-void check_uncertain_value(Checker& c, const json& value) {
+void check_uncertain_value(Checker& c, const JsonValue& value) {
     if (!value.is_object()) {
         c.add("'uncertain_value' must be an object");
         return;
     }
-    if (const json* interval = c.find(value, "interval")) {
+    if (const Found interval = c.find(value, "interval")) {
         Checker::Enter at(c, "interval");
         check_interval(c, *interval);
     } else {
         c.add_at("'interval' is required", "interval");
     }
-    if (const json* set = c.find(value, "credal_set")) {
+    if (const Found set = c.find(value, "credal_set")) {
         Checker::Enter at(c, "credal_set");
         if (!set->is_array()) {
             c.add("'credal_set' must be a list of intervals");
         } else {
-            for (std::size_t i = 0; i < set->size() && !c.full(); ++i) {
-                Checker::Enter item(c, i);
-                check_interval(c, (*set)[i]);
+            std::size_t i = 0;
+            for (const JsonValue interval : *set) {
+                if (c.full())
+                    break;
+                Checker::Enter item(c, i++);
+                check_interval(c, interval);
             }
         }
     }
-    if (const json* status = c.find(value, "proof_status")) {
-        if (!status->is_string() || !kProofStatuses.count(status->get_ref<const std::string&>()))
+    if (const Found status = c.find(value, "proof_status")) {
+        if (!status->is_string() || !kProofStatuses.count(status->text()))
             c.add_at("'proof_status' must be PROVEN, PARTIAL or UNPROVEN", "proof_status");
     }
 }
 
-void check_source_list(Checker& c, const json& owner) {
-    const json* sources = c.find(owner, "sources");
+void check_source_list(Checker& c, const JsonValue& owner) {
+    const Found sources = c.find(owner, "sources");
     if (!sources)
         return;
     Checker::Enter at(c, "sources");
@@ -155,9 +156,11 @@ void check_source_list(Checker& c, const json& owner) {
         c.add("'sources' must be a list");
         return;
     }
-    for (std::size_t i = 0; i < sources->size() && !c.full(); ++i) {
-        Checker::Enter item(c, i);
-        const json& source = (*sources)[i];
+    std::size_t i = 0;
+    for (const JsonValue source : *sources) {
+        if (c.full())
+            break;
+        Checker::Enter item(c, i++);
         if (!source.is_object()) {
             c.add("a source reference must be an object");
             continue;
@@ -170,7 +173,7 @@ void check_source_list(Checker& c, const json& owner) {
 
 using IdSet = std::unordered_set<std::string_view>;
 
-void check_node(Checker& c, const json& node, IdSet& ids) {
+void check_node(Checker& c, const JsonValue& node, IdSet& ids) {
     if (!node.is_object()) {
         c.add("a node must be an object");
         return;
@@ -183,14 +186,14 @@ void check_node(Checker& c, const json& node, IdSet& ids) {
     for (const char* key : {"statement", "title", "description"})
         c.optional_text(node, key);
     check_source_list(c, node);
-    if (const json* value = c.find(node, "uncertain_value")) {
+    if (const Found value = c.find(node, "uncertain_value")) {
         Checker::Enter at(c, "uncertain_value");
         check_uncertain_value(c, *value);
     }
 }
 
-void check_node_ref(Checker& c, const json& edge, const char* key) {
-    const json* ref = c.find(edge, key);
+void check_node_ref(Checker& c, const JsonValue& edge, const char* key) {
+    const Found ref = c.find(edge, key);
     if (!ref) {
         c.add_at(std::string("'") + key + "' is required", key);
         return;
@@ -204,7 +207,7 @@ void check_node_ref(Checker& c, const json& edge, const char* key) {
     c.optional_integer(*ref, "revision");
 }
 
-void check_edge(Checker& c, const json& edge, IdSet& ids) {
+void check_edge(Checker& c, const JsonValue& edge, IdSet& ids) {
     if (!edge.is_object()) {
         c.add("an edge must be an object");
         return;
@@ -220,8 +223,8 @@ void check_edge(Checker& c, const json& edge, IdSet& ids) {
 }
 
 template <typename CheckItem>
-void check_list(Checker& c, const json& graph, const char* key, CheckItem check_item) {
-    const json* list = c.find(graph, key);
+void check_list(Checker& c, const JsonValue& graph, const char* key, CheckItem check_item) {
+    const Found list = c.find(graph, key);
     if (!list) {
         c.add_at(std::string("'") + key + "' is required", key);
         return;
@@ -233,15 +236,18 @@ void check_list(Checker& c, const json& graph, const char* key, CheckItem check_
     }
     IdSet ids;
     ids.reserve(list->size());
-    for (std::size_t i = 0; i < list->size() && !c.full(); ++i) {
-        Checker::Enter item(c, i);
-        check_item(c, (*list)[i], ids);
+    std::size_t i = 0;
+    for (const JsonValue element : *list) {
+        if (c.full())
+            break;
+        Checker::Enter item(c, i++);
+        check_item(c, element, ids);
     }
 }
 
 } // namespace
 
-std::vector<Issue> validate_graph(const json& graph, const json& loc_prefix,
+std::vector<Issue> validate_graph(const JsonValue& graph, const json& loc_prefix,
                                   std::size_t max_issues) {
     Checker c(loc_prefix, max_issues);
     if (!graph.is_object()) {

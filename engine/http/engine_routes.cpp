@@ -1,12 +1,16 @@
 // The /v1 endpoints: thin handlers that read the request, call a service and answer JSON.
 #include "body_limits.hpp"
 #include "engine_server.hpp"
+#include "json_document.hpp"
 #include "json_input.hpp"
 #include "json_response.hpp"
 #include "project_service.hpp"
 #include "run_service.hpp"
+#include "snapshot_records.hpp"
 
 #include <cstdlib>
+#include <memory>
+#include <thread>
 
 namespace talvek::http {
 namespace {
@@ -35,7 +39,18 @@ template <typename Handler> auto guarded(RequestGate& gate, Handler handler) {
     };
 }
 
-template <typename Handler> auto guarded_body(RequestGate& gate, Handler handler) {
+Result<nlohmann::json> parse_body(std::string_view text, const nlohmann::json*) {
+    return parse_untrusted_json(text);
+}
+
+Result<JsonDocument> parse_body(std::string_view text, const JsonDocument*) {
+    return JsonDocument::parse(text);
+}
+
+// The handler gets the body parsed as `Body`: nlohmann::json, or a JsonDocument where a large
+// body is only read.
+template <typename Body = nlohmann::json, typename Handler>
+auto guarded_body(RequestGate& gate, Handler handler) {
     return [&gate, handler](const Request& req, Response& res, const ContentReader& reader) {
         RequestGate::Pass pass(gate);
         if (!pass.admitted())
@@ -48,7 +63,7 @@ template <typename Handler> auto guarded_body(RequestGate& gate, Handler handler
                     res.set_header("Connection", "close");
                 return send_error(res, too_large ? 413 : 400, body.error().message);
             }
-            auto parsed = parse_untrusted_json(*body);
+            auto parsed = parse_body(*body, static_cast<const Body*>(nullptr));
             if (!parsed) {
                 return send_failure(res, service::invalid({{parsed.error().message,
                                                             nlohmann::json::array({"body"})}}));
@@ -60,6 +75,24 @@ template <typename Handler> auto guarded_body(RequestGate& gate, Handler handler
             send_error(res, 500, default_detail(500));
         }
     };
+}
+
+// The studio runs a gap scan right after an import: the snapshot is read into the run cache
+// beside the answer, so that run finds it parsed. The task holds a gate pass, so shutdown
+// waits for it as for a request.
+void prepare_runs_on(RequestGate& gate, store::Database& db, std::string project_id,
+                     std::string snapshot_id) {
+    auto pass = std::make_shared<RequestGate::Pass>(gate);
+    if (!pass->admitted())
+        return;
+    std::thread([pass, &db, project_id = std::move(project_id),
+                 snapshot_id = std::move(snapshot_id)] {
+        try {
+            service::snapshot_record(db, project_id, snapshot_id);
+        } catch (...) {
+            // a run reads the snapshot itself then
+        }
+    }).detach();
 }
 
 void answer(Response& res, int status, service::Outcome<std::string>&& outcome) {
@@ -84,12 +117,17 @@ void EngineServer::install_routes() {
     server_.Get(project, guarded(gate_, [&db](const Request& req, Response& res) {
                     answer(res, 200, service::project_document(db, req.matches[1]));
                 }));
+    RequestGate& gate = gate_;
     server_.Post(project + "/snapshots",
-                 guarded_body(gate_, [&db](const Request& req, Response& res, nlohmann::json body) {
-                     answer(res, 201,
-                            service::import_snapshot(db, req.matches[1], std::move(body),
-                                                     declared_length(req)));
-                 }));
+                 guarded_body<JsonDocument>(
+                     gate_, [&db, &gate](const Request& req, Response& res, JsonDocument body) {
+                         auto imported = service::import_snapshot(db, req.matches[1], body.root(),
+                                                                  declared_length(req));
+                         if (!imported.ok())
+                             return send_failure(res, imported.failure());
+                         prepare_runs_on(gate, db, req.matches[1], imported.value().snapshot_id);
+                         send_json(res, 201, std::move(imported.value().record));
+                     }));
     server_.Post(project + "/runs",
                  guarded_body(gate_, [&db](const Request& req, Response& res, nlohmann::json body) {
                      answer(res, 201, service::run_analysis(db, req.matches[1], body));

@@ -8,7 +8,6 @@
 #include "project_store.hpp"
 #include "random_id.hpp"
 #include "run_store.hpp"
-#include "snapshot_cache.hpp"
 
 #include <set>
 
@@ -68,17 +67,16 @@ std::vector<graph::Issue> check_new_project(const json& body) {
     return issues;
 }
 
-std::vector<graph::Issue> check_import(const json& body) {
+std::vector<graph::Issue> check_import(const JsonValue& body) {
     if (!body.is_object())
         return {{"the body must be a JSON object", json::array({"body"})}};
     std::vector<graph::Issue> issues;
     const auto expected = body.find("expected_revision");
-    if (expected == body.end() || !expected->is_number_integer() ||
-        expected->get<std::int64_t>() < 1)
+    if (!expected || !expected->is_number_integer() || expected->integer() < 1)
         issues.push_back({"'expected_revision' must be a positive integer",
                           json::array({"body", "expected_revision"})});
     const auto graph = body.find("graph");
-    if (graph == body.end()) {
+    if (!graph) {
         issues.push_back({"'graph' is required", json::array({"body", "graph"})});
     } else {
         auto graph_issues = graph::validate_graph(*graph, json::array({"body", "graph"}));
@@ -91,17 +89,11 @@ struct PreparedSnapshot {
     std::string snapshot_id;
     std::string graph_digest;
     std::string record;
-    json head;                                                // the record without its graph
     std::vector<std::pair<std::string, std::string>> sources; // id, registration record
 };
 
-PreparedSnapshot prepare_snapshot(const std::string& project_id, json& graph,
+PreparedSnapshot prepare_snapshot(const std::string& project_id, const JsonValue& graph,
                                   std::size_t graph_bytes_hint) {
-    const auto version = graph.find("schema_version");
-    if (version == graph.end() ||
-        (version->is_string() && version->get_ref<const std::string&>().empty()))
-        graph["schema_version"] = "0.5";
-
     PreparedSnapshot prepared;
     prepared.snapshot_id = random_id("snap-");
     const std::string now = utc_now_iso();
@@ -119,13 +111,13 @@ PreparedSnapshot prepare_snapshot(const std::string& project_id, json& graph,
     // graph's canonical text, whose digest then replaces the placeholder. Copying a graph of
     // tens of megabytes from one buffer to the next would cost more than writing it.
     const std::string placeholder(64, '0');
-    json head = {{"schema_version", "talvek-snapshot/0.1"},
-                 {"snapshot_id", prepared.snapshot_id},
-                 {"project_id", project_id},
-                 {"graph_digest", placeholder},
-                 {"recorded_at", now},
-                 {"source_ids", source_ids},
-                 {"origin", "imported_candidate"}};
+    const json head = {{"schema_version", "talvek-snapshot/0.1"},
+                       {"snapshot_id", prepared.snapshot_id},
+                       {"project_id", project_id},
+                       {"graph_digest", placeholder},
+                       {"recorded_at", now},
+                       {"source_ids", source_ids},
+                       {"origin", "imported_candidate"}};
     std::string head_text = canonical_json(head);
     head_text.pop_back(); // drop '}' to append the graph
     const std::size_t digest_at = head_text.find("\"graph_digest\":\"" + placeholder) + 16;
@@ -133,12 +125,14 @@ PreparedSnapshot prepare_snapshot(const std::string& project_id, json& graph,
     record.reserve(head_text.size() + graph_bytes_hint + graph_bytes_hint / 16 + 64);
     record.append(head_text).append(",\"graph\":");
     const std::size_t graph_at = record.size();
-    append_canonical_json(graph, record);
+    // A graph without a schema version (or with an empty one) is stored as version 0.5.
+    const auto version = graph.find("schema_version");
+    const CanonicalMember default_version{"schema_version", "\"0.5\""};
+    const bool versioned = version && !(version->is_string() && version->text().empty());
+    append_canonical_json(graph, record, versioned ? nullptr : &default_version);
     prepared.graph_digest = sha256_hex(std::string_view(record).substr(graph_at));
     record.replace(digest_at, placeholder.size(), prepared.graph_digest);
     record.push_back('}');
-    head["graph_digest"] = prepared.graph_digest;
-    prepared.head = std::move(head);
     return prepared;
 }
 
@@ -205,13 +199,12 @@ Outcome<std::string> project_document(store::Database& db, const std::string& pr
     return document_text(**parts);
 }
 
-Outcome<std::string> import_snapshot(store::Database& db, const std::string& project_id, json body,
-                                     std::size_t body_bytes) {
+Outcome<ImportedSnapshot> import_snapshot(store::Database& db, const std::string& project_id,
+                                          const JsonValue& body, std::size_t body_bytes) {
     if (auto issues = check_import(body); !issues.empty())
         return invalid(issues);
-    const std::int64_t expected = body["expected_revision"].get<std::int64_t>();
-    json graph = std::move(body["graph"]);
-    PreparedSnapshot snapshot = prepare_snapshot(project_id, graph, body_bytes);
+    const std::int64_t expected = body.find("expected_revision")->integer();
+    PreparedSnapshot snapshot = prepare_snapshot(project_id, *body.find("graph"), body_bytes);
 
     std::optional<Failure> refused;
     auto stored = db.write<Unit>([&](store::Connection& c) -> Status {
@@ -240,11 +233,7 @@ Outcome<std::string> import_snapshot(store::Database& db, const std::string& pro
         return *refused;
     if (!stored)
         return internal(stored.error());
-    // The next run on this snapshot (the studio starts one right away) needs no parsing.
-    auto record = std::make_shared<json>(std::move(snapshot.head));
-    (*record)["graph"] = std::move(graph);
-    snapshot_cache().keep(project_id, snapshot.snapshot_id, std::move(record));
-    return std::move(snapshot.record);
+    return ImportedSnapshot{std::move(snapshot.snapshot_id), std::move(snapshot.record)};
 }
 
 } // namespace talvek::service

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "database.hpp"
+#include "json_document.hpp"
 #include "outcome.hpp"
 
 #include <nlohmann/json.hpp>
@@ -18,7 +19,11 @@ Outcome<std::string> project_document(store::Database& db, const std::string& pr
 // check and the revision bump happen in one transaction, so of two imports naming the same
 // revision exactly one wins and the other gets 409. `body_bytes`, the size of the request body
 // when known, sizes the record's buffer.
-Outcome<std::string> import_snapshot(store::Database& db, const std::string& project_id,
-                                     nlohmann::json body, std::size_t body_bytes = 0);
+struct ImportedSnapshot {
+    std::string snapshot_id;
+    std::string record; // the answer
+};
+Outcome<ImportedSnapshot> import_snapshot(store::Database& db, const std::string& project_id,
+                                          const JsonValue& body, std::size_t body_bytes = 0);
 
 } // namespace talvek::service

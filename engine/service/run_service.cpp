@@ -7,7 +7,7 @@
 #include "random_id.hpp"
 #include "run_analysis.hpp"
 #include "run_request.hpp"
-#include "snapshot_cache.hpp"
+#include "snapshot_records.hpp"
 
 #ifndef TALVEK_ENGINE_VERSION
 #define TALVEK_ENGINE_VERSION "0.0.0"
@@ -86,22 +86,6 @@ Outcome<RunInputs> load_inputs(store::Database& db, const std::string& project_i
     if (!*loaded)
         return failure(404, "project '" + project_id + "' does not exist");
     return std::move(**loaded);
-}
-
-// The stored record, parsed once and then shared from the cache.
-std::shared_ptr<const json> snapshot_record(store::Database& db, const std::string& project_id,
-                                            const std::string& snapshot_id) {
-    if (auto cached = snapshot_cache().find(project_id, snapshot_id))
-        return cached;
-    auto text = db.read<std::optional<std::string>>(
-        [&](store::Connection& c) { return store::snapshot_record(c, project_id, snapshot_id); });
-    if (!text || !*text)
-        return nullptr;
-    auto parsed = std::make_shared<json>(json::parse(**text, nullptr, false));
-    if (parsed->is_discarded() || !parsed->contains("graph"))
-        return nullptr;
-    snapshot_cache().keep(project_id, snapshot_id, parsed);
-    return parsed;
 }
 
 RunResult judge_and_compute(store::Database& db, const std::string& project_id,
