@@ -147,6 +147,8 @@ Result<JsonDocument> JsonDocument::parse(std::string_view text, std::size_t max_
     // Offsets are 32 bits wide; request bodies are far smaller.
     if (text.size() >= std::numeric_limits<std::uint32_t>::max() / 2)
         return Error{"too_large", "the JSON text is too large"};
+    if (holds_nul(text))
+        return Error{"invalid_json", "the body is not valid JSON"};
     JsonDocument document;
     JsonDocumentBuilder builder(document, max_depth, text.size());
     const bool parsed = nlohmann::json::sax_parse(text.begin(), text.end(), &builder);

@@ -129,6 +129,9 @@ TEST(JsonDocument, RefusesWhatTheTreeParserRefuses) {
         {R"(["\ud800"])", "invalid_json"}, // a lone surrogate
         {nested(129), "too_deep"},
         {"{\"a\":" + nested(128) + "}", "too_deep"},
+        // The library's reader would stop at the NUL and take the text before it.
+        {std::string("{\"a\":1}\0{\"b\":", 13), "invalid_json"},
+        {std::string("[\"a\0\"]", 6), "invalid_json"},
     };
     for (const auto& [text, code] : cases) {
         auto document = JsonDocument::parse(text);

@@ -31,6 +31,8 @@ bool within_depth(std::string_view text, std::size_t max_depth) {
 } // namespace
 
 Result<nlohmann::json> parse_untrusted_json(std::string_view text, std::size_t max_depth) {
+    if (holds_nul(text))
+        return Error{"invalid_json", "the body is not valid JSON"};
     if (!within_depth(text, max_depth))
         return Error{"too_deep",
                      "JSON nested deeper than " + std::to_string(max_depth) + " levels"};

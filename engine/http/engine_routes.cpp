@@ -39,11 +39,13 @@ template <typename Handler> auto guarded(RequestGate& gate, Handler handler) {
     };
 }
 
-Result<nlohmann::json> parse_body(std::string_view text, const nlohmann::json*) {
+template <typename Body> Result<Body> parse_body(std::string_view text);
+
+template <> Result<nlohmann::json> parse_body(std::string_view text) {
     return parse_untrusted_json(text);
 }
 
-Result<JsonDocument> parse_body(std::string_view text, const JsonDocument*) {
+template <> Result<JsonDocument> parse_body(std::string_view text) {
     return JsonDocument::parse(text);
 }
 
@@ -63,7 +65,7 @@ auto guarded_body(RequestGate& gate, Handler handler) {
                     res.set_header("Connection", "close");
                 return send_error(res, too_large ? 413 : 400, body.error().message);
             }
-            auto parsed = parse_body(*body, static_cast<const Body*>(nullptr));
+            auto parsed = parse_body<Body>(*body);
             if (!parsed) {
                 return send_failure(res, service::invalid({{parsed.error().message,
                                                             nlohmann::json::array({"body"})}}));

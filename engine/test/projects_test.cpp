@@ -243,7 +243,11 @@ TEST_F(EngineProjects, HostileJsonIsRefusedWithoutHarm) {
     const std::string deep(100000, '[');
     const std::string deep_field = R"({"expected_revision":1,"graph":{"nodes":[],"edges":[],"x":)" +
                                    std::string(5000, '[') + std::string(5000, ']') + "}}";
-    for (const std::string& body : {deep, deep_field, std::string("\xff\xfe"), std::string("")}) {
+    // A valid import followed by a NUL byte and anything at all.
+    const std::string cut = R"({"expected_revision":1,"graph":{"nodes":[],"edges":[]}})" +
+                            std::string(1, '\0') + R"({"ignored":)";
+    for (const std::string& body :
+         {deep, deep_field, cut, std::string("\xff\xfe"), std::string("")}) {
         const Reply reply = post_text(*client_, path, body);
         EXPECT_EQ(reply.status, 422) << body.substr(0, 40);
     }
