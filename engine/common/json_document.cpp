@@ -104,18 +104,12 @@ class JsonDocumentBuilder final : public nlohmann::json_sax<nlohmann::json> {
     }
 
     std::uint32_t intern(std::string_view name) {
-        auto& slots = doc_.key_slots_;
-        const std::size_t mask = slots.size() - 1;
-        for (std::size_t i = name_hash(name) & mask;; i = (i + 1) & mask) {
-            if (slots[i] == 0)
-                break;
-            if (doc_.key_text(slots[i] - 1) == name)
-                return slots[i] - 1;
-        }
+        if (const std::uint32_t known = doc_.key_index(name); known != JsonDocument::kNoKey)
+            return known;
         const auto index = static_cast<std::uint32_t>(doc_.key_spans_.size());
         doc_.key_spans_.push_back(store_text(name));
-        if (doc_.key_spans_.size() * 2 > slots.size())
-            rehash(slots.size() * 2);
+        if (doc_.key_spans_.size() * 2 > doc_.key_slots_.size())
+            rehash(doc_.key_slots_.size() * 2);
         else
             place(index);
         return index;
