@@ -56,20 +56,30 @@ class Checker {
         Checker& c_;
     };
 
-    Found find(const JsonValue& owner, const char* key) { return owner.find(key); }
+    // Each item of a list, checked at its index, until the issue list is full.
+    template <typename CheckItem> void each_item(const JsonValue& list, CheckItem check_item) {
+        std::size_t i = 0;
+        for (const JsonValue item : list) {
+            if (full())
+                return;
+            Enter at(*this, i++);
+            check_item(item);
+        }
+    }
+
     void optional_text(const JsonValue& owner, const char* key) {
-        const Found value = find(owner, key);
+        const Found value = owner.find(key);
         if (value && !value->is_string())
             add_at(std::string("'") + key + "' must be a text", key);
     }
     void optional_integer(const JsonValue& owner, const char* key) {
-        const Found value = find(owner, key);
+        const Found value = owner.find(key);
         if (value && !value->is_number_integer())
             add_at(std::string("'") + key + "' must be an integer", key);
     }
     // The text of owner[key] when it is a non-empty text; reports it otherwise.
     std::optional<std::string_view> required_id(const JsonValue& owner, const char* key) {
-        const Found value = find(owner, key);
+        const Found value = owner.find(key);
         if (!value) {
             add_at(std::string("'") + key + "' is required", key);
         } else if (!value->is_string() || value->text().empty()) {
@@ -88,7 +98,7 @@ class Checker {
 };
 
 std::optional<mpq_class> check_bound(Checker& c, const JsonValue& interval, const char* key) {
-    const Found bound = c.find(interval, key);
+    const Found bound = interval.find(key);
     if (!bound) {
         c.add_at(std::string("'") + key + "' is required", key);
         return std::nullopt;
@@ -121,34 +131,28 @@ void check_uncertain_value(Checker& c, const JsonValue& value) {
         c.add("'uncertain_value' must be an object");
         return;
     }
-    if (const Found interval = c.find(value, "interval")) {
+    if (const Found interval = value.find("interval")) {
         Checker::Enter at(c, "interval");
         check_interval(c, *interval);
     } else {
         c.add_at("'interval' is required", "interval");
     }
-    if (const Found set = c.find(value, "credal_set")) {
+    if (const Found set = value.find("credal_set")) {
         Checker::Enter at(c, "credal_set");
         if (!set->is_array()) {
             c.add("'credal_set' must be a list of intervals");
         } else {
-            std::size_t i = 0;
-            for (const JsonValue interval : *set) {
-                if (c.full())
-                    break;
-                Checker::Enter item(c, i++);
-                check_interval(c, interval);
-            }
+            c.each_item(*set, [&](const JsonValue& interval) { check_interval(c, interval); });
         }
     }
-    if (const Found status = c.find(value, "proof_status")) {
+    if (const Found status = value.find("proof_status")) {
         if (!status->is_string() || !kProofStatuses.count(status->text()))
             c.add_at("'proof_status' must be PROVEN, PARTIAL or UNPROVEN", "proof_status");
     }
 }
 
 void check_source_list(Checker& c, const JsonValue& owner) {
-    const Found sources = c.find(owner, "sources");
+    const Found sources = owner.find("sources");
     if (!sources)
         return;
     Checker::Enter at(c, "sources");
@@ -156,19 +160,13 @@ void check_source_list(Checker& c, const JsonValue& owner) {
         c.add("'sources' must be a list");
         return;
     }
-    std::size_t i = 0;
-    for (const JsonValue source : *sources) {
-        if (c.full())
-            break;
-        Checker::Enter item(c, i++);
-        if (!source.is_object()) {
-            c.add("a source reference must be an object");
-            continue;
-        }
+    c.each_item(*sources, [&](const JsonValue& source) {
+        if (!source.is_object())
+            return c.add("a source reference must be an object");
         for (const char* key :
              {"system", "document_id", "document_revision", "locator", "external_id"})
             c.optional_text(source, key);
-    }
+    });
 }
 
 using IdSet = std::unordered_set<std::string_view>;
@@ -186,14 +184,14 @@ void check_node(Checker& c, const JsonValue& node, IdSet& ids) {
     for (const char* key : {"statement", "title", "description"})
         c.optional_text(node, key);
     check_source_list(c, node);
-    if (const Found value = c.find(node, "uncertain_value")) {
+    if (const Found value = node.find("uncertain_value")) {
         Checker::Enter at(c, "uncertain_value");
         check_uncertain_value(c, *value);
     }
 }
 
 void check_node_ref(Checker& c, const JsonValue& edge, const char* key) {
-    const Found ref = c.find(edge, key);
+    const Found ref = edge.find(key);
     if (!ref) {
         c.add_at(std::string("'") + key + "' is required", key);
         return;
@@ -224,7 +222,7 @@ void check_edge(Checker& c, const JsonValue& edge, IdSet& ids) {
 
 template <typename CheckItem>
 void check_list(Checker& c, const JsonValue& graph, const char* key, CheckItem check_item) {
-    const Found list = c.find(graph, key);
+    const Found list = graph.find(key);
     if (!list) {
         c.add_at(std::string("'") + key + "' is required", key);
         return;
@@ -236,13 +234,7 @@ void check_list(Checker& c, const JsonValue& graph, const char* key, CheckItem c
     }
     IdSet ids;
     ids.reserve(list->size());
-    std::size_t i = 0;
-    for (const JsonValue element : *list) {
-        if (c.full())
-            break;
-        Checker::Enter item(c, i++);
-        check_item(c, element, ids);
-    }
+    c.each_item(*list, [&](const JsonValue& element) { check_item(c, element, ids); });
 }
 
 } // namespace

@@ -165,6 +165,11 @@ TEST_F(EngineProjects, GraphValidationNamesEachProblem) {
     bad_target["target"] = "G2";
     json bad_kind = node;
     bad_kind["kind"] = "claim";
+    json bad_source = node;
+    bad_source["sources"] = {{{"system", "reqif"}, {"document_id", "D"}}, 7};
+    json bad_credal_item = with_interval("1/2", "1");
+    bad_credal_item["uncertain_value"]["credal_set"] = {{{"lower", "1/2"}, {"upper", "1"}},
+                                                        {{"lower", "1"}, {"upper", "1/2"}}};
 
     struct Case {
         const char* name;
@@ -222,6 +227,12 @@ TEST_F(EngineProjects, GraphValidationNamesEachProblem) {
          {{"expected_revision", 1},
           {"graph", graph_of({with_interval("3/4", "1/2")}, json::array())}},
          {"body", "graph", "nodes", 0, "uncertain_value", "interval"}},
+        {"source reference not an object",
+         {{"expected_revision", 1}, {"graph", graph_of({bad_source}, json::array())}},
+         {"body", "graph", "nodes", 0, "sources", 1}},
+        {"credal set item with lower above upper",
+         {{"expected_revision", 1}, {"graph", graph_of({bad_credal_item}, json::array())}},
+         {"body", "graph", "nodes", 0, "uncertain_value", "credal_set", 1}},
     };
     for (const Case& c : cases) {
         const Reply reply = post(*client_, path, c.body);
@@ -231,6 +242,11 @@ TEST_F(EngineProjects, GraphValidationNamesEachProblem) {
         EXPECT_EQ(reply.body["detail"][0]["loc"], c.loc) << c.name << reply.raw;
         EXPECT_FALSE(reply.body["detail"][0]["msg"].get<std::string>().empty()) << c.name;
     }
+    // A graph wrong everywhere is answered with the first 50 problems, not all of them.
+    const json many_bad = graph_of(json(std::vector<json>(200, bad_kind)), json::array());
+    const Reply capped = post(*client_, path, {{"expected_revision", 1}, {"graph", many_bad}});
+    EXPECT_EQ(capped.status, 422);
+    EXPECT_EQ(capped.body["detail"].size(), 50u) << capped.raw.substr(0, 300);
     // Accepted: an unreduced fraction, equal bounds, and an edge naming a node that is not there.
     const json fine = graph_of({with_interval("2/4", "1/2")}, {edge});
     const Reply ok = post(*client_, path, {{"expected_revision", 1}, {"graph", fine}});
