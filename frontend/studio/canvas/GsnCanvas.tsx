@@ -1,6 +1,6 @@
 // The argument drawn as a navigable graph: cards, edges, minimap, zoom controls, the search
 // palette and image export. It owns only viewport behaviour; the shell owns the data.
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import {
   Background,
   BackgroundVariant,
@@ -22,7 +22,6 @@ import { SearchPalette } from "../search/SearchPalette";
 import { CanvasExportMenu } from "./CanvasExportMenu";
 import { CULLING_THRESHOLD } from "./cardGeometry";
 import { minimapColour, MINIMAP_MASK } from "./cardRules";
-import { EmptyCanvas } from "./EmptyCanvas";
 import { GsnNodeCard, type GsnCardNode } from "./GsnNodeCard";
 import { useCanvasReadiness } from "./useCanvasReadiness";
 import {
@@ -56,8 +55,8 @@ export interface GsnCanvasProps {
   onNodeClick: (node: LayoutNode) => void;
   onPaneClick: () => void;
   onSelectNodeId: (id: string) => void;
-  onOpenProjectHub: () => void;
-  onOpenDropzone: () => void;
+  /** Drawn over the canvas while there is no argument to show. */
+  emptyState: ReactNode;
   onExportNotification: (kind: "success" | "error", message: string) => void;
   hasSnapshot: boolean;
 }
@@ -202,7 +201,7 @@ function GsnCanvasView(props: GsnCanvasProps) {
           </Panel>
         )}
       </ReactFlow>
-      {!showGraph && <EmptyCanvas onOpenProjectHub={props.onOpenProjectHub} onOpenDropzone={props.onOpenDropzone} />}
+      {!showGraph && props.emptyState}
     </div>
   );
 }
