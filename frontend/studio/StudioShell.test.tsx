@@ -121,6 +121,17 @@ describe("studio shell in web demo mode", () => {
     expect(screen.getByTestId("studio-outline-node-Sn-RADAR").className).toContain("is-selected");
   });
 
+  it("drops a selection the newly loaded graph does not hold, so nothing is dimmed around it", async () => {
+    const user = await renderStudio();
+    fireEvent.click(screen.getByTestId("studio-node-Sn-RADAR"));
+    expect(document.querySelectorAll(".gsn-card.is-dimmed").length).toBeGreaterThan(0);
+    await user.click(screen.getByTestId("studio-project-button"));
+    await user.click(screen.getByTestId("hub-load-do178c-dal-a-fbw"));
+    await waitFor(() => expect(screen.getByTestId("gsn-canvas").getAttribute("data-canvas-node-count")).toBe("9"));
+    expect(document.querySelectorAll(".gsn-card.is-dimmed")).toHaveLength(0);
+    expect(screen.getByTestId("studio-inspector-panel").textContent).toContain("Select a node to inspect its evidence and receipts.");
+  });
+
   it("resizes the console with the arrow keys within 180..480 px", async () => {
     const user = await renderStudio();
     const resizer = screen.getByTestId("studio-console-resizer");

@@ -28,6 +28,7 @@ import {
   centringViewport,
   FIT_PADDING,
   FRAMING_DELAY_MS,
+  framingPlan,
   framingViewport,
   MAX_ZOOM,
   MIN_ZOOM,
@@ -36,7 +37,6 @@ import {
   pickFramingAnchor,
   SEARCH_FOCUS_MS,
   SEARCH_FOCUS_ZOOM,
-  shouldFrame,
 } from "./viewportMath";
 
 // Created once for the canvas's whole life: a new table would remount every card.
@@ -121,10 +121,17 @@ function GsnCanvasView(props: GsnCanvasProps) {
   const helpers = useRef({ canvasSize, flow });
   helpers.current = { canvasSize, flow };
 
-  // First framing of a larger graph; a change of any input before the delay cancels it.
+  // The selection a graph arrived with (a node it holds, carried over); any later change is a pick.
   const nodeCount = nodes.length;
+  const arrival = useRef<{ graphId: string; selection: string | null } | null>(null);
+  if (hasSnapshot && nodeCount > 0 && arrival.current?.graphId !== graphId) arrival.current = { graphId, selection: selectedNodeId };
+  const pickedSinceLoad = arrival.current?.graphId === graphId && arrival.current.selection !== selectedNodeId;
+  const plan = framingPlan({ hasSnapshot, nodeCount, graphId, framedGraphId: framedGraphId.current, pickedSinceLoad });
+
+  // First framing of a larger graph; a change of any input before the delay cancels it.
   useEffect(() => {
-    if (!shouldFrame({ hasSnapshot, selectedNodeId, nodeCount, graphId, framedGraphId: framedGraphId.current })) return undefined;
+    if (plan === "settle") framedGraphId.current = graphId;
+    if (plan !== "anchor") return undefined;
     setFramingPending(true);
     const timer = setTimeout(() => {
       setFramingPending(false);
@@ -138,15 +145,14 @@ function GsnCanvasView(props: GsnCanvasProps) {
       clearTimeout(timer);
       setFramingPending(false);
     };
-  }, [hasSnapshot, selectedNodeId, nodeCount, graphId]);
+  }, [plan, hasSnapshot, selectedNodeId, nodeCount, graphId]);
 
-  // A small graph keeps the plain fit, taken once per graph id like the framing above.
+  // A small graph gets the whole-graph fit once its cards are measured.
   useEffect(() => {
-    if (!ready || !hasSnapshot || nodeCount === 0 || nodeCount >= 13 || selectedNodeId !== null) return;
-    if (framedGraphId.current === graphId) return;
+    if (!ready || plan !== "fit") return;
     framedGraphId.current = graphId;
     void helpers.current.flow.fitView(FIT_VIEW_OPTIONS);
-  }, [ready, hasSnapshot, nodeCount, selectedNodeId, graphId]);
+  }, [ready, plan, graphId]);
 
   // Only a new outline pick moves the view; helpers are read through a ref so a re-render
   // (which may hand out new helper objects) never starts the flight again.
