@@ -9,6 +9,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { collectPageErrors, keepScreenshot, launchChromium } from "./support/browser";
 import { repoRoot } from "./support/paths";
+import { createEmptyProject, switchPersona, writeControls } from "./support/studio";
 
 const hostBinary = join(repoRoot, "build", "bin", "talvek-studio");
 const AUTOWARE_TITLE = "Autoware AEB (ISO 26262 ASIL-D)";
@@ -108,6 +109,31 @@ describe.runIf(existsSync(hostBinary))("desktop path against the real engine", (
     await expect(page.getByTestId("studio-project-button").textContent()).resolves.toContain(AUTOWARE_TITLE);
     await expect(savedProjectCount(page)).resolves.toContain("(2)");
     await keepScreenshot(page, "desktop-engine-two-projects");
+    expect(errors).toEqual([]);
+    await context.close();
+  }, 180000);
+
+  it("gives the auditor persona every write control disabled against the engine, and the administrator none", async () => {
+    const context = await browser.newContext({ viewport: { width: 1440, height: 900 } });
+    const page = await context.newPage();
+    const errors = collectPageErrors(page);
+    await page.goto(`${new URL(launchUrl).origin}/desktop/`);
+    await waitForStudio(page, 14);
+    await createEmptyProject(page, "Auditor walk-through");
+    const asAdmin = await writeControls(page);
+    expect(asAdmin.map((c) => c.id)).toEqual(expect.arrayContaining(["studio-ingest-toggle", "canvas-upload-graph", "hub-create-submit", "hub-load-autoware-aeb-first-run"]));
+    expect(asAdmin.filter((c) => c.disabled)).toEqual([]);
+
+    await switchPersona(page, "viewer");
+    const asAuditor = await writeControls(page);
+    expect(asAuditor.map((c) => c.id)).toEqual(asAdmin.map((c) => c.id));
+    expect(asAuditor.filter((c) => !c.disabled || c.title !== "Unavailable for viewer role")).toEqual([]);
+    // Reading stays open: the auditor can still open the first project from the hub.
+    await page.getByTestId("studio-project-button").click();
+    await page.getByTestId("hub-tab-saved").click();
+    await page.locator('[data-testid^="hub-project-"]').first().click();
+    await waitForStudio(page, 14);
+    await keepScreenshot(page, "desktop-engine-auditor");
     expect(errors).toEqual([]);
     await context.close();
   }, 180000);

@@ -110,7 +110,8 @@ export function useStudioController(options: { onSwitchToDemoView?: () => void }
   });
 
   const { onSwitchToDemoView } = options;
-  const commandState: CommandState = { data, view, demoViewOffered: onSwitchToDemoView !== undefined };
+  const demoViewOffered = onSwitchToDemoView !== undefined;
+  const commandState = useMemo<CommandState>(() => ({ data, view, demoViewOffered }), [data, view, demoViewOffered]);
   const commandPort = useMemo<CommandPort>(
     () => ({
       setView,
