@@ -6,7 +6,7 @@ import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
+import type { Browser, BrowserContext, Page } from "playwright-core";
 import { collectPageErrors, keepScreenshot, launchChromium } from "./support/browser";
 import { repoRoot } from "./support/paths";
 import { createEmptyProject, switchPersona, writeControls } from "./support/studio";
@@ -19,6 +19,15 @@ let host: ChildProcess;
 let dataDir: string;
 let browser: Browser;
 let launchUrl: string;
+// One context for the whole file: the launch key can be traded for the cookie only once.
+let context: BrowserContext;
+let keyTraded = false;
+
+/** The desktop page: through the launch key the first time, by the cookie after that. */
+async function openDesktop(page: Page): Promise<void> {
+  await page.goto(keyTraded ? `${new URL(launchUrl).origin}/desktop/` : launchUrl);
+  keyTraded = true;
+}
 
 function startHost(): Promise<string> {
   return new Promise((resolve, reject) => {
@@ -65,19 +74,20 @@ describe.runIf(existsSync(hostBinary))("desktop path against the real engine", (
     dataDir = await mkdtemp(join(tmpdir(), "talvek-desktop-e2e-"));
     launchUrl = await startHost();
     browser = await launchChromium();
+    context = await browser.newContext({ viewport: { width: 1440, height: 900 } });
   }, 90000);
 
   afterAll(async () => {
+    await context?.close();
     await browser?.close();
     await stopHost();
     if (dataDir) await rm(dataDir, { recursive: true, force: true });
   });
 
   it("creates the Autoware project on first start, keeps it on reload, and reloads into the first of two projects", async () => {
-    const context = await browser.newContext({ viewport: { width: 1440, height: 900 } });
     const page = await context.newPage();
     const errors = collectPageErrors(page);
-    await page.goto(launchUrl);
+    await openDesktop(page);
     await waitForStudio(page, 14);
     await expect(page.getByTestId("studio-project-button").textContent()).resolves.toContain(AUTOWARE_TITLE);
     await expect(page.getByTestId("studio-target-claim").textContent()).resolves.toBe("G-OP-001");
@@ -110,14 +120,13 @@ describe.runIf(existsSync(hostBinary))("desktop path against the real engine", (
     await expect(savedProjectCount(page)).resolves.toContain("(2)");
     await keepScreenshot(page, "desktop-engine-two-projects");
     expect(errors).toEqual([]);
-    await context.close();
+    await page.close();
   }, 180000);
 
   it("gives the auditor persona every write control disabled against the engine, and the administrator none", async () => {
-    const context = await browser.newContext({ viewport: { width: 1440, height: 900 } });
     const page = await context.newPage();
     const errors = collectPageErrors(page);
-    await page.goto(`${new URL(launchUrl).origin}/desktop/`);
+    await openDesktop(page);
     await waitForStudio(page, 14);
     await createEmptyProject(page, "Auditor walk-through");
     const asAdmin = await writeControls(page);
@@ -135,6 +144,6 @@ describe.runIf(existsSync(hostBinary))("desktop path against the real engine", (
     await waitForStudio(page, 14);
     await keepScreenshot(page, "desktop-engine-auditor");
     expect(errors).toEqual([]);
-    await context.close();
+    await page.close();
   }, 180000);
 });
