@@ -146,4 +146,27 @@ describe.runIf(existsSync(hostBinary))("desktop path against the real engine", (
     expect(errors).toEqual([]);
     await page.close();
   }, 180000);
+
+  it("shows the engine's 50 validation problems as each distinct message once with its places", async () => {
+    const page = await context.newPage();
+    const errors = collectPageErrors(page);
+    await openDesktop(page);
+    await waitForStudio(page, 14);
+    const nodes = Array.from({ length: 60 }, (_, i) => ({ id: `N-${i}`, revision: 1, kind: "claim", statement: `Node ${i}` }));
+    const graph = { schema_version: "0.5", graph_id: "all-wrong", revision: 1, nodes, edges: [] };
+    await page.getByTestId("studio-tools-toggle").click();
+    await page.getByTestId("studio-ingest-toggle").click();
+    await page.getByTestId("json-ingest-file").setInputFiles({ name: "all-wrong.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify(graph)) });
+    await page.getByTestId("json-ingest-commit").click();
+    const toast = page.getByTestId("studio-toast-error");
+    await toast.waitFor();
+    await expect(toast.locator(".toast__message").textContent()).resolves.toBe(
+      'Doğrulama Hatası (422 Unprocessable): unknown node kind "claim" (nodes[0].kind, nodes[1].kind, … and 48 more)',
+    );
+    // The argument on screen is still the one before the refused commit.
+    await waitForStudio(page, 14);
+    await keepScreenshot(page, "desktop-engine-validation-list");
+    expect(errors).toEqual([]);
+    await page.close();
+  }, 180000);
 });
