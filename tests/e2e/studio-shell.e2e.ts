@@ -102,6 +102,7 @@ describe("studio shell in web demo mode", () => {
     await page.getByTestId("studio-tools-toggle").click();
     await page.getByTestId("studio-ingest-toggle").click();
     await page.getByTestId("json-ingest-file").setInputFiles(join(fixturesDir, "gsn", "multi_context.json"));
+    await page.waitForSelector('[data-testid="json-ingest-commit"]');
     await expect(page.getByTestId("json-ingest-panel").textContent()).resolves.toContain("Commit snapshot to project (R1)");
     await page.getByTestId("json-ingest-commit").click();
     await waitForCanvas(page, 12);
