@@ -4,7 +4,8 @@
 # user's machine. Prints wrk's own report (requests/s, latency percentiles).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-engine="$root/build/bin/talvek-engine"
+# TALVEK_BENCH_ENGINE measures another build (before/after) in the same conditions.
+engine="${TALVEK_BENCH_ENGINE:-$root/build/bin/talvek-engine}"
 seconds="${WRK_SECONDS:-10}"
 command -v wrk >/dev/null || { echo "wrk is not installed (scripts/install-deps.sh)"; exit 1; }
 [ -x "$engine" ] || { echo "build the engine first (make build)"; exit 1; }
