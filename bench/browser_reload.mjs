@@ -1,7 +1,7 @@
 // Browser window mode against a plain static server: the same documents (frontend/dist),
 // reloaded in headless Chromium with its cache off, host and `python3 -m http.server` taking
 // turns in one run. Reports the median and 90th percentile time from reload to the load event.
-// Run after building the host: node bench/browser_reload.mjs [rounds]
+// Run after building the host: node bench/browser_reload.mjs [rounds] [page path]
 import { spawn } from "node:child_process";
 import { once } from "node:events";
 import { mkdtemp, rm, stat } from "node:fs/promises";
@@ -17,6 +17,7 @@ const DIST = join(FRONTEND, "dist");
 const STUDIO = join(ROOT, "build/bin/talvek-studio");
 const CHROMIUM = process.env.TALVEK_CHROMIUM ?? "/usr/lib/chromium/chromium";
 const ROUNDS = Number(process.argv[2] ?? 20);
+const PAGE = process.argv[3] ?? "/desktop/";
 
 const requireFromFrontend = createRequire(join(FRONTEND, "package.json"));
 const playwright = await import(pathToFileURL(requireFromFrontend.resolve("playwright-core")).href);
@@ -63,7 +64,7 @@ async function startStatic() {
     if (ok) break;
     await new Promise((r) => setTimeout(r, 50));
   }
-  return { server, url: `http://127.0.0.1:${port}/desktop/` };
+  return { server, url: `http://127.0.0.1:${port}${PAGE}` };
 }
 
 async function uncachedPage(browser, url) {
@@ -72,7 +73,18 @@ async function uncachedPage(browser, url) {
   const cdp = await context.newCDPSession(page);
   await cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
   await page.goto(url, { waitUntil: "load" });
+  // The launch URL redeems the key and lands on /desktop/; measure the page asked for.
+  if (new URL(page.url()).pathname !== PAGE) await page.goto(new URL(PAGE, url).href, { waitUntil: "load" });
   return page;
+}
+
+/** Every document one load of `pageUrl` asks for, fetched the way a browser would: the page, then its scripts and styles in parallel. */
+async function fetchDocuments(pageUrl, headers) {
+  const page = await fetch(pageUrl, { headers });
+  const html = await page.text();
+  const links = [...html.matchAll(/(?:src|href)="(\/[^"]+)"/g)].map((m) => new URL(m[1], pageUrl).href);
+  await Promise.all(links.map((link) => fetch(link, { headers }).then((r) => r.arrayBuffer())));
+  return links.length + 1;
 }
 
 function summary(times) {
@@ -103,8 +115,26 @@ try {
       times[name].push(performance.now() - started);
     }
   }
-  console.log("Reload of /desktop/ to the load event, cache off, same run:");
+  console.log(`Reload of ${PAGE} to the load event in Chromium, cache off, same run:`);
   for (const [name, list] of Object.entries(times)) console.log(`  ${name.padEnd(24)} ${summary(list)}`);
+
+  // The servers alone: the documents of one reload over HTTP, without the page's own work.
+  const cookie = (await pages["browser window mode"].context().cookies()).map((c) => `${c.name}=${c.value}`).join("; ");
+  const targets = {
+    "browser window mode": [new URL(PAGE, hostUrl).href, { cookie }],
+    "python3 -m http.server": [staticUrl, {}],
+  };
+  const fetched = Object.fromEntries(Object.keys(targets).map((name) => [name, []]));
+  let count = 0;
+  for (let round = 0; round < ROUNDS * 5; round += 1) {
+    for (const [name, [url, headers]] of Object.entries(targets)) {
+      const started = performance.now();
+      count = await fetchDocuments(url, { ...headers, "accept-encoding": "gzip, deflate, br" });
+      fetched[name].push(performance.now() - started);
+    }
+  }
+  console.log(`The ${count} documents of one reload fetched over HTTP (Accept-Encoding: gzip, deflate, br):`);
+  for (const [name, list] of Object.entries(fetched)) console.log(`  ${name.padEnd(24)} ${summary(list)}`);
 } finally {
   await browser.close();
   server.kill();
