@@ -1,10 +1,10 @@
 // Which nodes a scenario marks PROVEN or UNPROVEN, for the canvas pipeline, the compliance
 // matrix and the inspector. Plain functions of the graph, the gap set and the scenario.
-import { AUTOWARE_SCENARIO, PHASE2_SCENARIO, STOPPING_MARGIN_SCENARIO, type GsnGraph } from "../../model";
+import { AUTOWARE_SCENARIO, PHASE2_SCENARIO, STOPPING_MARGIN_SCENARIO, type GsnNode } from "../../model";
 import type { Phase2DisplayMode, PipelineScenario } from "../canvas/nodePipeline";
 import { scenarioKinematics, type FaultScenario } from "./scenarioState";
 
-type GraphLike = Pick<GsnGraph, "graph_id" | "nodes"> | null | undefined;
+type GraphLike = { graph_id: string; nodes: readonly GsnNode[] } | null | undefined;
 
 const BREACH_SET: readonly string[] = STOPPING_MARGIN_SCENARIO.breachNodeIds;
 const BASELINE_SET: readonly string[] = AUTOWARE_SCENARIO.baselineNodeIds;
