@@ -25,7 +25,7 @@ function state(patch: { project?: boolean; viewer?: boolean; demoView?: boolean;
       currentProject: patch.project === false ? null : fixtureProjectDocument(),
       currentUser: patch.viewer === true ? viewer : BUILT_IN_PERSONAS[0]!,
     },
-    view: { toolsOpen: false, viewMode: "canvas", ingestOpen: patch.ingestOpen ?? false, shortcutsOpen: false },
+    view: { toolsOpen: false, viewMode: "canvas", ingestOpen: patch.ingestOpen ?? false, shortcutsOpen: false, faultDockOpen: false, synthesisOpen: false },
     demoViewOffered: patch.demoView ?? false,
   };
 }
