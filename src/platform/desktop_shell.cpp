@@ -22,6 +22,19 @@ constexpr int kMinWidth = 1280;
 constexpr int kMinHeight = 800;
 constexpr const char* kStartPage = "talvek://app/desktop/";
 constexpr const char* kMessageHandler = "talvekHost";
+// What the user waits for: the studio's canvas marking itself ready, told to the probe once.
+constexpr const char* kCanvasReadyProbe = R"js((() => {
+  const ready = () => document.querySelector('[data-canvas-ready="true"]') !== null;
+  const tell = () => window.webkit.messageHandlers.talvekProbe.postMessage("canvas-ready");
+  if (ready()) return tell();
+  const watch = new MutationObserver(() => {
+    if (!ready()) return;
+    watch.disconnect();
+    tell();
+  });
+  watch.observe(document.documentElement,
+                {subtree: true, childList: true, attributes: true, attributeFilter: ["data-canvas-ready"]});
+})();)js";
 
 struct PrimaryPress {
     guint button = 0;
@@ -112,6 +125,8 @@ WebViewHooks DesktopShell::web_view_hooks() {
         return answer_bridge(page_uri, request);
     };
     hooks.report = [this](const std::string& event) { report(event); };
+    if (probe_ != nullptr)
+        hooks.probe_script = kCanvasReadyProbe;
     return hooks;
 }
 
@@ -260,8 +275,7 @@ gboolean DesktopShell::on_snapshot_poll(gpointer self) {
 void DesktopShell::run_setup_hook() {
     if (supervisor_.run_setup() != SetupOutcome::fatal)
         return;
-    g_printerr("%s: no cryptographic random source for the engine token\n",
-               identity::kProductName);
+    g_printerr("%s: no cryptographic random source for the engine token\n", identity::kProductName);
     exit_code_ = 1;
     if (window_ != nullptr) {
         g_signal_handlers_disconnect_by_data(window_, this);
