@@ -22,18 +22,28 @@ constexpr int kMinWidth = 1280;
 constexpr int kMinHeight = 800;
 constexpr const char* kStartPage = "talvek://app/desktop/";
 constexpr const char* kMessageHandler = "talvekHost";
-// What the user waits for: the studio's canvas marking itself ready, told to the probe once.
-constexpr const char* kCanvasReadyProbe = R"js((() => {
-  const ready = () => document.querySelector('[data-canvas-ready="true"]') !== null;
-  const tell = () => window.webkit.messageHandlers.talvekProbe.postMessage("canvas-ready");
-  if (ready()) return tell();
-  const watch = new MutationObserver(() => {
-    if (!ready()) return;
-    watch.disconnect();
-    tell();
+// What the user waits for: the studio's canvas marking itself ready, told to the probe once;
+// and each new text of the page's engine status panel, so tests see what the user reads.
+constexpr const char* kPageProbe = R"js((() => {
+  const post = (text) => window.webkit.messageHandlers.talvekProbe.postMessage(text);
+  let canvasTold = false;
+  let statusSaid = null;
+  const look = () => {
+    const status = document.querySelector('[data-testid="desktop-status"] p');
+    if (status !== null && status.textContent !== statusSaid) {
+      statusSaid = status.textContent;
+      post("page-status " + statusSaid);
+    }
+    if (!canvasTold && document.querySelector('[data-canvas-ready="true"]') !== null) {
+      canvasTold = true;
+      post("canvas-ready");
+    }
+  };
+  look();
+  new MutationObserver(look).observe(document.documentElement, {
+    subtree: true, childList: true, characterData: true,
+    attributes: true, attributeFilter: ["data-canvas-ready"],
   });
-  watch.observe(document.documentElement,
-                {subtree: true, childList: true, attributes: true, attributeFilter: ["data-canvas-ready"]});
 })();)js";
 
 struct PrimaryPress {
@@ -126,7 +136,7 @@ WebViewHooks DesktopShell::web_view_hooks() {
     };
     hooks.report = [this](const std::string& event) { report(event); };
     if (probe_ != nullptr)
-        hooks.probe_script = kCanvasReadyProbe;
+        hooks.probe_script = kPageProbe;
     return hooks;
 }
 
