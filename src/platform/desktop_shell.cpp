@@ -252,7 +252,8 @@ void DesktopShell::attach_web_view() {
         return;
     hooks_ = web_view_hooks();
     view_.reset(create_web_view_(&hooks_));
-    report("web-view-created");
+    if (probe_ != nullptr)
+        probe_->timed_event("web-view-created");
     GtkWidget* widget = view_->widget();
     g_signal_connect(widget, "button-press-event", G_CALLBACK(on_button_press), this);
     g_signal_connect(widget, "button-release-event", G_CALLBACK(on_button_release), this);
