@@ -14,63 +14,7 @@ Result<std::unique_ptr<Database>> Database::open(const std::string& path) {
         return writer.error();
     if (auto migrated = migrate(writer.value()); !migrated)
         return migrated.error();
-    Statement page_size(writer->handle(), "PRAGMA page_size");
-    if (page_size.step() != SQLITE_ROW)
-        return writer->last_error("read page size");
-    const std::int64_t page_bytes = page_size.integer(0);
-    auto checkpoints = Connection::open(path);
-    if (!checkpoints)
-        return checkpoints.error();
-    std::unique_ptr<Database> db(new Database(path, std::move(writer.value())));
-    db->start_checkpointer(std::move(checkpoints.value()), page_bytes);
-    return db;
-}
-
-Database::~Database() {
-    stop_checkpointer();
-}
-
-void Database::start_checkpointer(Connection connection, std::int64_t page_size) {
-    page_size_ = page_size > 0 ? page_size : 65536;
-    // Replaces SQLite's own checkpoint after commit, which runs on the committing thread.
-    sqlite3_wal_hook(writer_.handle(), &Database::on_commit, this);
-    checkpointer_ = std::thread([this, checkpoints = std::move(connection)]() mutable {
-        std::unique_lock<std::mutex> lock(checkpoint_mutex_);
-        while (true) {
-            checkpoint_wanted_.wait(lock, [this] { return checkpoint_due_ || checkpointer_stop_; });
-            if (checkpointer_stop_)
-                return;
-            checkpoint_due_ = false;
-            lock.unlock();
-            // PASSIVE never blocks readers or the writer; what it cannot copy now, a later
-            // commit asks for again.
-            sqlite3_wal_checkpoint_v2(checkpoints.handle(), "main", SQLITE_CHECKPOINT_PASSIVE,
-                                      nullptr, nullptr);
-            lock.lock();
-        }
-    });
-}
-
-int Database::on_commit(void* self, sqlite3*, const char*, int frames) {
-    auto* db = static_cast<Database*>(self);
-    if (static_cast<std::int64_t>(frames) * db->page_size_ < Connection::kWalCheckpointBytes)
-        return SQLITE_OK;
-    {
-        std::lock_guard<std::mutex> lock(db->checkpoint_mutex_);
-        db->checkpoint_due_ = true;
-    }
-    db->checkpoint_wanted_.notify_one();
-    return SQLITE_OK;
-}
-
-void Database::stop_checkpointer() {
-    {
-        std::lock_guard<std::mutex> lock(checkpoint_mutex_);
-        checkpointer_stop_ = true;
-    }
-    checkpoint_wanted_.notify_one();
-    if (checkpointer_.joinable())
-        checkpointer_.join();
+    return std::unique_ptr<Database>(new Database(path, std::move(writer.value())));
 }
 
 Result<std::unique_ptr<Connection>> Database::acquire_reader() {
@@ -97,7 +41,6 @@ void Database::release_reader(std::unique_ptr<Connection> connection) {
 }
 
 void Database::checkpoint_and_close() {
-    stop_checkpointer();
     {
         std::lock_guard<std::mutex> lock(readers_mutex_);
         readers_closed_ = true;

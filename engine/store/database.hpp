@@ -4,13 +4,10 @@
 
 #include "sqlite_connection.hpp"
 
-#include <condition_variable>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace talvek::store {
@@ -62,27 +59,11 @@ class Database {
     // Folds the WAL into the main file and closes every connection. Later calls fail cleanly.
     void checkpoint_and_close();
 
-    ~Database();
-    Database(const Database&) = delete;
-    Database& operator=(const Database&) = delete;
-
   private:
     explicit Database(std::string path, Connection writer)
         : path_(std::move(path)), writer_(std::move(writer)) {}
     Result<std::unique_ptr<Connection>> acquire_reader();
     void release_reader(std::unique_ptr<Connection> connection);
-    // Checkpoints run on a thread of their own, so no write waits while the WAL is copied into
-    // the main file (about 80 ms for one 24 MB import, a quarter of the import's target time).
-    void start_checkpointer(Connection connection, std::int64_t page_size);
-    void stop_checkpointer();
-    static int on_commit(void* self, sqlite3* db, const char* name, int frames);
-
-    std::int64_t page_size_ = 65536;
-    std::mutex checkpoint_mutex_;
-    std::condition_variable checkpoint_wanted_;
-    bool checkpoint_due_ = false;    // guarded by checkpoint_mutex_
-    bool checkpointer_stop_ = false; // guarded by checkpoint_mutex_
-    std::thread checkpointer_;
 
     std::string path_;
     std::mutex writer_mutex_;
