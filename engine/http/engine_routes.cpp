@@ -1,6 +1,7 @@
 // The /v1 endpoints: thin handlers that read the request, call a service and answer JSON.
 #include "body_limits.hpp"
 #include "engine_server.hpp"
+#include "formal_routes.hpp"
 #include "json_document.hpp"
 #include "json_input.hpp"
 #include "json_response.hpp"
@@ -146,6 +147,7 @@ void EngineServer::install_routes() {
                     res.status = 200;
                     res.set_content(found.content, found.media_type);
                 }));
+    install_formal_routes(server_, gate_, db_);
 }
 
 } // namespace talvek::http
