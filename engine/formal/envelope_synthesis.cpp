@@ -91,8 +91,7 @@ Result<EnvelopeResult> synthesize_envelope(const EnvelopeRequest& request,
     const ProducerReport producer = produce_envelope(k, options);
     const CheckVerdict current = check_current(k);
     out.current_check = as_check(current);
-    out.is_safe = producer.current == SolverAnswer::unknown ? current.accepted
-                                                            : producer.current == SolverAnswer::sat;
+    out.is_safe = current.accepted; // Z3 agrees, or the logs say that it did not
 
     const Checked speed = check_speed_objective(k, producer.speed_kph);
     const Checked latency = check_latency_objective(k, producer.latency_ms);

@@ -30,6 +30,10 @@ void current_lines(const LogInputs& in, std::vector<std::string>& logs) {
     } else {
         logs.push_back("[Z3 SMT] Current input left undecided by the solver");
     }
+    const bool decided = p.current != SolverAnswer::unknown;
+    if (decided && (p.current == SolverAnswer::sat) != in.current.accepted)
+        logs.push_back("[ERROR] Z3 and the exact checker disagree on the current input; the "
+                       "checker's verdict is reported");
     const std::string margin = fixed(in.figures.margin_m, 2) + " m";
     const std::string required = fixed(k.required_margin_m, 2) + " m";
     if (in.current.accepted)

@@ -8,9 +8,13 @@ namespace {
 
 constexpr std::size_t kMaxIdle = 4;
 
-std::mutex pool_mutex;
+std::mutex& pool_mutex() {
+    static auto* mutex = new std::mutex();
+    return *mutex;
+}
+
 std::vector<std::unique_ptr<z3::context>>& idle_contexts() {
-    static auto* idle = new std::vector<std::unique_ptr<z3::context>>(); // outlives exit handlers
+    static auto* idle = new std::vector<std::unique_ptr<z3::context>>();
     return *idle;
 }
 
@@ -18,7 +22,7 @@ std::vector<std::unique_ptr<z3::context>>& idle_contexts() {
 
 ContextLease::ContextLease() {
     {
-        std::lock_guard<std::mutex> lock(pool_mutex);
+        std::lock_guard<std::mutex> lock(pool_mutex());
         auto& idle = idle_contexts();
         if (!idle.empty()) {
             context_ = std::move(idle.back());
@@ -30,10 +34,18 @@ ContextLease::ContextLease() {
 }
 
 ContextLease::~ContextLease() {
-    std::lock_guard<std::mutex> lock(pool_mutex);
+    std::lock_guard<std::mutex> lock(pool_mutex());
     auto& idle = idle_contexts();
     if (idle.size() < kMaxIdle)
         idle.push_back(std::move(context_));
+}
+
+void prepare_context() {
+    try {
+        ContextLease lease;
+    } catch (...) {
+        // the first request makes its own context then
+    }
 }
 
 } // namespace talvek::formal

@@ -143,6 +143,8 @@ ObjectiveResult solve_objective(Session& session, const Kinematics& k, const Obj
     const z3::expr value =
         found->eval(session.context().real_const(free_constant(spec.free)), true);
     result.boundary = value.get_decimal_string(6);
+    if (!result.boundary.empty() && result.boundary.back() == '?') // Z3 marks a cut decimal
+        result.boundary = "~" + result.boundary.substr(0, result.boundary.size() - 1);
     result.candidate = grid_value(value, spec.step, spec.rounding);
     result.kind = ObjectiveResult::Kind::candidate;
 

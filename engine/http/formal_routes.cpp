@@ -9,8 +9,11 @@
 #include "json_input.hpp"
 #include "json_response.hpp"
 #include "project_store.hpp"
+#include "z3_context_pool.hpp"
 
 #include <cstdlib>
+#include <memory>
+#include <thread>
 
 namespace talvek::http {
 namespace {
@@ -112,6 +115,9 @@ Outcome<nlohmann::json> planner_config() {
 } // namespace
 
 void install_formal_routes(httplib::Server& server, RequestGate& gate, store::Database& db) {
+    // The solver context is made beside start-up under a gate pass, so shutdown waits for it.
+    auto pass = std::make_shared<RequestGate::Pass>(gate);
+    std::thread([pass] { formal::prepare_context(); }).detach();
     server.Post("/v1/formal/synthesize-envelope",
                 guarded_json(gate, [](const Request&, const nlohmann::json& body) {
                     return synthesize(body);

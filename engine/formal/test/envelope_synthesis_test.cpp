@@ -99,6 +99,18 @@ TEST(EnvelopeSynthesis, ObstacleInsideTheRequiredMarginIsUnrepairable) {
     EXPECT_EQ(r.current_check.status, "rejected");
 }
 
+TEST(EnvelopeSynthesis, AtStandstillEveryLatencyAndNoDecelerationKeepTheMargin) {
+    const EnvelopeResult r = synthesize(scenario({2, 5, 99, 0.85, 0}));
+    EXPECT_TRUE(r.is_safe);
+    EXPECT_EQ(r.current_margin, 61.63 + 5.0);     // nothing to stop: the whole distance
+    EXPECT_FALSE(r.synthesized.t_latency_max_ms); // unbounded
+    EXPECT_TRUE(has_line(r, "every latency keeps the margin"));
+    EXPECT_EQ(r.synthesized.a_required_ms2, 0.0);
+    EXPECT_EQ(r.candidate_checks.at("deceleration").status, "accepted");
+    EXPECT_EQ(r.candidate_checks.at("speed").status, "accepted");
+    EXPECT_TRUE(r.synthesized.remediable);
+}
+
 TEST(EnvelopeSynthesis, AutowareFixturePassesTheCurrentInputCheck) {
     auto parsed = parse_envelope_request({{"node_id", "Sn-DECEL-LIMIT"},
                                           {"kinematics",
