@@ -53,7 +53,11 @@ TEST(EnvelopeSynthesis, NominalScenarioIsSafeWithAMarginOf430) {
     EXPECT_GT(*r.synthesized.a_required_ms2, -6.5); // less than the limit is needed
     EXPECT_TRUE(has_line(r, "Model SAT:"));
     EXPECT_TRUE(has_line(r, "Invariant satisfied:"));
-    EXPECT_FALSE(has_line(r, "Invariant breached:"));
+    EXPECT_TRUE(has_line(r, "Synthesized v_max <= 102.2 km/h"));
+    EXPECT_TRUE(has_line(r, "Synthesized t_filter_max <= "));
+    EXPECT_TRUE(has_line(r, "Deceleration boundary: a_req = "));
+    EXPECT_FALSE(has_line(r, "breached"));
+    EXPECT_FALSE(has_line(r, "UNREPAIRABLE_VIOLATION"));
 }
 
 TEST(EnvelopeSynthesis, LowFrictionBreachGetsACheckedSpeedJustBelowTheIrrationalBoundary) {
