@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace talvek;
 using namespace talvek::formal;
@@ -190,4 +191,32 @@ TEST(EnvelopeSynthesis, AnswerDocumentCarriesEveryField) {
     EXPECT_EQ(doc["candidate_checks"]["speed"], nlohmann::json({{"status", "accepted"}}));
     EXPECT_EQ(doc["current_check"]["status"], "rejected");
     EXPECT_TRUE(doc["current_check"]["reason"].is_string());
+}
+
+TEST(EnvelopeSynthesis, ProducerAndCheckerAgreeOnRandomKinematics) {
+    std::mt19937 random(20261215); // fixed: a failure names a reproducible case
+    std::uniform_real_distribution<double> speed(0, 200), distance(-5, 150), latency(0, 400),
+        friction(0.05, 1.2), limit(-12, -0.5), margin(0, 5);
+    for (int i = 0; i < 40; ++i) {
+        const nlohmann::json body = {{"node_id", "G-OP-001"},
+                                     {"kinematics",
+                                      {{"v0_kph", speed(random)},
+                                       {"obstacle_distance_m", distance(random)},
+                                       {"can_latency_ms", latency(random)},
+                                       {"sensor_latency_ms", latency(random)},
+                                       {"brake_delay_ms", latency(random)},
+                                       {"friction_mu", friction(random)},
+                                       {"brake_accel_limit", limit(random)},
+                                       {"required_margin_m", margin(random)}}}};
+        const EnvelopeResult r = synthesize(*parse_envelope_request(body).request);
+        const std::string name = body.dump();
+        EXPECT_FALSE(has_line(r, "[ERROR]")) << name;
+        EXPECT_FALSE(has_line(r, "Solver stopped undecided")) << name;
+        for (const auto& [candidate, check] : r.candidate_checks)
+            EXPECT_EQ(check.status, "accepted") << candidate << " " << name;
+        EXPECT_EQ(r.synthesized.remediable,
+                  r.synthesized.v_safe_max_kph && *r.synthesized.v_safe_max_kph > 0)
+            << name;
+        EXPECT_EQ(r.is_safe, r.current_check.status == "accepted") << name;
+    }
 }
