@@ -17,6 +17,19 @@ std::string verdict_word(const CheckVerdict& v) {
     return v.accepted ? "checker accepted" : "checker rejected: " + v.reason;
 }
 
+// What Z3 said about one grid step beyond the candidate.
+std::string beyond_word(const ObjectiveResult& r) {
+    switch (r.beyond) {
+    case SolverAnswer::unsat:
+        return "Z3: one step further UNSAT; ";
+    case SolverAnswer::sat:
+        return "Z3: one step further still SAT; ";
+    case SolverAnswer::unknown:
+        break;
+    }
+    return "";
+}
+
 void current_lines(const LogInputs& in, std::vector<std::string>& logs) {
     const ProducerReport& p = in.producer;
     const Kinematics& k = in.request.kinematics;
@@ -55,7 +68,7 @@ void speed_lines(const LogInputs& in, std::vector<std::string>& logs) {
                        " m at v0 = " + r.boundary + " km/h");
         if (in.speed->accepted)
             logs.push_back("Synthesized v_max <= " + fixed(*v, 1) +
-                           " km/h (largest 0.1 km/h step keeping the margin; " +
+                           " km/h (largest 0.1 km/h step keeping the margin; " + beyond_word(r) +
                            verdict_word(*in.speed) + ")");
         else
             logs.push_back("[Z3 SMT] Speed candidate " + fixed(*v, 1) +
@@ -77,7 +90,8 @@ void latency_lines(const LogInputs& in, std::vector<std::string>& logs) {
         const std::string t = fixed(*in.result.synthesized.t_latency_max_ms, 1);
         if (in.latency->accepted)
             logs.push_back("Synthesized t_filter_max <= " + t + " ms total latency at " + speed +
-                           " (boundary " + r.boundary + " ms; " + verdict_word(*in.latency) + ")");
+                           " (boundary " + r.boundary + " ms; " + beyond_word(r) +
+                           verdict_word(*in.latency) + ")");
         else
             logs.push_back("[Z3 SMT] Latency candidate " + t + " ms: " + verdict_word(*in.latency));
         break;
@@ -107,7 +121,7 @@ void decel_lines(const LogInputs& in, std::vector<std::string>& logs) {
         return;
     logs.push_back(
         "Deceleration boundary: a_req = " + fixed(*in.result.synthesized.a_required_ms2, 2) +
-        " m/s² (adhesion limit " + limit + "; " + verdict_word(*in.decel) + ")");
+        " m/s² (adhesion limit " + limit + "; " + beyond_word(r) + verdict_word(*in.decel) + ")");
 }
 
 } // namespace

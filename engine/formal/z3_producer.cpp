@@ -78,7 +78,9 @@ class Session {
 
 mpq_class numeral(const z3::expr& e) {
     auto parsed = parse_rational(Z3_get_numeral_string(e.ctx(), e));
-    return parsed ? *parsed : mpq_class(0);
+    if (!parsed)
+        throw z3::exception("the model holds a value that is not a rational numeral");
+    return *parsed;
 }
 
 enum class Rounding { down, up };

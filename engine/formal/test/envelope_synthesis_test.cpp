@@ -87,6 +87,7 @@ TEST(EnvelopeSynthesis, LowFrictionBreachGetsACheckedSpeedJustBelowTheIrrational
     EXPECT_LT(*r.synthesized.a_required_ms2, r.effective_decel_ms2); // beyond adhesion
     EXPECT_TRUE(has_line(r, "Invariant breached:"));
     EXPECT_TRUE(has_line(r, "Synthesized v_max <= 89.1 km/h"));
+    EXPECT_TRUE(has_line(r, "Z3: one step further UNSAT; checker accepted")); // 89.2 km/h
     EXPECT_TRUE(has_line(r, "Deceleration boundary:"));
     EXPECT_NE(r.unsat_core_or_proof.find("(get-unsat-core)"), std::string::npos);
     EXPECT_NE(r.unsat_core_or_proof.find("(check-sat)"), std::string::npos);
