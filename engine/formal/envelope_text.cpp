@@ -160,8 +160,8 @@ std::string remediation_strategy(const LogInputs& in) {
     const SynthesizedParameters& s = in.result.synthesized;
     const std::string clearance = fixed(k.required_margin_m, 1) + "m clearance";
     if (!in.producer.gave_up.empty())
-        return "The solver did not finish within its time limit; no checked repair candidate "
-               "is offered.";
+        return "The solver stopped undecided (time limit or failure); no repair is offered, "
+               "whatever candidates it reached.";
     if (!s.remediable)
         return "No positive speed keeps the " + clearance + " to the obstacle at " +
                fixed(k.obstacle_distance_m, 2) + " m.";
