@@ -104,7 +104,7 @@ mpq_class grid_value(const z3::expr& value, const mpq_class& step, Rounding roun
     return rounding == Rounding::down ? low : high;
 }
 
-struct ObjectiveSpec {
+struct Objective {
     FreeParameter free;
     const char* name;
     mpq_class step;
@@ -125,10 +125,10 @@ SolverAnswer run_query(Session& session, SmtScript script, const std::string& go
 
 // Boundary where the margin equals the required one; then Z3 is asked whether one grid step
 // beyond the candidate could still keep the margin (it should answer unsat).
-ObjectiveResult solve_objective(Session& session, const Kinematics& k, const ObjectiveSpec& spec) {
+ObjectiveResult solve_objective(Session& session, const Kinematics& k, const Objective& objective) {
     ObjectiveResult result;
-    const SmtScript model = stopping_script(k, spec.free);
-    const std::string name = spec.name;
+    const SmtScript model = stopping_script(k, objective.free);
+    const std::string name = objective.name;
     std::optional<z3::model> found;
     const SolverAnswer boundary =
         run_query(session, model, "boundary", margin_boundary(), name + " boundary", &found);
@@ -143,21 +143,21 @@ ObjectiveResult solve_objective(Session& session, const Kinematics& k, const Obj
         return result;
     }
     const z3::expr value =
-        found->eval(session.context().real_const(free_constant(spec.free)), true);
+        found->eval(session.context().real_const(free_constant(objective.free)), true);
     result.boundary = value.get_decimal_string(6);
     if (!result.boundary.empty() && result.boundary.back() == '?') // Z3 marks a cut decimal
         result.boundary = "~" + result.boundary.substr(0, result.boundary.size() - 1);
-    result.candidate = grid_value(value, spec.step, spec.rounding);
+    result.candidate = grid_value(value, objective.step, objective.rounding);
     result.kind = ObjectiveResult::Kind::candidate;
 
     SmtScript beyond = model;
-    const std::string var = free_constant(spec.free);
-    if (spec.rounding == Rounding::down)
+    const std::string var = free_constant(objective.free);
+    if (objective.rounding == Rounding::down)
         beyond.assert_named("beyond",
-                            "(>= " + var + " " + smt_real(result.candidate + spec.step) + ")");
+                            "(>= " + var + " " + smt_real(result.candidate + objective.step) + ")");
     else
         beyond.assert_named("beyond",
-                            "(<= " + var + " " + smt_real(result.candidate - spec.step) + ")");
+                            "(<= " + var + " " + smt_real(result.candidate - objective.step) + ")");
     result.beyond =
         run_query(session, beyond, "invariant_margin", margin_kept(), name + " one step beyond");
     return result;
