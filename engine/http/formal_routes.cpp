@@ -11,22 +11,15 @@
 #include "project_store.hpp"
 #include "z3_context_pool.hpp"
 
-#include <cstdlib>
 #include <memory>
 #include <thread>
 
 namespace talvek::http {
 namespace {
 
-using httplib::ContentReader;
-using httplib::Request;
-using httplib::Response;
+using net::Request;
+using net::Response;
 using service::Outcome;
-
-std::size_t declared_length(const Request& req) {
-    const std::string text = req.get_header_value("Content-Length");
-    return text.empty() ? 0 : static_cast<std::size_t>(std::strtoull(text.c_str(), nullptr, 10));
-}
 
 void answer(Response& res, Outcome<nlohmann::json>&& outcome) {
     if (!outcome.ok())
@@ -35,41 +28,14 @@ void answer(Response& res, Outcome<nlohmann::json>&& outcome) {
               outcome.value().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
-// Runs inside a gate pass; no exception reaches the server.
-template <typename Handler> auto guarded(RequestGate& gate, Handler handler) {
-    return [&gate, handler](const Request& req, Response& res) {
-        RequestGate::Pass pass(gate);
-        if (!pass.admitted())
-            return send_error(res, 503, default_detail(503));
-        try {
-            answer(res, handler(req));
-        } catch (...) {
-            send_error(res, 500, default_detail(500));
-        }
-    };
-}
-
-template <typename Handler> auto guarded_json(RequestGate& gate, Handler handler) {
-    return [&gate, handler](const Request& req, Response& res, const ContentReader& reader) {
-        RequestGate::Pass pass(gate);
-        if (!pass.admitted())
-            return send_error(res, 503, default_detail(503));
-        try {
-            auto body = read_limited_body(reader, body_limit_for(req.path), declared_length(req));
-            if (!body) {
-                const bool too_large = body.error().code == "too_large";
-                if (too_large)
-                    res.set_header("Connection", "close");
-                return send_error(res, too_large ? 413 : 400, body.error().message);
-            }
-            auto parsed = parse_untrusted_json(*body);
-            if (!parsed)
-                return send_failure(res, service::invalid({{parsed.error().message,
-                                                            nlohmann::json::array({"body"})}}));
-            answer(res, handler(req, *parsed));
-        } catch (...) {
-            send_error(res, 500, default_detail(500));
-        }
+// The handler gets the parsed body; text that is not JSON is a 422 located at "body".
+template <typename Handler> auto json_route(Handler handler) {
+    return [handler](Request& req, Response& res) {
+        auto parsed = parse_untrusted_json(req.body);
+        if (!parsed)
+            return send_failure(
+                res, service::invalid({{parsed.error().message, nlohmann::json::array({"body"})}}));
+        answer(res, handler(req, *parsed));
     };
 }
 
@@ -114,28 +80,27 @@ Outcome<nlohmann::json> planner_config() {
 
 } // namespace
 
-void install_formal_routes(httplib::Server& server, RequestGate& gate, store::Database& db) {
+void install_formal_routes(net::Router& routes, RequestGate& gate, store::Database& db) {
     // The solver context is made beside start-up under a gate pass, so shutdown waits for it.
     auto pass = std::make_shared<RequestGate::Pass>(gate);
     std::thread([pass] { formal::prepare_context(); }).detach();
-    server.Post("/v1/formal/synthesize-envelope",
-                guarded_json(gate, [](const Request&, const nlohmann::json& body) {
-                    return synthesize(body);
-                }));
-    server.Post(
-        "/v1/projects/([^/]+)/formal/synthesize-envelope",
-        guarded_json(
-            gate, [&db](const Request& req, const nlohmann::json& body) -> Outcome<nlohmann::json> {
-                if (auto missing = missing_project(db, req.matches[1]))
-                    return *missing;
-                return synthesize(body);
-            }));
-    server.Get("/v1/integrations/autoware/config",
-               guarded(gate, [](const Request&) { return planner_config(); }));
-    server.Post("/v1/integrations/autoware/evaluate",
-                guarded_json(gate, [](const Request&, const nlohmann::json& body) {
-                    return evaluate_planner(body);
-                }));
+
+    routes.add(
+        "POST", "/v1/formal/synthesize-envelope", kDefaultBodyLimit,
+        json_route([](const Request&, const nlohmann::json& body) { return synthesize(body); }));
+    routes.add("POST", "/v1/projects/([^/]+)/formal/synthesize-envelope", kDefaultBodyLimit,
+               json_route([&db](const Request& req,
+                                const nlohmann::json& body) -> Outcome<nlohmann::json> {
+                   if (auto missing = missing_project(db, req.matches[1]))
+                       return *missing;
+                   return synthesize(body);
+               }));
+    routes.add("GET", "/v1/integrations/autoware/config", kNoBody,
+               [](const Request&, Response& res) { answer(res, planner_config()); });
+    routes.add("POST", "/v1/integrations/autoware/evaluate", kDefaultBodyLimit,
+               json_route([](const Request&, const nlohmann::json& body) {
+                   return evaluate_planner(body);
+               }));
 }
 
 } // namespace talvek::http

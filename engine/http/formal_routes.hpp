@@ -2,12 +2,12 @@
 #pragma once
 
 #include "database.hpp"
+#include "net/router.hpp"
 #include "request_gate.hpp"
-
-#include <httplib.h>
 
 namespace talvek::http {
 
-void install_formal_routes(httplib::Server& server, RequestGate& gate, store::Database& db);
+// Also makes a solver context beside start-up, under a pass of `gate`.
+void install_formal_routes(net::Router& routes, RequestGate& gate, store::Database& db);
 
 } // namespace talvek::http
