@@ -39,7 +39,10 @@ export function EnvelopeSynthesisPanel(props: EnvelopeSynthesisPanelProps) {
   });
   const [applying, setApplying] = useState(false);
   const consoleEnd = useRef<HTMLDivElement>(null);
-  useEffect(() => consoleEnd.current?.scrollIntoView?.({ behavior: "smooth", block: "end" }), [run.logs.length]);
+  // Braces matter: newer browsers answer scrollIntoView with a promise, not a cleanup.
+  useEffect(() => {
+    consoleEnd.current?.scrollIntoView?.({ behavior: "smooth", block: "end" });
+  }, [run.logs.length]);
 
   if (!props.open) return null;
   const { result, runState, sent } = run;
