@@ -9,6 +9,7 @@ import type { StudioCommand } from "./command";
 export const toggleFaultDock: StudioCommand = {
   id: "toggleFaultDock",
   labelKey: "studio.faultDock",
+  titleKey: "studio.faultDockTitle",
   icon: Flame,
   testId: "studio-fault-dock-toggle",
   place: "tools",

@@ -4,7 +4,7 @@ import type { EnvelopeResult } from "../../engine/records/formal";
 import { AUTOWARE_AEB_TEMPLATE, OPENPILOT_AEB_TEMPLATE, PHASE2_SCENARIO } from "../../model";
 import { repairRefusal, reviewedRepairValue } from "./repairRules";
 import { INITIAL_FAULT_SCENARIO, scenarioKinematics, withAppliedRepair, withAutowareFault, withChangedParams, withResetParams, type FaultScenario } from "./scenarioState";
-import { activeOverrides, inspectorStatus, isBreachActive } from "./statusRules";
+import { activeOverrides, autowareTarget, inspectorStatus, isBreachActive } from "./statusRules";
 
 const openPilot = OPENPILOT_AEB_TEMPLATE.graph;
 const autoware = AUTOWARE_AEB_TEMPLATE.graph;
@@ -83,6 +83,15 @@ describe("status rules", () => {
     ["unknown node", openPilot, noGaps, INITIAL_FAULT_SCENARIO, "nope", "UNPROVEN"],
   ] as const)("inspector: %s", (_name, graph, gaps, state, id, status) => {
     expect(inspectorStatus(id, graph, gaps, state)).toBe(status);
+  });
+
+  it("targets the active fault, else the Autoware default, else nothing", () => {
+    expect(autowareTarget(openPilot, withAutowareFault(INITIAL_FAULT_SCENARIO, { ...fault, paramKey: "stop_margin" }))).toEqual({
+      paramKey: "stop_margin",
+      evidenceNodeId: "Sn-DECEL-LIMIT",
+    });
+    expect(autowareTarget(autoware, INITIAL_FAULT_SCENARIO)).toEqual({ paramKey: "max_longitudinal_margin", evidenceNodeId: "Sn-DECEL-LIMIT" });
+    expect(autowareTarget(openPilot, INITIAL_FAULT_SCENARIO)).toBeNull();
   });
 
   it("inspector falls back to the declared status", () => {

@@ -75,3 +75,15 @@ export function inspectorStatus(nodeId: string, graph: GraphLike, gapNodeIds: Re
   }
   return declared ?? "UNPROVEN";
 }
+
+export interface AutowareTarget {
+  paramKey: string;
+  evidenceNodeId: string;
+}
+
+/** What the analysis bar's fault button evaluates: the active fault, else the Autoware default. */
+export function autowareTarget(graph: GraphLike, state: FaultScenario): AutowareTarget | null {
+  if (state.autowareFault !== null) return { paramKey: state.autowareFault.paramKey, evidenceNodeId: state.autowareFault.evidenceNodeId };
+  if (graph?.graph_id === AUTOWARE_SCENARIO.graphId) return { paramKey: "max_longitudinal_margin", evidenceNodeId: "Sn-DECEL-LIMIT" };
+  return null;
+}
