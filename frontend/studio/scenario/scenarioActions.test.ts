@@ -4,7 +4,7 @@ import { demoEnvelope } from "../../engine/demo/envelope";
 import type { EnvelopeResult } from "../../engine/records/formal";
 import type { StudioOps } from "../shell/studioData";
 import { memoryPort } from "../shell/testPort";
-import { applyRepair, changeFaultParams, checkAutowareBaseline, resetFaultParams, runAutowareFault } from "./scenarioActions";
+import { applyContractResult, applyRepair, changeFaultParams, checkAutowareBaseline, resetFaultParams, runAutowareFault } from "./scenarioActions";
 import { INITIAL_FAULT_SCENARIO } from "./scenarioState";
 
 // The client operations answer from the web demo fixtures here.
@@ -116,5 +116,17 @@ describe("scenario actions", () => {
     const result = checked({ current_check: { status: "accepted" } });
     expect(await applyRepair(port, result.synthesized_parameters, result)).toBe(false);
     expect(toasts.at(-1)).toMatchObject({ type: "error", message });
+  });
+
+  it("records a contract verdict on the loaded graph's edges with its toast", async () => {
+    const { port, data, toasts } = memoryPort(ops);
+    const project = (await listProjects())[0]!;
+    const document = await getProject(project.project_id);
+    port.update({ currentSnapshot: document.snapshots.at(-1)! });
+    const edge = document.snapshots.at(-1)!.graph.edges[1]!;
+    applyContractResult(port, "mismatch", "650 N > 500 N", edge.source.node_id, edge.target.node_id);
+    expect(data().faults.contractStatus).toBe("mismatch");
+    expect(data().faults.contractResults[edge.id]).toEqual({ status: "mismatch", label: "650 N > 500 N" });
+    expect(toasts.at(-1)).toEqual({ type: "warning", message: "650 N > 500 N", title: "studio.contractMismatch" });
   });
 });

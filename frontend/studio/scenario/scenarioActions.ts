@@ -3,6 +3,7 @@
 import type { EnvelopeResult } from "../../engine/records/formal";
 import { AUTOWARE_SCENARIO } from "../../model";
 import type { StudioPort } from "../shell/studioData";
+import { contractOverlayAfter, type ContractVerdict } from "./contractOverlay";
 import { repairRefusal, reviewedRepairValue } from "./repairRules";
 import { withAppliedRepair, withAutowareFault, withChangedParams, withResetParams, type AutowareFault, type SynthesizedParams } from "./scenarioState";
 import type { FaultParams } from "./stoppingMargin";
@@ -106,4 +107,15 @@ export async function applyRepair(port: StudioPort, candidate: SynthesizedParams
 
 export function isAutowareGraph(graphId: string | undefined): boolean {
   return graphId === AUTOWARE_SCENARIO.graphId;
+}
+
+/** The contract studio's verdict for two components, drawn on the edges that join them. */
+export function applyContractResult(port: StudioPort, status: ContractVerdict, label: string, sourceId: string, targetId: string): void {
+  port.update((data) => {
+    const edges = data.currentSnapshot?.graph?.edges ?? null;
+    const contractResults = contractOverlayAfter(data.faults.contractResults, status, label, sourceId, targetId, edges);
+    return { faults: { ...data.faults, contractStatus: status, contractResults } };
+  });
+  if (status === "compatible") port.toast("success", label, port.t("studio.contractCompatible"));
+  else port.toast("warning", label, port.t("studio.contractMismatch"));
 }

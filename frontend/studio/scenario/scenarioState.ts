@@ -1,6 +1,7 @@
 // The scenario flags the shell holds beside the stored graph: fault parameters, the checked
 // repair overlay and the Autoware parameter fault. Everything shown is derived from this.
 import type { EnvelopeResult } from "../../engine/records/formal";
+import type { ContractOverlayEntry } from "../../model";
 import { computeKinematics, NOMINAL_FAULT_PARAMS, type FaultParams, type Kinematics } from "./stoppingMargin";
 
 export type SynthesizedParams = EnvelopeResult["synthesized_parameters"];
@@ -21,6 +22,9 @@ export interface FaultScenario {
   synthesisResult: EnvelopeResult | null;
   autowareBaselineConfirmed: boolean;
   autowareFault: AutowareFault | null;
+  contractStatus: "none" | "compatible" | "mismatch";
+  /** Kept across project loads; the layout reads it by edge id, then by pair key. */
+  contractResults: Record<string, ContractOverlayEntry>;
 }
 
 export const INITIAL_FAULT_SCENARIO: FaultScenario = {
@@ -31,6 +35,8 @@ export const INITIAL_FAULT_SCENARIO: FaultScenario = {
   synthesisResult: null,
   autowareBaselineConfirmed: false,
   autowareFault: null,
+  contractStatus: "none",
+  contractResults: {},
 };
 
 /** The model at the applied repair's speed while the overlay is on, else at 100 km/h. */

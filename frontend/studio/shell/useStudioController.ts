@@ -12,7 +12,7 @@ import {
   evaluateAutowareConfig,
 } from "../../engine";
 import type { EnvelopeResult } from "../../engine/records/formal";
-import { applyRepair, changeFaultParams, checkAutowareBaseline, injectAutowareFault, isAutowareGraph, resetFaultParams, runAutowareFault } from "../scenario/scenarioActions";
+import { applyContractResult, applyRepair, changeFaultParams, checkAutowareBaseline, injectAutowareFault, isAutowareGraph, resetFaultParams, runAutowareFault } from "../scenario/scenarioActions";
 import type { AutowareFault, SynthesizedParams } from "../scenario/scenarioState";
 import type { FaultParams } from "../scenario/stoppingMargin";
 import { pipelineScenarioOf } from "../scenario/statusRules";
@@ -132,6 +132,7 @@ export function useStudioController(options: { onSwitchToDemoView?: () => void }
     selectedNodeId,
     onSelect: setSelectedNodeId,
     scenario: pipelineScenario,
+    contractOverlay: data.faults.contractResults,
     diff: null,
   });
 
@@ -185,6 +186,8 @@ export function useStudioController(options: { onSwitchToDemoView?: () => void }
         injectAutowareFault(port, fault, selectEvidence);
       },
       runAutowareFault: () => runAutowareFault(port, selectEvidence),
+      applyContractResult: (status: "compatible" | "mismatch", label: string, sourceId: string, targetId: string) =>
+        applyContractResult(port, status, label, sourceId, targetId),
       clearSelection: () => {
         setSelectedNodeId(null);
         setOutlineFocusId(null);
