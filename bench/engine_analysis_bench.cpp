@@ -1,7 +1,7 @@
 // Gap scan and change impact on a generated 50,000-node, 60,000-edge argument (the graph is
 // parsed once; the figures are the analyses alone).
-#include "analysis.hpp"
-#include "generated_graph.hpp"
+#include "analysis/analysis.hpp"
+#include "analysis/test/generated_graph.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

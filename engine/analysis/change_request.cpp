@@ -1,6 +1,6 @@
-#include "change_request.hpp"
+#include "analysis/change_request.hpp"
 
-#include "rational.hpp"
+#include "common/rational.hpp"
 
 namespace talvek::analysis {
 namespace {
@@ -8,7 +8,7 @@ namespace {
 using nlohmann::json;
 
 Result<ProposedChange> reject(const std::string& message) {
-    return Result<ProposedChange>::fail("invalid_change", message);
+    return Result<ProposedChange>::fail(ErrorCode::invalid_input, message);
 }
 
 // Ids and texts from the request are echoed in messages; keep them short.
@@ -37,12 +37,13 @@ const std::string* text_member(const json& object, const char* key) {
 Result<mpq_class> read_bound(const json& interval, const char* key) {
     const std::string* text = text_member(interval, key);
     if (text == nullptr)
-        return Result<mpq_class>::fail("invalid_change", std::string("the replacement interval has "
-                                                                     "no ") +
-                                                             key + " bound text");
+        return Result<mpq_class>::fail(ErrorCode::invalid_input,
+                                       std::string("the replacement interval has "
+                                                   "no ") +
+                                           key + " bound text");
     auto value = parse_rational(*text);
     if (!value.ok())
-        return Result<mpq_class>::fail("invalid_change",
+        return Result<mpq_class>::fail(ErrorCode::invalid_input,
                                        std::string("the ") + key + " bound " + quoted(*text) +
                                            " is not an integer or a fraction p/q");
     return value;
@@ -52,7 +53,8 @@ Status read_interval(const json& inner, ProposedChange& change) {
     const json* value = member(inner, "uncertain_value");
     const json* interval = value == nullptr ? nullptr : member(*value, "interval");
     if (interval == nullptr || !interval->is_object())
-        return Status::fail("invalid_change", "the replacement names no uncertain_value interval");
+        return Status::fail(ErrorCode::invalid_input,
+                            "the replacement names no uncertain_value interval");
     auto lower = read_bound(*interval, "lower");
     if (!lower.ok())
         return Status(lower.error());
@@ -60,8 +62,9 @@ Status read_interval(const json& inner, ProposedChange& change) {
     if (!upper.ok())
         return Status(upper.error());
     if (*lower > *upper)
-        return Status::fail("invalid_change", "the replacement interval's lower bound is above "
-                                              "its upper bound");
+        return Status::fail(ErrorCode::invalid_input,
+                            "the replacement interval's lower bound is above "
+                            "its upper bound");
     change.lower = *lower;
     change.upper = *upper;
     return ok_status();
@@ -74,7 +77,7 @@ Status read_claim(const GraphIndex& index, const json& run_request, ProposedChan
     const int node = claim->is_string() ? index.find(claim->get_ref<const std::string&>()) : -1;
     if (node < 0 || index.kinds[static_cast<size_t>(node)] != NodeKind::goal)
         return Status::fail(
-            "invalid_change",
+            ErrorCode::invalid_input,
             "claim " +
                 (claim->is_string() ? quoted(claim->get<std::string>()) : std::string("id")) +
                 " is not a goal of the snapshot");
@@ -85,13 +88,14 @@ Status read_claim(const GraphIndex& index, const json& run_request, ProposedChan
 Status read_evidence(const GraphIndex& index, const json& outer, ProposedChange& change) {
     const std::string* id = text_member(outer, "evidence_id");
     if (id == nullptr)
-        return Status::fail("invalid_change", "the change names no evidence_id");
+        return Status::fail(ErrorCode::invalid_input, "the change names no evidence_id");
     const int node = index.find(*id);
     if (node < 0)
-        return Status::fail("invalid_change",
+        return Status::fail(ErrorCode::invalid_input,
                             "evidence " + quoted(*id) + " is not a node of the snapshot");
     if (index.kinds[static_cast<size_t>(node)] != NodeKind::solution)
-        return Status::fail("invalid_change", "evidence " + quoted(*id) + " is not a solution");
+        return Status::fail(ErrorCode::invalid_input,
+                            "evidence " + quoted(*id) + " is not a solution");
     change.evidence = node;
     return ok_status();
 }

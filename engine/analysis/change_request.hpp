@@ -1,8 +1,8 @@
 // The change of a simulate_change run request, checked against the snapshot's graph.
 #pragma once
 
-#include "graph_index.hpp"
-#include "result.hpp"
+#include "analysis/graph_index.hpp"
+#include "core/result.hpp"
 
 #include <gmpxx.h>
 #include <nlohmann/json.hpp>
@@ -20,7 +20,7 @@ struct ProposedChange {
     mpq_class upper;
 };
 
-// Fails with "invalid_change" and a message for the user when the request does not describe a
+// Fails with invalid_input and a message for the user when the request does not describe a
 // change of one of the graph's solutions.
 Result<ProposedChange> read_change(const GraphIndex& index, const nlohmann::json& run_request);
 

@@ -1,13 +1,13 @@
-#include "body_limits.hpp"
+#include "http/body_limits.hpp"
 
 #include <algorithm>
 #include <regex>
 
 namespace talvek::http {
 
-std::size_t body_limit_for(const std::string& path) {
+std::size_t body_limit_for(const BodyLimits& limits, const std::string& path) {
     static const std::regex snapshots("^/v1/projects/[^/]+/snapshots$");
-    return std::regex_match(path, snapshots) ? kGraphImportLimit : kDefaultBodyLimit;
+    return std::regex_match(path, snapshots) ? limits.graph_import : limits.other;
 }
 
 Result<std::string> read_limited_body(const httplib::ContentReader& reader, std::size_t limit,
@@ -24,10 +24,10 @@ Result<std::string> read_limited_body(const httplib::ContentReader& reader, std:
         return true;
     });
     if (too_large)
-        return Error{"too_large",
+        return Error{ErrorCode::too_large,
                      "request body exceeds the limit of " + std::to_string(limit) + " bytes"};
     if (!complete)
-        return Error{"incomplete", "the request body could not be read"};
+        return Error{ErrorCode::incomplete, "the request body could not be read"};
     return body;
 }
 

@@ -1,12 +1,13 @@
 // The /v1 endpoints: thin handlers that read the request, call a service and answer JSON.
-#include "body_limits.hpp"
-#include "engine_server.hpp"
-#include "json_document.hpp"
-#include "json_input.hpp"
-#include "json_response.hpp"
-#include "project_service.hpp"
-#include "run_service.hpp"
-#include "snapshot_records.hpp"
+#include "common/json_document.hpp"
+#include "common/json_input.hpp"
+#include "http/body_limits.hpp"
+#include "http/engine_server.hpp"
+#include "http/json_response.hpp"
+#include "service/project_service.hpp"
+#include "service/run_service.hpp"
+#include "service/snapshot_records.hpp"
+#include "users/access.hpp"
 
 #include <cstdlib>
 #include <memory>
@@ -25,13 +26,33 @@ std::size_t declared_length(const Request& req) {
     return text.empty() ? 0 : static_cast<std::size_t>(std::strtoull(text.c_str(), nullptr, 10));
 }
 
+using users::Role;
+
+// The least role a route needs, checked before the body is read, and the body limits.
+struct Access {
+    store::Database& db;
+    Role needed;
+    const BodyLimits* limits = nullptr;
+};
+
+bool refused_user(const Access& access, const Request& req, Response& res) {
+    auto actor =
+        users::authorize(access.db, req.get_header_value(users::kUserHeader), access.needed);
+    if (actor.ok())
+        return false;
+    send_failure(res, actor.failure());
+    return true;
+}
+
 // Every handler runs inside a gate pass and never lets an exception reach the server.
-template <typename Handler> auto guarded(RequestGate& gate, Handler handler) {
-    return [&gate, handler](const Request& req, Response& res) {
+template <typename Handler> auto guarded(RequestGate& gate, Access access, Handler handler) {
+    return [&gate, access, handler](const Request& req, Response& res) {
         RequestGate::Pass pass(gate);
         if (!pass.admitted())
             return send_error(res, 503, default_detail(503));
         try {
+            if (refused_user(access, req, res))
+                return;
             handler(req, res);
         } catch (...) {
             send_error(res, 500, default_detail(500));
@@ -52,31 +73,37 @@ template <> Result<JsonDocument> parse_body(std::string_view text) {
 // The handler gets the body parsed as `Body`: nlohmann::json, or a JsonDocument where a large
 // body is only read.
 template <typename Body = nlohmann::json, typename Handler>
-auto guarded_body(RequestGate& gate, Handler handler) {
-    return [&gate, handler](const Request& req, Response& res, const ContentReader& reader) {
-        RequestGate::Pass pass(gate);
-        if (!pass.admitted())
-            return send_error(res, 503, default_detail(503));
-        try {
-            auto body = read_limited_body(reader, body_limit_for(req.path), declared_length(req));
-            if (!body) {
-                const bool too_large = body.error().code == "too_large";
-                if (too_large)
-                    res.set_header("Connection", "close");
-                return send_error(res, too_large ? 413 : 400, body.error().message);
+auto guarded_body(RequestGate& gate, Access access, Handler handler) {
+    return
+        [&gate, access, handler](const Request& req, Response& res, const ContentReader& reader) {
+            RequestGate::Pass pass(gate);
+            if (!pass.admitted())
+                return send_error(res, 503, default_detail(503));
+            try {
+                if (refused_user(access, req, res)) {
+                    res.set_header("Connection", "close"); // the unread body must not be taken
+                    return;                                // for a next request
+                }
+                auto body = read_limited_body(reader, body_limit_for(*access.limits, req.path),
+                                              declared_length(req));
+                if (!body) {
+                    const bool too_large = body.code() == ErrorCode::too_large;
+                    if (too_large)
+                        res.set_header("Connection", "close");
+                    return send_error(res, too_large ? 413 : 400, body.error().message);
+                }
+                auto parsed = parse_body<Body>(*body);
+                if (!parsed) {
+                    return send_failure(res, service::invalid({{parsed.error().message,
+                                                                nlohmann::json::array({"body"})}}));
+                }
+                body->clear();
+                body->shrink_to_fit();
+                handler(req, res, std::move(*parsed));
+            } catch (...) {
+                send_error(res, 500, default_detail(500));
             }
-            auto parsed = parse_body<Body>(*body);
-            if (!parsed) {
-                return send_failure(res, service::invalid({{parsed.error().message,
-                                                            nlohmann::json::array({"body"})}}));
-            }
-            body->clear();
-            body->shrink_to_fit();
-            handler(req, res, std::move(*parsed));
-        } catch (...) {
-            send_error(res, 500, default_detail(500));
-        }
-    };
+        };
 }
 
 // The studio runs a gap scan right after an import: the snapshot is read into the run cache
@@ -107,22 +134,27 @@ void answer(Response& res, int status, service::Outcome<std::string>&& outcome) 
 
 void EngineServer::install_routes() {
     store::Database& db = db_;
+    const BodyLimits& limits = limits_;
     const std::string project = "/v1/projects/([^/]+)";
 
-    server_.Get("/v1/projects", guarded(gate_, [&db](const Request&, Response& res) {
+    server_.Get("/v1/projects",
+                guarded(gate_, {db, Role::viewer}, [&db](const Request&, Response& res) {
                     answer(res, 200, service::list_projects(db));
                 }));
     server_.Post("/v1/projects",
-                 guarded_body(gate_, [&db](const Request&, Response& res, nlohmann::json body) {
-                     answer(res, 201, service::create_project(db, body));
-                 }));
-    server_.Get(project, guarded(gate_, [&db](const Request& req, Response& res) {
+                 guarded_body(gate_, {db, Role::editor, &limits},
+                              [&db](const Request&, Response& res, nlohmann::json body) {
+                                  answer(res, 201, service::create_project(db, body));
+                              }));
+    server_.Get(project,
+                guarded(gate_, {db, Role::viewer}, [&db](const Request& req, Response& res) {
                     answer(res, 200, service::project_document(db, req.matches[1]));
                 }));
     RequestGate& gate = gate_;
     server_.Post(project + "/snapshots",
                  guarded_body<JsonDocument>(
-                     gate_, [&db, &gate](const Request& req, Response& res, JsonDocument body) {
+                     gate_, {db, Role::editor, &limits},
+                     [&db, &gate](const Request& req, Response& res, JsonDocument body) {
                          auto imported = service::import_snapshot(db, req.matches[1], body.root(),
                                                                   declared_length(req));
                          if (!imported.ok())
@@ -131,11 +163,12 @@ void EngineServer::install_routes() {
                          send_json(res, 201, std::move(imported.value().record));
                      }));
     server_.Post(project + "/runs",
-                 guarded_body(gate_, [&db](const Request& req, Response& res, nlohmann::json body) {
-                     answer(res, 201, service::run_analysis(db, req.matches[1], body));
-                 }));
+                 guarded_body(gate_, {db, Role::viewer, &limits},
+                              [&db](const Request& req, Response& res, nlohmann::json body) {
+                                  answer(res, 201, service::run_analysis(db, req.matches[1], body));
+                              }));
     server_.Get(project + "/runs/([^/]+)/artifact",
-                guarded(gate_, [&db](const Request& req, Response& res) {
+                guarded(gate_, {db, Role::viewer}, [&db](const Request& req, Response& res) {
                     auto artifact = service::run_artifact(db, req.matches[1], req.matches[2]);
                     if (!artifact.ok())
                         return send_failure(res, artifact.failure());

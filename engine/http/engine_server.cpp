@@ -1,9 +1,10 @@
-#include "engine_server.hpp"
+#include "http/engine_server.hpp"
 
-#include "body_limits.hpp"
-#include "json_response.hpp"
-#include "request_policy.hpp"
+#include "http/body_limits.hpp"
+#include "http/json_response.hpp"
+#include "http/request_policy.hpp"
 
+#include <algorithm>
 #include <sys/socket.h>
 
 namespace talvek::http {
@@ -41,20 +42,20 @@ bool answer_preflight(const Request& req, Response& res) {
     return true;
 }
 
-bool declared_length_too_large(const Request& req) {
+bool declared_length_too_large(const Request& req, std::size_t limit) {
     if (!req.has_header("Content-Length"))
         return false;
     const std::string text = req.get_header_value("Content-Length");
     if (text.empty() || text.size() > 19 ||
         text.find_first_not_of("0123456789") != std::string::npos)
         return true; // unparseable or absurd lengths are refused like oversized ones
-    return std::stoull(text) > body_limit_for(req.path);
+    return std::stoull(text) > limit;
 }
 
 } // namespace
 
-EngineServer::EngineServer(store::Database& db, std::string token)
-    : db_(db), token_(std::move(token)) {
+EngineServer::EngineServer(store::Database& db, std::string token, BodyLimits limits)
+    : db_(db), token_(std::move(token)), limits_(limits) {
     server_.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     server_.set_keep_alive_max_count(100000);
     // Small JSON answers otherwise wait on the peer's delayed acknowledgement (~40 ms each).
@@ -63,7 +64,7 @@ EngineServer::EngineServer(store::Database& db, std::string token)
         httplib::default_socket_options(sock);
         listen_socket_ = sock;
     });
-    server_.set_payload_max_length(kGraphImportLimit);
+    server_.set_payload_max_length(std::max(limits_.graph_import, limits_.other));
     server_.set_default_headers(
         {{"Cache-Control", "no-store"}, {"X-Content-Type-Options", "nosniff"}});
     install_policy();
@@ -90,11 +91,11 @@ void EngineServer::install_policy() {
             send_error(res, 401, "missing or wrong X-Talvek-Token");
             return HandlerResponse::Handled;
         }
-        if (declared_length_too_large(req)) {
+        const std::size_t limit = body_limit_for(limits_, req.path);
+        if (declared_length_too_large(req, limit)) {
             // The body stays unread; the connection cannot be reused after it.
             send_error(res, 413,
-                       "request body exceeds the limit of " +
-                           std::to_string(body_limit_for(req.path)) + " bytes");
+                       "request body exceeds the limit of " + std::to_string(limit) + " bytes");
             res.set_header("Connection", "close");
             return HandlerResponse::Handled;
         }

@@ -2,8 +2,9 @@
 // and a shutdown that lets requests in flight finish.
 #pragma once
 
-#include "database.hpp"
-#include "request_gate.hpp"
+#include "http/body_limits.hpp"
+#include "http/request_gate.hpp"
+#include "store/database.hpp"
 
 #include <httplib.h>
 #include <memory>
@@ -14,7 +15,7 @@ namespace talvek::http {
 
 class EngineServer {
   public:
-    EngineServer(store::Database& db, std::string token);
+    EngineServer(store::Database& db, std::string token, BodyLimits limits = {});
     ~EngineServer();
 
     // Binds an ephemeral loopback port and starts serving on a thread. Returns the port once
@@ -31,6 +32,7 @@ class EngineServer {
 
     store::Database& db_;
     const std::string token_;
+    const BodyLimits limits_;
     int port_ = 0;
     int listen_socket_ = -1; // recorded when the server creates it, to widen its backlog
     RequestGate gate_;

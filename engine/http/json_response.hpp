@@ -1,7 +1,7 @@
 // JSON answers, errors included: {"detail": text} or {"detail": [{"msg", "loc"}]}.
 #pragma once
 
-#include "outcome.hpp"
+#include "service/outcome.hpp"
 
 #include <httplib.h>
 #include <string>

@@ -1,4 +1,4 @@
-#include "run_request.hpp"
+#include "runs/run_request.hpp"
 
 namespace talvek::runs {
 namespace {

@@ -1,7 +1,7 @@
 // The envelope of a RunRequest: what must hold before a run is even recorded.
 #pragma once
 
-#include "graph_validation.hpp"
+#include "graph/graph_validation.hpp"
 
 #include <nlohmann/json.hpp>
 #include <optional>

@@ -2,8 +2,8 @@
 // the `detail` the client shows (a text, or a list of {msg, loc}).
 #pragma once
 
-#include "graph_validation.hpp"
-#include "result.hpp"
+#include "core/result.hpp"
+#include "graph/graph_validation.hpp"
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -32,6 +32,18 @@ inline Failure invalid(const std::vector<graph::Issue>& issues) {
 // A store fault is the engine's own problem: report it without internals.
 inline Failure internal(const Error&) {
     return Failure{500, "the project store could not complete the request"};
+}
+
+// A refusal the client can act on keeps its message; anything else is internal.
+inline Failure refusal(const Error& error) {
+    switch (error.code) {
+    case ErrorCode::not_found:
+        return failure(404, error.message);
+    case ErrorCode::conflict:
+        return failure(409, error.message);
+    default:
+        return internal(error);
+    }
 }
 
 template <typename T> class Outcome {

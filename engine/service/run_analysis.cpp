@@ -1,6 +1,6 @@
-#include "run_analysis.hpp"
+#include "service/run_analysis.hpp"
 
-#include "analysis.hpp"
+#include "analysis/analysis.hpp"
 
 namespace talvek::service {
 namespace {

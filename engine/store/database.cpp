@@ -1,6 +1,6 @@
-#include "database.hpp"
+#include "store/database.hpp"
 
-#include "migrations.hpp"
+#include "store/migrations.hpp"
 
 namespace talvek::store {
 
@@ -17,7 +17,7 @@ Result<std::unique_ptr<Connection>> Database::acquire_reader() {
     {
         std::lock_guard<std::mutex> lock(readers_mutex_);
         if (readers_closed_)
-            return Error{"store_closed", "the store is shut down"};
+            return Error{ErrorCode::store_closed, "the store is shut down"};
         if (!idle_readers_.empty()) {
             auto connection = std::move(idle_readers_.back());
             idle_readers_.pop_back();

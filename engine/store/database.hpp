@@ -2,7 +2,7 @@
 // readers run beside the writer), and a transaction helper for each.
 #pragma once
 
-#include "sqlite_connection.hpp"
+#include "store/sqlite_connection.hpp"
 
 #include <functional>
 #include <memory>
@@ -22,7 +22,7 @@ class Database {
     template <typename T> Result<T> write(const std::function<Result<T>(Connection&)>& work) {
         std::lock_guard<std::mutex> lock(writer_mutex_);
         if (closed_)
-            return Error{"store_closed", "the store is shut down"};
+            return Error{ErrorCode::store_closed, "the store is shut down"};
         if (auto begun = writer_.exec("BEGIN IMMEDIATE"); !begun)
             return begun.error();
         Result<T> result = work(writer_);
@@ -43,7 +43,7 @@ class Database {
         if (!lease)
             return lease.error();
         Connection& connection = *lease.value();
-        Result<T> result = Error{"store", "read not started"};
+        Result<T> result = Error{ErrorCode::store, "read not started"};
         if (auto begun = connection.exec("BEGIN"); !begun) {
             result = begun.error();
         } else {

@@ -1,4 +1,4 @@
-#include "sqlite_connection.hpp"
+#include "store/sqlite_connection.hpp"
 
 #include <utility>
 
@@ -69,7 +69,7 @@ Result<Connection> Connection::open(const std::string& path) {
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
         std::string message = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
-        return Error{"store_open", "cannot open database: " + message};
+        return Error{ErrorCode::store, "cannot open database: " + message};
     }
     Connection connection(db);
     sqlite3_busy_timeout(db, 5000);
@@ -102,13 +102,13 @@ Status Connection::exec(const std::string& sql) {
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
         std::string text = message ? message : "unknown error";
         sqlite3_free(message);
-        return Error{"store_exec", text};
+        return Error{ErrorCode::store, text};
     }
     return ok_status();
 }
 
 Error Connection::last_error(const std::string& what) const {
-    return Error{"store", what + ": " + sqlite3_errmsg(db_)};
+    return Error{ErrorCode::store, what + ": " + sqlite3_errmsg(db_)};
 }
 
 void Connection::close() {

@@ -1,7 +1,7 @@
 // Thin RAII wrappers over one SQLite connection and its prepared statements.
 #pragma once
 
-#include "result.hpp"
+#include "core/result.hpp"
 
 #include <cstdint>
 #include <sqlite3.h>

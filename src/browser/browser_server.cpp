@@ -89,7 +89,7 @@ void BrowserWindowServer::install_routes() {
         }
         Result<ServedDocument> served = serve_document(documents_, request.path);
         if (!served) {
-            response.status = served.error().code == "not_found" ? 404 : 500;
+            response.status = served.code() == ErrorCode::not_found ? 404 : 500;
             response.set_content(served.error().message, "text/plain; charset=utf-8");
             return;
         }
@@ -108,10 +108,11 @@ Status BrowserWindowServer::start(int port) {
     if (port == 0) {
         port_ = server_->bind_to_any_port("127.0.0.1");
         if (port_ <= 0)
-            return make_error("bind", "cannot listen on 127.0.0.1");
+            return make_error(ErrorCode::bind, "cannot listen on 127.0.0.1");
     } else {
         if (!server_->bind_to_port("127.0.0.1", port))
-            return make_error("bind", "cannot listen on 127.0.0.1:" + std::to_string(port));
+            return make_error(ErrorCode::bind,
+                              "cannot listen on 127.0.0.1:" + std::to_string(port));
         port_ = port;
     }
     Result<LaunchSession> session = LaunchSession::create(port_);

@@ -58,7 +58,7 @@ Result<std::string> decompress(const EmbeddedDocument& document) {
         BrotliDecoderDecompress(document.brotli_size, document.brotli, &decoded,
                                 reinterpret_cast<std::uint8_t*>(body.data()));
     if (result != BROTLI_DECODER_RESULT_SUCCESS || decoded != document.size)
-        return make_error("corrupt", std::string("cannot decompress ") + document.path);
+        return make_error(ErrorCode::corrupt, std::string("cannot decompress ") + document.path);
     return body;
 }
 
@@ -89,7 +89,7 @@ Result<ServedDocument> serve_document(const DocumentTable& table, std::string_vi
         }
         return served;
     }
-    return make_error("not_found", "no document for " + std::string(request_path));
+    return make_error(ErrorCode::not_found, "no document for " + std::string(request_path));
 }
 
 } // namespace talvek

@@ -1,6 +1,6 @@
 // Arbitrary bytes as a graph (and the same JSON as a run request): parsing may fail, but every
 // analysis must answer a parsed value without crashing, hanging or leaking.
-#include "analysis.hpp"
+#include "analysis/analysis.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Change impact: which claims lose or change their exact value when one piece of evidence is
 // invalidated or re-bounded, and which requests are refused.
-#include "analysis.hpp"
-#include "support.hpp"
+#include "analysis/analysis.hpp"
+#include "analysis/test/support.hpp"
 
 #include <gmpxx.h>
 #include <gtest/gtest.h>
@@ -166,7 +166,7 @@ TEST(ChangeImpact, RefusesChangesThatDoNotNameAValidSolutionChange) {
     for (const auto& [request, reason] : cases) {
         const auto artifact = simulate_change(graph, request);
         ASSERT_FALSE(artifact.ok()) << request.dump();
-        EXPECT_EQ(artifact.error().code, "invalid_change");
+        EXPECT_EQ(artifact.code(), ErrorCode::invalid_input);
         EXPECT_NE(artifact.error().message.find(reason), std::string::npos)
             << artifact.error().message << " / expected: " << reason;
     }
@@ -226,7 +226,7 @@ TEST(ChangeImpact, RefusesAnswersTooLargeToReport) {
     // digits.
     const auto artifact = simulate_change(claim_comb(20000, "1/2"), invalidate("G-0", "Sn-end"));
     ASSERT_FALSE(artifact.ok());
-    EXPECT_EQ(artifact.error().code, "impact_too_large");
+    EXPECT_EQ(artifact.code(), ErrorCode::limit_exceeded);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // Whatever JSON arrives as a graph or a request, every analysis answers without crashing and
 // with a report of the documented shape.
-#include "analysis.hpp"
-#include "generated_graph.hpp"
-#include "support.hpp"
+#include "analysis/analysis.hpp"
+#include "analysis/test/generated_graph.hpp"
+#include "analysis/test/support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ TEST(Robustness, MalformedGraphsGetAnswersNotCrashes) {
         if (impact.ok())
             EXPECT_TRUE((*impact)["payload"]["affected_claims"].is_array()) << text;
         else
-            EXPECT_EQ(impact.error().code, "invalid_change") << text;
+            EXPECT_EQ(impact.code(), ErrorCode::invalid_input) << text;
         EXPECT_EQ(xml_error(draw_argument_svg(graph)), "") << text;
 
         AuditInput input;
