@@ -3,6 +3,7 @@
 // edges and cycles included) and never throws.
 #pragma once
 
+#include "analysis/change_request.hpp"
 #include "core/result.hpp"
 
 #include <nlohmann/json.hpp>
@@ -18,13 +19,12 @@ inline constexpr const char* rule_graph_structure = "graph-structure/0.3.0";
 // and support cycles.
 nlohmann::json scan_gaps(const nlohmann::json& graph);
 
-// The capa-exact/1 ImpactArtifact of a simulate_change run request. Fails, with a message for
-// the user, with code invalid_input when the claim is not a goal, the evidence is not a
-// solution, the change type is unknown or the replacement interval is not a valid rational pair
-// with lower <= upper; with limit_exceeded when the exact answer would take more than tens of
-// millions of support steps or digits (pathological graphs only).
-Result<nlohmann::json> simulate_change(const nlohmann::json& graph,
-                                       const nlohmann::json& run_request);
+// The capa-exact/1 ImpactArtifact of a simulate_change run. Fails, with a message for the user,
+// with code invalid_input when the claim is not a goal, the evidence is not a solution or the
+// replacement interval is not a valid rational pair with lower <= upper; with limit_exceeded
+// when the exact answer would take more than tens of millions of support steps or digits
+// (pathological graphs only).
+Result<nlohmann::json> simulate_change(const nlohmann::json& graph, const ChangeRequest& request);
 
 struct AuditInput {
     nlohmann::json project;        // ProjectRecord

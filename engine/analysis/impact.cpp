@@ -193,10 +193,10 @@ Result<json> payload_of(const GraphIndex& index, const ProposedChange& change) {
 
 } // namespace
 
-Result<json> simulate_change(const json& graph, const json& run_request) {
+Result<json> simulate_change(const json& graph, const ChangeRequest& request) {
     try {
         const GraphIndex index = index_graph(graph);
-        auto change = read_change(index, run_request);
+        auto change = resolve_change(index, request);
         if (!change.ok())
             return Result<json>(change.error());
         auto payload = payload_of(index, *change);
