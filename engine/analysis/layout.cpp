@@ -1,4 +1,4 @@
-#include "layout.hpp"
+#include "analysis/layout.hpp"
 
 #include <algorithm>
 #include <limits>

@@ -2,7 +2,7 @@
 // above their support, rows centred on the widest one, context-like nodes beside their owner.
 #pragma once
 
-#include "graph_index.hpp"
+#include "analysis/graph_index.hpp"
 
 #include <vector>
 

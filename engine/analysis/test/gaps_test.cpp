@@ -1,7 +1,7 @@
 // Gap scan on the reference projects, the shared GSN arguments and small graphs that show each
 // kind of finding.
-#include "analysis.hpp"
-#include "support.hpp"
+#include "analysis/analysis.hpp"
+#include "analysis/test/support.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Card placement: the canvas's layered layout rules, including graphs the rules alone would not
 // finish (support cycles).
-#include "generated_graph.hpp"
-#include "graph_index.hpp"
-#include "layout.hpp"
-#include "support.hpp"
+#include "analysis/graph_index.hpp"
+#include "analysis/layout.hpp"
+#include "analysis/test/generated_graph.hpp"
+#include "analysis/test/support.hpp"
 
 #include <gtest/gtest.h>
 

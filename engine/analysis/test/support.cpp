@@ -1,4 +1,4 @@
-#include "support.hpp"
+#include "analysis/test/support.hpp"
 
 #include <expat.h>
 #include <fstream>

@@ -1,8 +1,8 @@
 // The argument drawing: well-formed SVG whatever the statements hold, every node drawn where the
 // layout puts it, gaps marked.
-#include "analysis.hpp"
-#include "support.hpp"
-#include "svg_text.hpp"
+#include "analysis/analysis.hpp"
+#include "analysis/svg_text.hpp"
+#include "analysis/test/support.hpp"
 
 #include <gtest/gtest.h>
 
