@@ -239,3 +239,14 @@ describe('computeGsnLayout on malformed records', () => {
     expect(result.rootClaims).toEqual(['G']);
   });
 });
+
+describe('getStudioVisualStatus', () => {
+  it.each([
+    [{ hasGap: true, status: 'PROVEN' }, 'GAP'],
+    [{ hasGap: false, status: 'PROVEN' }, 'PROVEN'],
+    [{ hasGap: false, status: 'UNKNOWN' }, 'UNKNOWN'],
+    [{ hasGap: false, status: 'VIOLATED' }, 'VIOLATED'],
+  ])('%o shows %s', (data, expected) => {
+    expect(getStudioVisualStatus(data)).toBe(expected);
+  });
+});

@@ -70,6 +70,13 @@ export function GsnCanvas(props: GsnCanvasProps) {
   );
 }
 
+function afterFrames(count: number): Promise<void> {
+  return new Promise((resolve) => {
+    const step = (left: number) => (left === 0 ? resolve() : requestAnimationFrame(() => step(left - 1)));
+    step(count);
+  });
+}
+
 function miniMapColour(node: Node): string {
   return minimapColour(getStudioVisualStatus((node as unknown as LayoutNode).data));
 }
@@ -157,6 +164,14 @@ function GsnCanvasView(props: GsnCanvasProps) {
     if (props.outlineFocusId !== null) focusOnRef.current(props.outlineFocusId, OUTLINE_FOCUS_ZOOM, OUTLINE_FOCUS_MS);
   }, [props.outlineFocusId]);
 
+  // Export needs every card in the page, so culling pauses while it draws.
+  const [drawAll, setDrawAll] = useState(false);
+  const prepareWholeArgument = useCallback(async () => {
+    setDrawAll(true);
+    await afterFrames(2);
+    return { bounds: flow.getNodesBounds(flow.getNodes()), done: () => setDrawAll(false) };
+  }, [flow]);
+
   const focusFromSearch = useCallback((node: LayoutNode) => focusOn(node.id, SEARCH_FOCUS_ZOOM, SEARCH_FOCUS_MS), [focusOn]);
   const { onNodeClick: reportNodeClick } = props;
   const onNodeClick = useCallback((_: unknown, node: Node) => reportNodeClick(node as unknown as LayoutNode), [reportNodeClick]);
@@ -185,14 +200,19 @@ function GsnCanvasView(props: GsnCanvasProps) {
         minZoom={MIN_ZOOM}
         maxZoom={MAX_ZOOM}
         nodesConnectable={false}
-        onlyRenderVisibleElements={nodes.length > CULLING_THRESHOLD}
+        onlyRenderVisibleElements={nodes.length > CULLING_THRESHOLD && !drawAll}
         forceColorMode="dark"
       >
         <Background variant={BackgroundVariant.Dots} gap={24} size={1.5} color="#1E293B" />
         <Controls position="bottom-left" showInteractive={false} />
         {showGraph && (
           <Panel position="bottom-left" className="canvas-export-panel">
-            <CanvasExportMenu graphId={graphId} canvasRoot={() => rootRef.current} onExportNotification={props.onExportNotification} />
+            <CanvasExportMenu
+              graphId={graphId}
+              canvasRoot={() => rootRef.current}
+              prepareWholeArgument={prepareWholeArgument}
+              onExportNotification={props.onExportNotification}
+            />
           </Panel>
         )}
         <MiniMap position="bottom-right" nodeColor={miniMapColour} maskColor={MINIMAP_MASK} style={MINIMAP_STYLE} pannable zoomable />
