@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Sustained GET /v1/projects against the real engine: wrk with 50 connections on the second
-# core; the engine is free to use every core, as it is on a user's machine. Prints wrk's own
-# report (requests/s, latency percentiles).
+# Sustained GET /v1/projects against the real engine, with the headers the web view sends: wrk
+# with 50 connections on the second core; the engine is free to use every core, as it is on a
+# user's machine. Prints wrk's own report (requests/s, latency percentiles).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-engine="$root/build/bin/talvek-engine"
+# TALVEK_BENCH_ENGINE measures another build (before/after) in the same conditions.
+engine="${TALVEK_BENCH_ENGINE:-$root/build/bin/talvek-engine}"
 seconds="${WRK_SECONDS:-10}"
 command -v wrk >/dev/null || { echo "wrk is not installed (scripts/install-deps.sh)"; exit 1; }
 [ -x "$engine" ] || { echo "build the engine first (make build)"; exit 1; }
@@ -36,6 +37,12 @@ for title in Pump AEB OpenPilot Autoware FlyByWire; do
   exec 4>&-
 done
 
-echo "GET /v1/projects, 50 connections, ${seconds}s (engine pid $engine_pid)"
+# The headers the web view sends with every engine call.
+echo "GET /v1/projects with the web view's headers, 50 connections, ${seconds}s (engine pid $engine_pid)"
 "${pin_wrk[@]}" wrk -t2 -c50 -d"${seconds}s" --latency \
-  -H "X-Talvek-Token: $token" -H "Host: 127.0.0.1:$port" "http://127.0.0.1:$port/v1/projects"
+  -H "X-Talvek-Token: $token" -H "Host: 127.0.0.1:$port" \
+  -H "X-Talvek-User-Id: usr_engineer" -H "Origin: talvek://app" \
+  -H "Accept: application/json" -H "Accept-Encoding: gzip, deflate, br" \
+  -H "Accept-Language: en-US" \
+  -H "User-Agent: Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko)" \
+  "http://127.0.0.1:$port/v1/projects"

@@ -102,7 +102,7 @@ int main(int, char** argv) {
     (*db)->checkpoint_and_close();
     std::fflush(stdout);
     std::fflush(stderr);
-    // Idle keep-alive connections would hold the worker pool for seconds; everything that
-    // matters is on disk now, so leave without joining them.
+    // Everything that matters is on disk; the input and signal watchers still block, so leave
+    // without running exit handlers under them.
     std::_Exit(0);
 }

@@ -8,7 +8,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 packages=(
   build-essential cmake pkg-config make
   libwebkit2gtk-4.1-dev xvfb xauth emscripten
-  libcpp-httplib-dev nlohmann-json3-dev libyaml-cpp-dev
+  libboost-dev libcpp-httplib-dev nlohmann-json3-dev libyaml-cpp-dev
   libzip-dev zipcmp zipmerge ziptool
   libz3-dev libsqlite3-dev libexpat1-dev libssl-dev libgmp-dev libbrotli-dev
   libgtest-dev libbenchmark-dev

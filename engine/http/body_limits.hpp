@@ -1,23 +1,12 @@
-// Request body limits and a reader that enforces them while the bytes arrive.
+// How many body bytes each kind of request may carry; the server refuses more before reading.
 #pragma once
 
-#include "result.hpp"
-
-#include <httplib.h>
-#include <string>
+#include <cstddef>
 
 namespace talvek::http {
 
 inline constexpr std::size_t kGraphImportLimit = 64u * 1024u * 1024u; // snapshot imports
 inline constexpr std::size_t kDefaultBodyLimit = 1u * 1024u * 1024u;  // every other body
-
-// The limit of a request path; used both before reading (declared Content-Length) and while
-// reading (chunked bodies declare nothing).
-std::size_t body_limit_for(const std::string& path);
-
-// Reads the body, stopping with code "too_large" as soon as it passes `limit`. A declared
-// length (already checked against the limit) sizes the buffer once.
-Result<std::string> read_limited_body(const httplib::ContentReader& reader, std::size_t limit,
-                                      std::size_t declared_length = 0);
+inline constexpr std::size_t kNoBody = 0;                             // reads
 
 } // namespace talvek::http

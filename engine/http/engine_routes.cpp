@@ -8,36 +8,14 @@
 #include "run_service.hpp"
 #include "snapshot_records.hpp"
 
-#include <cstdlib>
 #include <memory>
 #include <thread>
 
 namespace talvek::http {
 namespace {
 
-using httplib::ContentReader;
-using httplib::Request;
-using httplib::Response;
-
-// Pre-routing has refused lengths that are not plain decimals or exceed the limit.
-std::size_t declared_length(const Request& req) {
-    const std::string text = req.get_header_value("Content-Length");
-    return text.empty() ? 0 : static_cast<std::size_t>(std::strtoull(text.c_str(), nullptr, 10));
-}
-
-// Every handler runs inside a gate pass and never lets an exception reach the server.
-template <typename Handler> auto guarded(RequestGate& gate, Handler handler) {
-    return [&gate, handler](const Request& req, Response& res) {
-        RequestGate::Pass pass(gate);
-        if (!pass.admitted())
-            return send_error(res, 503, default_detail(503));
-        try {
-            handler(req, res);
-        } catch (...) {
-            send_error(res, 500, default_detail(500));
-        }
-    };
-}
+using net::Request;
+using net::Response;
 
 template <typename Body> Result<Body> parse_body(std::string_view text);
 
@@ -50,32 +28,17 @@ template <> Result<JsonDocument> parse_body(std::string_view text) {
 }
 
 // The handler gets the body parsed as `Body`: nlohmann::json, or a JsonDocument where a large
-// body is only read.
-template <typename Body = nlohmann::json, typename Handler>
-auto guarded_body(RequestGate& gate, Handler handler) {
-    return [&gate, handler](const Request& req, Response& res, const ContentReader& reader) {
-        RequestGate::Pass pass(gate);
-        if (!pass.admitted())
-            return send_error(res, 503, default_detail(503));
-        try {
-            auto body = read_limited_body(reader, body_limit_for(req.path), declared_length(req));
-            if (!body) {
-                const bool too_large = body.error().code == "too_large";
-                if (too_large)
-                    res.set_header("Connection", "close");
-                return send_error(res, too_large ? 413 : 400, body.error().message);
-            }
-            auto parsed = parse_body<Body>(*body);
-            if (!parsed) {
-                return send_failure(res, service::invalid({{parsed.error().message,
-                                                            nlohmann::json::array({"body"})}}));
-            }
-            body->clear();
-            body->shrink_to_fit();
-            handler(req, res, std::move(*parsed));
-        } catch (...) {
-            send_error(res, 500, default_detail(500));
+// body is only read. The raw text is released before the handler runs.
+template <typename Body = nlohmann::json, typename Handler> auto with_body(Handler handler) {
+    return [handler](Request& req, Response& res) {
+        auto parsed = parse_body<Body>(req.body);
+        if (!parsed) {
+            return send_failure(
+                res, service::invalid({{parsed.error().message, nlohmann::json::array({"body"})}}));
         }
+        const std::size_t body_size = req.body.size();
+        std::string().swap(req.body);
+        handler(req, res, std::move(*parsed), body_size);
     };
 }
 
@@ -107,35 +70,35 @@ void answer(Response& res, int status, service::Outcome<std::string>&& outcome) 
 
 void EngineServer::install_routes() {
     store::Database& db = db_;
+    RequestGate& gate = gate_;
     const std::string project = "/v1/projects/([^/]+)";
 
-    server_.Get("/v1/projects", guarded(gate_, [&db](const Request&, Response& res) {
-                    answer(res, 200, service::list_projects(db));
+    routes_.add("GET", "/v1/projects", kNoBody, [&db](const Request&, Response& res) {
+        answer(res, 200, service::list_projects(db));
+    });
+    routes_.add("POST", "/v1/projects", kDefaultBodyLimit,
+                with_body([&db](const Request&, Response& res, nlohmann::json body, std::size_t) {
+                    answer(res, 201, service::create_project(db, body));
                 }));
-    server_.Post("/v1/projects",
-                 guarded_body(gate_, [&db](const Request&, Response& res, nlohmann::json body) {
-                     answer(res, 201, service::create_project(db, body));
-                 }));
-    server_.Get(project, guarded(gate_, [&db](const Request& req, Response& res) {
-                    answer(res, 200, service::project_document(db, req.matches[1]));
+    routes_.add("GET", project, kNoBody, [&db](const Request& req, Response& res) {
+        answer(res, 200, service::project_document(db, req.matches[1]));
+    });
+    routes_.add("POST", project + "/snapshots", kGraphImportLimit,
+                with_body<JsonDocument>([&db, &gate](const Request& req, Response& res,
+                                                     JsonDocument body, std::size_t size) {
+                    auto imported = service::import_snapshot(db, req.matches[1], body.root(), size);
+                    if (!imported.ok())
+                        return send_failure(res, imported.failure());
+                    prepare_runs_on(gate, db, req.matches[1], imported.value().snapshot_id);
+                    send_json(res, 201, std::move(imported.value().record));
                 }));
-    RequestGate& gate = gate_;
-    server_.Post(project + "/snapshots",
-                 guarded_body<JsonDocument>(
-                     gate_, [&db, &gate](const Request& req, Response& res, JsonDocument body) {
-                         auto imported = service::import_snapshot(db, req.matches[1], body.root(),
-                                                                  declared_length(req));
-                         if (!imported.ok())
-                             return send_failure(res, imported.failure());
-                         prepare_runs_on(gate, db, req.matches[1], imported.value().snapshot_id);
-                         send_json(res, 201, std::move(imported.value().record));
-                     }));
-    server_.Post(project + "/runs",
-                 guarded_body(gate_, [&db](const Request& req, Response& res, nlohmann::json body) {
-                     answer(res, 201, service::run_analysis(db, req.matches[1], body));
-                 }));
-    server_.Get(project + "/runs/([^/]+)/artifact",
-                guarded(gate_, [&db](const Request& req, Response& res) {
+    routes_.add(
+        "POST", project + "/runs", kDefaultBodyLimit,
+        with_body([&db](const Request& req, Response& res, nlohmann::json body, std::size_t) {
+            answer(res, 201, service::run_analysis(db, req.matches[1], body));
+        }));
+    routes_.add("GET", project + "/runs/([^/]+)/artifact", kNoBody,
+                [&db](const Request& req, Response& res) {
                     auto artifact = service::run_artifact(db, req.matches[1], req.matches[2]);
                     if (!artifact.ok())
                         return send_failure(res, artifact.failure());
@@ -144,8 +107,8 @@ void EngineServer::install_routes() {
                         service::artifact_file_name(req.matches[2], found.media_type);
                     res.set_header("Content-Disposition", "attachment; filename=\"" + name + "\"");
                     res.status = 200;
-                    res.set_content(found.content, found.media_type);
-                }));
+                    res.set_body(std::move(found.content), found.media_type);
+                });
 }
 
 } // namespace talvek::http

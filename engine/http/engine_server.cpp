@@ -4,132 +4,124 @@
 #include "json_response.hpp"
 #include "request_policy.hpp"
 
-#include <sys/socket.h>
-
 namespace talvek::http {
 namespace {
 
-using httplib::Request;
-using httplib::Response;
-using HandlerResponse = httplib::Server::HandlerResponse;
+// Handlers only: sockets are served on the server's own I/O threads, so a slow or idle
+// client never holds one of these. Enough for concurrent imports beside quick reads.
+constexpr std::size_t kWorkerThreads = 16;
 
-// Enough workers for every keep-alive connection of a busy client to be served at once.
-constexpr std::size_t kWorkerThreads = 64;
+net::ServerLimits engine_limits() {
+    net::ServerLimits limits;
+    limits.io_threads = 2;
+    limits.worker_threads = kWorkerThreads;
+    return limits;
+}
 
-void add_cors_headers(const Request& req, Response& res) {
-    const std::string origin = req.get_header_value("Origin");
+void add_common_headers(const net::Request& req, net::Response& res) {
+    res.set_header("Cache-Control", "no-store");
+    res.set_header("X-Content-Type-Options", "nosniff");
+    const std::string_view origin = req.header("Origin");
     if (origin.empty() || !origin_allowed(origin))
         return;
-    res.set_header("Access-Control-Allow-Origin", origin);
+    res.set_header("Access-Control-Allow-Origin", std::string(origin));
     res.set_header("Vary", "Origin");
     res.set_header("Access-Control-Expose-Headers", "Content-Disposition, X-CP-Digest");
 }
 
-bool answer_preflight(const Request& req, Response& res) {
-    if (req.method != "OPTIONS")
-        return false;
-    const std::string origin = req.get_header_value("Origin");
+net::Response preflight_answer(const net::Request& req) {
+    net::Response res;
+    add_common_headers(req, res);
+    const std::string_view origin = req.header("Origin");
     if (origin.empty() || !origin_allowed(origin)) {
         send_error(res, 403, "origin not allowed");
-        return true;
+        return res;
     }
     res.status = 204;
     res.set_header("Access-Control-Allow-Methods", "GET, POST, OPTIONS");
     res.set_header("Access-Control-Allow-Headers",
                    "Content-Type, X-Talvek-Token, X-Talvek-User-Id");
     res.set_header("Access-Control-Max-Age", "600");
-    return true;
+    return res;
 }
 
-bool declared_length_too_large(const Request& req) {
-    if (!req.has_header("Content-Length"))
-        return false;
-    const std::string text = req.get_header_value("Content-Length");
-    if (text.empty() || text.size() > 19 ||
-        text.find_first_not_of("0123456789") != std::string::npos)
-        return true; // unparseable or absurd lengths are refused like oversized ones
-    return std::stoull(text) > body_limit_for(req.path);
+net::Response refusal(const net::Request& req, int status, const std::string& detail) {
+    net::Response res;
+    add_common_headers(req, res);
+    send_error(res, status, detail);
+    return res;
+}
+
+net::Response framing_error(int status) {
+    net::Response res;
+    res.set_header("Cache-Control", "no-store");
+    res.set_header("X-Content-Type-Options", "nosniff");
+    send_error(res, status, default_detail(status));
+    return res;
 }
 
 } // namespace
 
 EngineServer::EngineServer(store::Database& db, std::string token)
     : db_(db), token_(std::move(token)) {
-    server_.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
-    server_.set_keep_alive_max_count(100000);
-    // Small JSON answers otherwise wait on the peer's delayed acknowledgement (~40 ms each).
-    server_.set_tcp_nodelay(true);
-    server_.set_socket_options([this](socket_t sock) {
-        httplib::default_socket_options(sock);
-        listen_socket_ = sock;
-    });
-    server_.set_payload_max_length(kGraphImportLimit);
-    server_.set_default_headers(
-        {{"Cache-Control", "no-store"}, {"X-Content-Type-Options", "nosniff"}});
-    install_policy();
     install_routes();
+    server_ = std::make_unique<net::HttpServer>(
+        engine_limits(),
+        net::ServerHandlers{[this](const net::Request& head) { return check_head(head); },
+                            [this](net::Request& req, net::Response& res) { handle(req, res); },
+                            framing_error});
 }
 
 EngineServer::~EngineServer() {
-    if (listener_.joinable())
-        listener_.detach();
+    stop(std::chrono::milliseconds(0));
 }
 
-void EngineServer::install_policy() {
-    server_.set_pre_routing_handler([this](const Request& req, Response& res) {
-        if (!host_allowed(req.get_header_value("Host"), port_)) {
-            send_error(res, 403,
-                       "Host header must name 127.0.0.1 or localhost with the engine's port");
-            return HandlerResponse::Handled;
-        }
-        add_cors_headers(req, res);
-        if (answer_preflight(req, res))
-            return HandlerResponse::Handled;
-        if (req.path.rfind("/v1/", 0) == 0 &&
-            !token_matches(req.get_header_value("X-Talvek-Token"), token_)) {
-            send_error(res, 401, "missing or wrong X-Talvek-Token");
-            return HandlerResponse::Handled;
-        }
-        if (declared_length_too_large(req)) {
-            // The body stays unread; the connection cannot be reused after it.
-            send_error(res, 413,
-                       "request body exceeds the limit of " +
-                           std::to_string(body_limit_for(req.path)) + " bytes");
-            res.set_header("Connection", "close");
-            return HandlerResponse::Handled;
-        }
-        return HandlerResponse::Unhandled;
-    });
-    server_.set_error_handler(
-        httplib::Server::HandlerWithResponse([](const Request&, Response& res) {
-            if (!res.body.empty())
-                return HandlerResponse::Unhandled;
-            send_error(res, res.status, default_detail(res.status));
-            return HandlerResponse::Handled;
-        }));
-    server_.set_exception_handler([](const Request&, Response& res, std::exception_ptr) {
+// Everything that decides whether a request may be served is in its head, so a refused
+// request never gets a body byte read.
+net::HeadVerdict EngineServer::check_head(const net::Request& head) const {
+    if (!host_allowed(head.header("Host"), port_.load()))
+        return net::HeadVerdict::refuse(refusal(
+            head, 403, "Host header must name 127.0.0.1 or localhost with the engine's port"));
+    if (head.method == "OPTIONS")
+        return net::HeadVerdict::refuse(preflight_answer(head));
+    if (head.path.rfind("/v1/", 0) == 0 && !token_matches(head.header("X-Talvek-Token"), token_))
+        return net::HeadVerdict::refuse(refusal(head, 401, "missing or wrong X-Talvek-Token"));
+    const net::Router::Route* route = routes_.find(head.method, head.path);
+    return net::HeadVerdict::read_body(route ? route->body_limit : kNoBody);
+}
+
+void EngineServer::handle(net::Request& req, net::Response& res) const {
+    add_common_headers(req, res);
+    const net::Router::Route* route = routes_.find(req.method, req.path, &req.matches);
+    if (route == nullptr)
+        return send_error(res, 404, default_detail(404));
+    RequestGate::Pass pass(gate_);
+    if (!pass.admitted())
+        return send_error(res, 503, default_detail(503));
+    try {
+        route->handler(req, res);
+    } catch (...) {
         send_error(res, 500, default_detail(500));
-    });
+    }
 }
 
 int EngineServer::start() {
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    if (port_ <= 0)
+    std::string error;
+    const int port = server_->bind(0, error);
+    if (port <= 0)
         return 0;
-    // The library listens with a backlog of 5; a burst of connections beyond it overflows into
-    // SYN cookies and some clients lose their answer. Listening again only resizes the queue.
-    if (listen_socket_ >= 0)
-        ::listen(listen_socket_, SOMAXCONN);
-    listener_ = std::thread([this] { server_.listen_after_bind(); });
-    for (int i = 0; i < 5000 && !server_.is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    return server_.is_running() ? port_ : 0;
+    port_.store(port); // the Host check needs it before the first request
+    server_->serve();
+    return port;
 }
 
 void EngineServer::stop(std::chrono::milliseconds limit) {
     gate_.close();
-    server_.stop();
+    const auto started = std::chrono::steady_clock::now();
     gate_.drain(limit);
+    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started);
+    server_->stop(std::max(std::chrono::milliseconds(0), limit - spent));
 }
 
 } // namespace talvek::http

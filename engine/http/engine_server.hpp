@@ -1,41 +1,43 @@
-// The engine's HTTP server on 127.0.0.1: policy checks before routing, one JSON error handler,
-// and a shutdown that lets requests in flight finish.
+// The engine's HTTP server on 127.0.0.1: Host, origin and token checked from the head before
+// any body byte is read, one table of routes, one JSON error handler, and a shutdown that lets
+// requests in flight finish.
 #pragma once
 
 #include "database.hpp"
+#include "net/http_server.hpp"
+#include "net/router.hpp"
 #include "request_gate.hpp"
 
-#include <httplib.h>
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace talvek::http {
 
 class EngineServer {
   public:
     EngineServer(store::Database& db, std::string token);
-    ~EngineServer();
+    ~EngineServer(); // stop() with no grace period
 
-    // Binds an ephemeral loopback port and starts serving on a thread. Returns the port once
-    // the server accepts connections, or 0 on failure.
+    // Binds an ephemeral loopback port and starts serving. Returns the port, or 0 on failure.
     int start();
 
-    // Stops accepting, waits up to `limit` for requests in flight, and leaves the store to the
-    // caller. Idle keep-alive connections are not waited for.
+    // Stops accepting, waits up to `limit` for requests in flight, joins the server's threads
+    // and leaves the store to the caller.
     void stop(std::chrono::milliseconds limit);
 
   private:
-    void install_policy();
     void install_routes();
+    net::HeadVerdict check_head(const net::Request& head) const;
+    void handle(net::Request& request, net::Response& response) const;
 
     store::Database& db_;
     const std::string token_;
-    int port_ = 0;
-    int listen_socket_ = -1; // recorded when the server creates it, to widen its backlog
-    RequestGate gate_;
-    httplib::Server server_;
-    std::thread listener_;
+    std::atomic<int> port_{0};
+    mutable RequestGate gate_; // admits requests; closed at shutdown
+    net::Router routes_;
+    std::unique_ptr<net::HttpServer> server_;
 };
 
 } // namespace talvek::http

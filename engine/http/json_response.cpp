@@ -2,21 +2,19 @@
 
 namespace talvek::http {
 
-void send_json(httplib::Response& res, int status, std::string body) {
+void send_json(net::Response& res, int status, std::string body) {
     res.status = status;
-    // What set_content does, but moving: a snapshot answer can be tens of megabytes.
-    res.headers.erase("Content-Type");
-    res.set_header("Content-Type", "application/json");
-    res.body = std::move(body);
+    // Moved, not copied: a snapshot answer can be tens of megabytes.
+    res.set_body(std::move(body), "application/json");
 }
 
-void send_failure(httplib::Response& res, const service::Failure& failure) {
+void send_failure(net::Response& res, const service::Failure& failure) {
     send_json(res, failure.status,
               nlohmann::json{{"detail", failure.detail}}.dump(
                   -1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
-void send_error(httplib::Response& res, int status, const std::string& detail) {
+void send_error(net::Response& res, int status, const std::string& detail) {
     send_failure(res, service::Failure{status, detail});
 }
 
@@ -36,6 +34,8 @@ std::string default_detail(int status) {
         return "request body exceeds the size limit";
     case 414:
         return "request line too long";
+    case 431:
+        return "request head too large";
     case 503:
         return "the engine is shutting down";
     default:

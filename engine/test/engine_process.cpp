@@ -14,8 +14,10 @@
 
 namespace talvek::test {
 
+// TALVEK_TEST_ENGINE runs the same tests against another build of the engine.
 std::string engine_binary() {
-    return TALVEK_ENGINE_BINARY;
+    const char* other = std::getenv("TALVEK_TEST_ENGINE");
+    return other != nullptr && *other != '\0' ? other : TALVEK_ENGINE_BINARY;
 }
 
 std::string random_token() {

@@ -1,15 +1,15 @@
 #include "browser/browser_server.hpp"
 
 #include "bridge/command_bridge.hpp"
-#include "documents/document_server.hpp"
+#include "net/http_server.hpp"
 
 #include <cctype>
-#include <httplib.h>
 
 namespace talvek {
 namespace {
 
 constexpr const char* kJson = "application/json";
+constexpr std::size_t kInvokeBodyLimit = 1u << 20; // a bridge command is a few hundred bytes
 constexpr const char* kFetchTransport = R"JS((request) =>
     fetch("/__host/invoke", {
       method: "POST",
@@ -29,105 +29,121 @@ std::string same_site_location(const std::string& path) {
     return plain ? path : "/desktop/";
 }
 
-void refuse(httplib::Response& response, const std::string& why) {
+net::Response refusal(const std::string& why) {
+    net::Response response;
     response.status = 403;
-    response.set_content(R"({"ok":false,"error":")" + why + "\"}", kJson);
+    response.set_body(R"({"ok":false,"error":")" + why + "\"}", kJson);
+    return response;
+}
+
+net::Response plain_text(int status, std::string text) {
+    net::Response response;
+    response.status = status;
+    response.set_body(std::move(text), "text/plain; charset=utf-8");
+    return response;
+}
+
+net::Response framing_error(int status) {
+    return plain_text(status, "request refused (" + std::to_string(status) + ")\n");
+}
+
+net::ServerLimits browser_limits() {
+    net::ServerLimits limits;
+    limits.io_threads = 1;
+    limits.worker_threads = 4;
+    return limits;
 }
 
 } // namespace
 
-std::string with_bridge_script(const std::string& html) {
-    const std::string tag = std::string("<script src=\"") + kBridgeScriptPath + "\"></script>";
-    std::size_t head = html.find("<head");
-    if (head != std::string::npos) {
-        std::size_t end = html.find('>', head);
-        if (end != std::string::npos)
-            return html.substr(0, end + 1) + tag + html.substr(end + 1);
-    }
-    return tag + html;
-}
-
 BrowserWindowServer::BrowserWindowServer(const DocumentTable& documents,
                                          const ConnectionSource& engine)
-    : documents_(documents), engine_(engine), server_(std::make_unique<httplib::Server>()) {}
+    : engine_(engine), documents_(documents) {}
 
 BrowserWindowServer::~BrowserWindowServer() {
     stop();
 }
 
-void BrowserWindowServer::install_routes() {
-    server_->Get(kBridgeScriptPath, [](const httplib::Request&, httplib::Response& response) {
-        response.set_content(bridge_script(kFetchTransport), "text/javascript; charset=utf-8");
-    });
+// The bridge is refused on its head alone: without the right Host and cookie not one byte of
+// its body is read.
+net::HeadVerdict BrowserWindowServer::check_head(const net::Request& head) const {
+    if (head.path != kInvokePath)
+        return net::HeadVerdict::read_body(0);
+    if (!session_->host_allowed(head.header("Host")))
+        return net::HeadVerdict::refuse(refusal("host not allowed"));
+    if (!session_->cookie_allowed(head.header("Cookie")))
+        return net::HeadVerdict::refuse(
+            refusal("no launch session; open the URL printed by talvek-studio"));
+    return net::HeadVerdict::read_body(kInvokeBodyLimit);
+}
 
-    server_->Post(
-        kInvokePath, [this](const httplib::Request& request, httplib::Response& response) {
-            if (!session_->host_allowed(request.get_header_value("Host")))
-                return refuse(response, "host not allowed");
-            if (!session_->cookie_allowed(request.get_header_value("Cookie")))
-                return refuse(response, "no launch session; open the URL printed by talvek-studio");
-            response.set_content(dispatch_command(request.body, engine_, nullptr), kJson);
-        });
+void BrowserWindowServer::handle(net::Request& request, net::Response& response) {
+    if (request.method == "POST" && request.path == kInvokePath)
+        return response.set_body(dispatch_command(request.body, engine_, nullptr), kJson);
+    if (request.method != "GET") {
+        response = plain_text(405, "method not allowed\n");
+        return;
+    }
+    if (request.path == kBridgeScriptPath)
+        return response.set_body(bridge_script(kFetchTransport), "text/javascript; charset=utf-8");
+    answer_document(request, response);
+}
 
-    server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
-        if (request.has_param("launch_key")) {
-            std::optional<std::string> cookie =
-                session_->redeem(request.get_param_value("launch_key"));
-            if (!cookie) {
-                response.status = 403;
-                response.set_content("This launch link was already used or is not valid. "
-                                     "Start talvek-studio --browser again for a new one.\n",
-                                     "text/plain; charset=utf-8");
-                return;
-            }
-            // Drop the key from the address bar and history.
-            response.status = 303;
-            response.set_header("Set-Cookie", *cookie);
-            response.set_header("Location", same_site_location(request.path));
-            response.set_header("Cache-Control", "no-store");
+void BrowserWindowServer::answer_document(const net::Request& request, net::Response& response) {
+    std::string key;
+    if (request.query_value("launch_key", key)) {
+        std::optional<std::string> cookie = session_->redeem(key);
+        if (!cookie) {
+            response = plain_text(403, "This launch link was already used or is not valid. "
+                                       "Start talvek-studio --browser again for a new one.\n");
             return;
         }
-        Result<ServedDocument> served = serve_document(documents_, request.path);
-        if (!served) {
-            response.status = served.error().code == "not_found" ? 404 : 500;
-            response.set_content(served.error().message, "text/plain; charset=utf-8");
-            return;
-        }
-        ServedDocument& document = served.value();
-        if (document.content_security_policy) {
-            response.set_header("Content-Security-Policy", *document.content_security_policy);
-            response.set_header("Cache-Control", "no-store");
-            response.set_content(with_bridge_script(document.body), document.media_type.c_str());
-        } else {
-            response.set_content(std::move(document.body), document.media_type.c_str());
-        }
-    });
+        // Drop the key from the address bar and history.
+        response.status = 303;
+        response.set_header("Set-Cookie", *cookie);
+        response.set_header("Location", same_site_location(request.path));
+        response.set_header("Cache-Control", "no-store");
+        return;
+    }
+    Result<DocumentAnswer> found =
+        documents_.answer(request.path, accepts_brotli(request.header("Accept-Encoding")));
+    if (!found) {
+        response = plain_text(found.error().code == "not_found" ? 404 : 500, found.error().message);
+        return;
+    }
+    DocumentAnswer& document = found.value();
+    if (document.content_security_policy) {
+        response.set_header("Content-Security-Policy", *document.content_security_policy);
+        response.set_header("Cache-Control", "no-store");
+    }
+    if (document.brotli)
+        response.set_header("Content-Encoding", "br");
+    response.set_header("Vary", "Accept-Encoding");
+    response.set_body(std::string(document.body), document.media_type);
 }
 
 Status BrowserWindowServer::start(int port) {
-    if (port == 0) {
-        port_ = server_->bind_to_any_port("127.0.0.1");
-        if (port_ <= 0)
-            return make_error("bind", "cannot listen on 127.0.0.1");
-    } else {
-        if (!server_->bind_to_port("127.0.0.1", port))
-            return make_error("bind", "cannot listen on 127.0.0.1:" + std::to_string(port));
-        port_ = port;
-    }
+    server_ = std::make_unique<net::HttpServer>(
+        browser_limits(),
+        net::ServerHandlers{[this](const net::Request& head) { return check_head(head); },
+                            [this](net::Request& req, net::Response& res) { handle(req, res); },
+                            framing_error});
+    std::string error;
+    port_ = server_->bind(port, error);
+    if (port_ <= 0)
+        return make_error("bind", error);
+    // The session names the bound port, and exists before the first request is read.
     Result<LaunchSession> session = LaunchSession::create(port_);
     if (!session)
         return session.error();
     session_ = std::make_unique<LaunchSession>(std::move(session.value()));
-    install_routes();
-    listener_ = std::thread([this] { server_->listen_after_bind(); });
+    server_->serve();
     return ok_status();
 }
 
 void BrowserWindowServer::stop() {
     if (server_)
-        server_->stop();
-    if (listener_.joinable())
-        listener_.join();
+        server_->stop(std::chrono::milliseconds(500));
 }
 
 std::string BrowserWindowServer::launch_url() const {

@@ -2,6 +2,7 @@
 // policy, with the command bridge at POST /__host/invoke behind the launch session.
 #pragma once
 
+#include "browser/document_answers.hpp"
 #include "browser/launch_session.hpp"
 #include "core/result.hpp"
 #include "documents/document_table.hpp"
@@ -9,19 +10,18 @@
 
 #include <memory>
 #include <string>
-#include <thread>
 
-namespace httplib {
-class Server;
-}
+namespace talvek::net {
+class HttpServer;
+struct Request;
+struct Response;
+struct HeadVerdict;
+} // namespace talvek::net
 
 namespace talvek {
 
 inline constexpr const char* kBridgeScriptPath = "/__host/bridge.js";
 inline constexpr const char* kInvokePath = "/__host/invoke";
-
-// The HTML page with the bridge script loaded before anything else on it.
-std::string with_bridge_script(const std::string& html);
 
 class BrowserWindowServer {
   public:
@@ -31,6 +31,7 @@ class BrowserWindowServer {
     // Listens on 127.0.0.1 (port 0: any free port). Fails when the port cannot be bound or no
     // random launch key can be made.
     Status start(int port);
+    // Lets answers under way finish briefly, then joins the server's threads.
     void stop();
 
     int port() const { return port_; }
@@ -38,13 +39,14 @@ class BrowserWindowServer {
     std::string launch_url() const;
 
   private:
-    void install_routes();
+    net::HeadVerdict check_head(const net::Request& head) const;
+    void handle(net::Request& request, net::Response& response);
+    void answer_document(const net::Request& request, net::Response& response);
 
-    const DocumentTable& documents_;
     const ConnectionSource& engine_;
-    std::unique_ptr<httplib::Server> server_;
+    DocumentAnswers documents_;
+    std::unique_ptr<net::HttpServer> server_;
     std::unique_ptr<LaunchSession> session_;
-    std::thread listener_;
     int port_ = 0;
 };
 

@@ -51,7 +51,9 @@ std::vector<std::string> candidates(const std::string& path) {
     return list;
 }
 
-Result<std::string> decompress(const EmbeddedDocument& document) {
+} // namespace
+
+Result<std::string> decompress_document(const EmbeddedDocument& document) {
     std::string body(document.size, '\0');
     std::size_t decoded = document.size;
     BrotliDecoderResult result =
@@ -62,8 +64,6 @@ Result<std::string> decompress(const EmbeddedDocument& document) {
     return body;
 }
 
-} // namespace
-
 const EmbeddedDocument* find_document(const DocumentTable& table, std::string_view path) {
     const EmbeddedDocument* end = table.documents + table.count;
     const EmbeddedDocument* found = std::lower_bound(
@@ -72,24 +72,32 @@ const EmbeddedDocument* find_document(const DocumentTable& table, std::string_vi
     return found != end && found->path == path ? found : nullptr;
 }
 
-Result<ServedDocument> serve_document(const DocumentTable& table, std::string_view request_path) {
+Result<LocatedDocument> locate_document(const DocumentTable& table, std::string_view request_path) {
     for (const std::string& candidate : candidates(normalised_path(request_path))) {
         const EmbeddedDocument* document = find_document(table, candidate);
         if (document == nullptr)
             continue;
-        Result<std::string> body = decompress(*document);
-        if (!body)
-            return body.error();
-        ServedDocument served{document->path, media_type_for(document->path),
-                              std::move(body.value()), std::nullopt};
+        LocatedDocument located{document, media_type_for(document->path), std::nullopt};
         if (is_html_path(document->path)) {
             std::vector<std::string> hashes(document->script_hashes,
                                             document->script_hashes + document->script_hash_count);
-            served.content_security_policy = content_security_policy(hashes);
+            located.content_security_policy = content_security_policy(hashes);
         }
-        return served;
+        return located;
     }
     return make_error("not_found", "no document for " + std::string(request_path));
+}
+
+Result<ServedDocument> serve_document(const DocumentTable& table, std::string_view request_path) {
+    Result<LocatedDocument> located = locate_document(table, request_path);
+    if (!located)
+        return located.error();
+    LocatedDocument& found = located.value();
+    Result<std::string> body = decompress_document(*found.entry);
+    if (!body)
+        return body.error();
+    return ServedDocument{found.entry->path, std::move(found.media_type), std::move(body.value()),
+                          std::move(found.content_security_policy)};
 }
 
 } // namespace talvek

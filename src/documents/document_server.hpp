@@ -23,6 +23,18 @@ struct ServedDocument {
 // even "/index.html" is there, "corrupt" when an entry does not decompress.
 Result<ServedDocument> serve_document(const DocumentTable& table, std::string_view request_path);
 
+// The table entry that answers a request path (same fallbacks), still compressed.
+struct LocatedDocument {
+    const EmbeddedDocument* entry;
+    std::string media_type;
+    std::optional<std::string> content_security_policy; // HTML only
+};
+// Fails with "not_found" like serve_document.
+Result<LocatedDocument> locate_document(const DocumentTable& table, std::string_view request_path);
+
+// The entry's bytes; fails with "corrupt" when they do not decompress to the recorded size.
+Result<std::string> decompress_document(const EmbeddedDocument& document);
+
 const EmbeddedDocument* find_document(const DocumentTable& table, std::string_view path);
 
 } // namespace talvek
