@@ -13,10 +13,16 @@ import {
   ROW_PITCH,
   TOP_MARGIN,
 } from './constants';
+import { tidyRowOrder } from './tidyRows';
 import type { LayoutPosition } from './types';
 
 export function rowWidth(cards: number): number {
   return cards === 0 ? 0 : CARD_WIDTH * cards + HORIZONTAL_GAP * (cards - 1);
+}
+
+export interface PlacementOptions {
+  /** Order each row by barycentre sweeps instead of node order ("Tidy layout"). */
+  tidy?: boolean;
 }
 
 /** Entries grouped by row, each row in slot order, plus the side entries of no row. */
@@ -49,7 +55,7 @@ function ownerSlots(index: ArgumentIndex): Int32Array {
  * a tree card or a side card earlier in node order that found a row itself; it comes after the
  * owner's earlier side cards (and theirs), so a row reads owner, its side cards, next owner.
  */
-export function planRows(nodes: readonly GsnNode[], index: ArgumentIndex, depth: Float64Array): RowPlan {
+export function planRows(nodes: readonly GsnNode[], index: ArgumentIndex, depth: Float64Array, options: PlacementOptions = {}): RowPlan {
   const count = nodes.length;
   const slotOfEntry = new Int32Array(count);
   const side = new Uint8Array(count);
@@ -84,40 +90,68 @@ export function planRows(nodes: readonly GsnNode[], index: ArgumentIndex, depth:
     lastFollower[ownerEntry] = entry;
   }
 
+  // Tree cards by depth, in node order; Tidy layout then reorders each row.
   const rowAt = new Map<number, number[]>();
-  const depths: number[] = [];
-  const rows: number[][] = [];
-  const stack: number[] = [];
   for (let entry = 0; entry < count; entry++) {
     if (side[entry]) continue;
     const rowDepth = Math.max(0, depth[slotOfEntry[entry]!]!);
-    let row = rowAt.get(rowDepth);
-    if (row === undefined) {
-      row = [];
-      rowAt.set(rowDepth, row);
-      depths.push(rowDepth);
-      rows.push(row);
-    }
-    // The entry, then its followers depth first, each before its own later siblings.
-    stack.push(entry);
-    while (stack.length > 0) {
-      const at = stack.pop()!;
-      row.push(at);
-      const mark = stack.length;
-      for (let f = firstFollower[at]!; f !== -1; f = nextFollower[f]!) stack.push(f);
-      for (let lo = mark, hi = stack.length - 1; lo < hi; lo++, hi--) {
-        const swap = stack[lo]!;
-        stack[lo] = stack[hi]!;
-        stack[hi] = swap;
+    const row = rowAt.get(rowDepth);
+    if (row === undefined) rowAt.set(rowDepth, [entry]);
+    else row.push(entry);
+  }
+  let depths = [...rowAt.keys()];
+  let treeRows = depths.map((rowDepth) => rowAt.get(rowDepth)!);
+  if (options.tidy === true) {
+    depths = depths.sort((a, b) => a - b);
+    treeRows = tidyEntries(index, slotOfEntry, depths.map((rowDepth) => rowAt.get(rowDepth)!));
+  }
+
+  const rows: number[][] = [];
+  const stack: number[] = [];
+  for (const tree of treeRows) {
+    const row: number[] = [];
+    rows.push(row);
+    for (const entry of tree) {
+      // The entry, then its followers depth first, each before its own later siblings.
+      stack.push(entry);
+      while (stack.length > 0) {
+        const at = stack.pop()!;
+        row.push(at);
+        const mark = stack.length;
+        for (let f = firstFollower[at]!; f !== -1; f = nextFollower[f]!) stack.push(f);
+        for (let lo = mark, hi = stack.length - 1; lo < hi; lo++, hi--) {
+          const swap = stack[lo]!;
+          stack[lo] = stack[hi]!;
+          stack[hi] = swap;
+        }
       }
     }
   }
   return { depths, rows, orphans };
 }
 
+/** Tree entries per row reordered through their slots; duplicate entries of a slot stay together. */
+function tidyEntries(index: ArgumentIndex, slotOfEntry: Int32Array, rows: number[][]): number[][] {
+  const entriesOf = new Map<number, number[]>();
+  const slotRows = rows.map((row) => {
+    const slots: number[] = [];
+    for (const entry of row) {
+      const slot = slotOfEntry[entry]!;
+      const list = entriesOf.get(slot);
+      if (list) list.push(entry);
+      else {
+        entriesOf.set(slot, [entry]);
+        slots.push(slot);
+      }
+    }
+    return slots;
+  });
+  return tidyRowOrder(index, slotRows).map((row) => row.flatMap((slot) => entriesOf.get(slot)!));
+}
+
 /** Positions per entry of `nodes` (a duplicate id gets a card of its own). */
-export function placeCards(nodes: readonly GsnNode[], index: ArgumentIndex, depth: Float64Array): LayoutPosition[] {
-  return positionRows(nodes.length, planRows(nodes, index, depth));
+export function placeCards(nodes: readonly GsnNode[], index: ArgumentIndex, depth: Float64Array, options: PlacementOptions = {}): LayoutPosition[] {
+  return positionRows(nodes.length, planRows(nodes, index, depth, options));
 }
 
 export function positionRows(count: number, plan: RowPlan): LayoutPosition[] {
