@@ -20,6 +20,7 @@ import "@xyflow/react/dist/style.css";
 import { getStudioVisualStatus, type LayoutEdge, type LayoutNode } from "../../model";
 import { SearchPalette } from "../search/SearchPalette";
 import { CanvasExportMenu } from "./CanvasExportMenu";
+import { TidyLayoutToggle } from "./TidyLayoutToggle";
 import { CULLING_THRESHOLD } from "./cardGeometry";
 import { minimapColour, MINIMAP_MASK } from "./cardRules";
 import { GsnNodeCard, type GsnCardNode } from "./GsnNodeCard";
@@ -59,6 +60,9 @@ export interface GsnCanvasProps {
   emptyState: ReactNode;
   onExportNotification: (kind: "success" | "error", message: string) => void;
   hasSnapshot: boolean;
+  /** The "Tidy layout" switch; offered only with its callback. */
+  tidyLayout?: boolean;
+  onTidyLayoutChange?: (on: boolean) => void;
 }
 
 export function GsnCanvas(props: GsnCanvasProps) {
@@ -218,6 +222,7 @@ function GsnCanvasView(props: GsnCanvasProps) {
               prepareWholeArgument={prepareWholeArgument}
               onExportNotification={props.onExportNotification}
             />
+            {props.onTidyLayoutChange !== undefined && <TidyLayoutToggle on={props.tidyLayout === true} onChange={props.onTidyLayoutChange} />}
           </Panel>
         )}
         <MiniMap position="bottom-right" nodeColor={miniMapColour} maskColor={MINIMAP_MASK} style={MINIMAP_STYLE} pannable zoomable />
