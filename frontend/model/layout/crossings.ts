@@ -9,8 +9,8 @@ export function countCrossings(segments: ReadonlyArray<readonly [number, number]
   return countInversions(Float64Array.from(sorted, (segment) => segment[1]));
 }
 
-/** Pairs i < j with values[i] > values[j], by merge sort. */
-function countInversions(values: Float64Array): number {
+/** Pairs i < j with values[i] > values[j], by merge sort (sorts `values` in place). */
+export function countInversions(values: Float64Array): number {
   const buffer = new Float64Array(values.length);
   let inversions = 0;
   for (let width = 1; width < values.length; width *= 2) {
