@@ -17,7 +17,6 @@ namespace {
 using nlohmann::json;
 using namespace layout_metrics;
 
-constexpr double card_height = 150;
 constexpr double margin = 60;
 constexpr size_t statement_columns = 38;
 constexpr size_t statement_lines = 5;

@@ -53,17 +53,17 @@ TEST(JsonDocument, CanonicalTextEqualsTheTreesForEveryKindOfValue) {
 
 TEST(JsonDocument, ReferenceArgumentsGiveTheSameCanonicalTextAsTheTree) {
     int compared = 0;
-    for (const auto& entry :
-         std::filesystem::recursive_directory_iterator(TALVEK_REFERENCE_GRAPHS)) {
-        if (entry.path().extension() != ".json")
-            continue;
-        std::ifstream file(entry.path());
-        std::stringstream text;
-        text << file.rdbuf();
-        EXPECT_EQ(document_canonical(text.str()), canonical_json(json::parse(text.str())))
-            << entry.path();
-        ++compared;
-    }
+    for (const char* folder : {TALVEK_REFERENCE_GRAPHS, TALVEK_SHARED_FIXTURES})
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            if (entry.path().extension() != ".json")
+                continue;
+            std::ifstream file(entry.path());
+            std::stringstream text;
+            text << file.rdbuf();
+            EXPECT_EQ(document_canonical(text.str()), canonical_json(json::parse(text.str())))
+                << entry.path();
+            ++compared;
+        }
     EXPECT_GT(compared, 2) << "the reference arguments were not found";
 }
 
