@@ -30,7 +30,7 @@ export default defineConfig({
     globals: true,
     setupFiles: [resolve(here, "test/setup.ts")],
     include: ["**/*.test.{ts,tsx}"],
-    exclude: ["node_modules/**", "dist/**"],
+    exclude: ["node_modules/**", "dist/**", "tools/**"],
     testTimeout: 20000,
     passWithNoTests: true,
   },

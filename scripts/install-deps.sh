@@ -49,5 +49,14 @@ if [ ! -f "$stamp" ] || [ package-lock.json -nt "$stamp" ] || [ package.json -nt
   touch "$stamp"
 fi
 
+# The formatter and linter keep their own packages (they need the TypeScript 5 compiler API).
+cd "$root/frontend/tools/lint"
+stamp=node_modules/.install-stamp
+if [ ! -f "$stamp" ] || [ package-lock.json -nt "$stamp" ] || [ package.json -nt "$stamp" ]; then
+  echo "Installing lint packages (npm ci)"
+  npm ci --no-audit --no-fund --loglevel=error
+  touch "$stamp"
+fi
+
 # The end-to-end specs under tests/ import playwright-core from the frontend's packages.
 ln -sfn ../frontend/node_modules "$root/tests/node_modules"

@@ -41,6 +41,11 @@ bad=$(sed -E 's/.* ([0-9]+) tests? failed.*/\1/' <<<"$summary")
 if [ -z "$summary" ]; then total=0; bad=0; fi
 add_counts cpp "$status" $((total - bad)) "$bad"
 
+echo "== Format and lint (Prettier, ESLint) =="
+(cd "$root/frontend" && npm run --silent format:check && npm run --silent lint)
+status=$?
+if [ "$status" -eq 0 ]; then add_counts lint 0 1 0; else add_counts lint "$status" 0 1; fi
+
 echo "== Frontend tests (Vitest) =="
 (cd "$root/frontend" && npx vitest run --reporter=default --reporter=json \
   --outputFile.json="$reports/vitest.json")
