@@ -59,11 +59,14 @@ describe("engineConnection", () => {
     await expect(engineConnection()).rejects.toThrow(INVALID_CONNECTION_MESSAGE);
   });
 
-  it.each(["http://127.0.0.1:1", "http://127.0.0.1:4100", "http://127.0.0.1:99999"])("accepts %s", async (baseUrl) => {
-    const record = ready(baseUrl);
-    enterDesktopHost(record);
-    await expect(engineConnection()).resolves.toEqual(record);
-  });
+  it.each(["http://127.0.0.1:1", "http://127.0.0.1:4100", "http://127.0.0.1:99999"])(
+    "accepts %s",
+    async (baseUrl) => {
+      const record = ready(baseUrl);
+      enterDesktopHost(record);
+      await expect(engineConnection()).resolves.toEqual(record);
+    },
+  );
 
   it("reads a record the bridge hands over as JSON text", async () => {
     const record = ready("http://127.0.0.1:4100");
@@ -72,13 +75,23 @@ describe("engineConnection", () => {
   });
 
   it("returns a record that is not ready without any check", async () => {
-    const record: EngineConnection = { status: "failed", base_url: "https://evil.example/", token: "", error: "Motor durdu" };
+    const record: EngineConnection = {
+      status: "failed",
+      base_url: "https://evil.example/",
+      token: "",
+      error: "Motor durdu",
+    };
     enterDesktopHost(record);
     await expect(engineConnection()).resolves.toEqual(record);
   });
 
   it("answers the web demo connection outside the host without asking anyone", async () => {
-    await expect(engineConnection()).resolves.toEqual({ status: "ready", base_url: null, token: null, error: null });
+    await expect(engineConnection()).resolves.toEqual({
+      status: "ready",
+      base_url: null,
+      token: null,
+      error: null,
+    });
   });
 
   it("passes a bridge failure on while still inside the host", async () => {

@@ -15,7 +15,11 @@ export function webDemoConnection(): EngineConnection {
 
 /** Whether a ready record may be used: a loopback base address and a non-empty token. */
 export function isUsableReadyConnection(connection: EngineConnection): boolean {
-  return LOOPBACK_BASE_URL.test(connection.base_url ?? "") && typeof connection.token === "string" && connection.token !== "";
+  return (
+    LOOPBACK_BASE_URL.test(connection.base_url ?? "") &&
+    typeof connection.token === "string" &&
+    connection.token !== ""
+  );
 }
 
 /**

@@ -41,5 +41,7 @@ export function summarizeDetailList(items: readonly unknown[]): string {
     if (place !== "" && !list.includes(place)) list.push(place);
     places.set(message, list);
   }
-  return [...places].map(([message, list]) => (list.length === 0 ? message : `${message} (${placesText(list)})`)).join("; ");
+  return [...places]
+    .map(([message, list]) => (list.length === 0 ? message : `${message} (${placesText(list)})`))
+    .join("; ");
 }

@@ -61,7 +61,11 @@ describe.skipIf(!engineBinaryExists)("client against the local engine", () => {
     expect(report).toHaveProperty("claims_without_evidence");
     expect(gapSetOf(report as never)).toBeInstanceOf(Set);
 
-    const exported = await runAnalysis(projectId, { snapshot: snapshotRef, operation: "audit_export", claim_id: "G-OP-001" });
+    const exported = await runAnalysis(projectId, {
+      snapshot: snapshotRef,
+      operation: "audit_export",
+      claim_id: "G-OP-001",
+    });
     expect(exported.artifact?.media_type).toBe("application/zip");
     const download = await fetchArtifactDownload(projectId, exported.run_id);
     expect(download.mediaType).toMatch(/^application\/zip/);

@@ -5,11 +5,26 @@ import { WEB_PREVIEW_REVISION_MISMATCH } from "./demo/project-store";
 import { summarizeDetailList } from "./detail-list";
 
 const STATUS_MESSAGES: Record<number, { title: string; fallback: string }> = {
-  409: { title: "Sürüm Çakışması (409 Conflict)", fallback: "Beklenen revizyon numarası mevcut proje durumuyla eşleşmiyor." },
-  422: { title: "Doğrulama Hatası (422 Unprocessable)", fallback: "Graf şeması, kaynak referansları veya girdi parametreleri geçersiz." },
-  404: { title: "Bulunamadı (404 Not Found)", fallback: "Talep edilen proje, snapshot veya kayıt bulunamadı." },
-  413: { title: "Boyut Sınırı Aşıldı (413 Payload Too Large)", fallback: "Graf verisi izin verilen maksimum boyutu aşıyor." },
-  500: { title: "Sunucu Bütünlük Hatası (500 Internal Error)", fallback: "Arka plan veri deposunda tutarsızlık tespit edildi." },
+  409: {
+    title: "Sürüm Çakışması (409 Conflict)",
+    fallback: "Beklenen revizyon numarası mevcut proje durumuyla eşleşmiyor.",
+  },
+  422: {
+    title: "Doğrulama Hatası (422 Unprocessable)",
+    fallback: "Graf şeması, kaynak referansları veya girdi parametreleri geçersiz.",
+  },
+  404: {
+    title: "Bulunamadı (404 Not Found)",
+    fallback: "Talep edilen proje, snapshot veya kayıt bulunamadı.",
+  },
+  413: {
+    title: "Boyut Sınırı Aşıldı (413 Payload Too Large)",
+    fallback: "Graf verisi izin verilen maksimum boyutu aşıyor.",
+  },
+  500: {
+    title: "Sunucu Bütünlük Hatası (500 Internal Error)",
+    fallback: "Arka plan veri deposunda tutarsızlık tespit edildi.",
+  },
 };
 
 export const NO_RESPONSE_MESSAGE =
@@ -20,7 +35,8 @@ export const NO_RESPONSE_MESSAGE =
  * names (a 422 may repeat one message for fifty edges); anything else empty.
  */
 export function errorDetailText(body: unknown): string {
-  const detail = typeof body === "object" && body !== null ? (body as { detail?: unknown }).detail : undefined;
+  const detail =
+    typeof body === "object" && body !== null ? (body as { detail?: unknown }).detail : undefined;
   if (typeof detail === "string") return detail;
   if (Array.isArray(detail) && detail.length > 0) return summarizeDetailList(detail);
   return "";
@@ -37,7 +53,8 @@ export function formatApiError(error: unknown): string {
     return detail !== "" ? `Hata (${status}): ${detail}` : `Beklenmeyen API hatası (${status})`;
   }
   // Web demo mode's stale-revision refusal reads like the engine's own 409.
-  if (error instanceof Error && error.message === WEB_PREVIEW_REVISION_MISMATCH) return `${STATUS_MESSAGES[409].title}: ${STATUS_MESSAGES[409].fallback}`;
+  if (error instanceof Error && error.message === WEB_PREVIEW_REVISION_MISMATCH)
+    return `${STATUS_MESSAGES[409].title}: ${STATUS_MESSAGES[409].fallback}`;
   if (error instanceof Error) return error.message;
   return String(error);
 }

@@ -9,7 +9,13 @@ import { getAutowareConfig } from "./operations/autoware";
 import { getNodeSignoff } from "./operations/signoff";
 import { importSnapshot, listProjects } from "./operations/projects";
 import { temporalCapabilities } from "./operations/temporal";
-import { enterDesktopHost, enterWebPage, leaveDesktopHost, leaveWebPage, readyConnection } from "./test-support/host";
+import {
+  enterDesktopHost,
+  enterWebPage,
+  leaveDesktopHost,
+  leaveWebPage,
+  readyConnection,
+} from "./test-support/host";
 import {
   json,
   refusedBaseUrl,
@@ -59,7 +65,9 @@ const CLASSES: Record<"E" | "D" | "F" | "W" | "S", ClassCase> = {
   F: {
     call: getAutowareConfig,
     route: "GET /v1/integrations/autoware/config",
-    isFixture: (a) => (a as { scope?: string; evaluation?: { scope?: string } }).evaluation?.scope === "client_synthetic_evaluation",
+    isFixture: (a) =>
+      (a as { scope?: string; evaluation?: { scope?: string } }).evaluation?.scope ===
+      "client_synthetic_evaluation",
   },
   W: {
     call: () => importSnapshot(storeProject, structuredClone(AUTOWARE_AEB_TEMPLATE.graph), 1),
@@ -70,7 +78,8 @@ const CLASSES: Record<"E" | "D" | "F" | "W" | "S", ClassCase> = {
   S: {
     call: listProjects,
     route: "GET /v1/projects",
-    isFixture: (a) => Array.isArray(a) && (a[0] as { project_id?: string })?.project_id === "autoware-aeb-first-run",
+    isFixture: (a) =>
+      Array.isArray(a) && (a[0] as { project_id?: string })?.project_id === "autoware-aeb-first-run",
   },
 };
 
@@ -99,7 +108,8 @@ async function observe(call: () => Promise<unknown>, isFixture: (a: unknown) => 
 }
 
 function enterDesktop(outcome: Outcome): void {
-  if (outcome === "not ready") enterDesktopHost({ status: "starting", base_url: null, token: null, error: null });
+  if (outcome === "not ready")
+    enterDesktopHost({ status: "starting", base_url: null, token: null, error: null });
   else enterDesktopHost(readyConnection(outcome === "refused" ? refused : engine.baseUrl));
 }
 
@@ -160,7 +170,9 @@ describe("web demo mode", () => {
     const webRoute = `${method} /api/backend${path}`;
     engine.routes.set(webRoute, json(200, ENGINE_ANSWER));
     expect(await observe(call, isFixture)).toBe(expected);
-    expect(engine.requests.map((r) => `${r.method} ${r.url}`)).toEqual(expected === "engine" ? [webRoute] : []);
+    expect(engine.requests.map((r) => `${r.method} ${r.url}`)).toEqual(
+      expected === "engine" ? [webRoute] : [],
+    );
   });
 
   it("class E passes the page origin's error status on", async () => {

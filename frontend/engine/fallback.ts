@@ -22,7 +22,11 @@ export async function desktopOrFixture<T>(send: Send<T>, fixture: Answer<T>): Pr
  * F: the fixture in web demo mode, and in desktop mode after a transport failure (or when the
  * page has meanwhile left the host). HTTP error statuses and hook failures reach the caller.
  */
-export async function fixtureFallback<T>(send: Send<T>, fixture: Answer<T>, afterTransportFailure: Answer<T> = fixture): Promise<T> {
+export async function fixtureFallback<T>(
+  send: Send<T>,
+  fixture: Answer<T>,
+  afterTransportFailure: Answer<T> = fixture,
+): Promise<T> {
   if (!isDesktop()) return fixture();
   try {
     return await send();

@@ -38,7 +38,9 @@ function isObject(value: unknown): value is Record<string, unknown> {
 export function isDesktop(): boolean {
   try {
     const g = hostGlobals();
-    return g.__TALVEK_DESKTOP__ === true || isObject(g.__TALVEK_HOST_INTERNALS__) || isObject(g.__TALVEK_HOST__);
+    return (
+      g.__TALVEK_DESKTOP__ === true || isObject(g.__TALVEK_HOST_INTERNALS__) || isObject(g.__TALVEK_HOST__)
+    );
   } catch {
     return false;
   }
@@ -47,7 +49,8 @@ export function isDesktop(): boolean {
 function bridge(): HostBridge {
   const g = hostGlobals();
   for (const candidate of [g.__TALVEK_HOST_INTERNALS__, g.__TALVEK_HOST__]) {
-    if (isObject(candidate) && typeof candidate.invoke === "function") return candidate as unknown as HostBridge;
+    if (isObject(candidate) && typeof candidate.invoke === "function")
+      return candidate as unknown as HostBridge;
   }
   throw new Error("Desktop host bridge is not available");
 }

@@ -4,7 +4,13 @@ import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { getActiveRbacUser, setActiveRbacUser } from "./active-user";
 import { formatApiError } from "./errors";
 import { engineHttp, isTransportFailure } from "./http";
-import { enterDesktopHost, enterWebPage, leaveDesktopHost, leaveWebPage, readyConnection } from "./test-support/host";
+import {
+  enterDesktopHost,
+  enterWebPage,
+  leaveDesktopHost,
+  leaveWebPage,
+  readyConnection,
+} from "./test-support/host";
 import { json, startLoopbackEngine, type LoopbackEngine } from "./test-support/loopback-engine";
 
 let engine: LoopbackEngine;
@@ -55,9 +61,21 @@ describe("desktop mode", () => {
   });
 
   it.each<[string, Parameters<typeof enterDesktopHost>[0], string]>([
-    ["starting without an error text", { status: "starting", base_url: null, token: null, error: null }, "Yerel motor henüz hazır değil."],
-    ["failed with the host's text", { status: "failed", base_url: null, token: null, error: "Yerel motor başlatılamadı" }, "Yerel motor başlatılamadı"],
-    ["ready on a host name", { status: "ready", base_url: "http://localhost:4100", token: "t", error: null }, "Geçersiz yerel motor bağlantısı"],
+    [
+      "starting without an error text",
+      { status: "starting", base_url: null, token: null, error: null },
+      "Yerel motor henüz hazır değil.",
+    ],
+    [
+      "failed with the host's text",
+      { status: "failed", base_url: null, token: null, error: "Yerel motor başlatılamadı" },
+      "Yerel motor başlatılamadı",
+    ],
+    [
+      "ready on a host name",
+      { status: "ready", base_url: "http://localhost:4100", token: "t", error: null },
+      "Geçersiz yerel motor bağlantısı",
+    ],
   ])("fails before sending when the engine is %s", async (_name, connection, message) => {
     enterDesktopHost(connection);
     const failure = await engineHttp.get("/api/backend/v1/projects").catch((e: unknown) => e);

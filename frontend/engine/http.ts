@@ -14,7 +14,9 @@ export const engineHttp = axios.create({ timeout: 0 });
 /** Drops exactly one leading API prefix; other paths pass unchanged. */
 export function stripApiPrefix(path: string): string {
   if (path === API_PREFIX) return "";
-  return path.startsWith(`${API_PREFIX}/`) || path.startsWith(`${API_PREFIX}?`) ? path.slice(API_PREFIX.length) : path;
+  return path.startsWith(`${API_PREFIX}/`) || path.startsWith(`${API_PREFIX}?`)
+    ? path.slice(API_PREFIX.length)
+    : path;
 }
 
 function pageOrigin(): string | undefined {
@@ -22,7 +24,9 @@ function pageOrigin(): string | undefined {
   return typeof origin === "string" && /^https?:\/\//.test(origin) ? origin : undefined;
 }
 
-export async function engineRequestHook(config: InternalAxiosRequestConfig): Promise<InternalAxiosRequestConfig> {
+export async function engineRequestHook(
+  config: InternalAxiosRequestConfig,
+): Promise<InternalAxiosRequestConfig> {
   if (isDesktop()) {
     const connection = await engineConnection();
     if (connection?.status !== "ready") {

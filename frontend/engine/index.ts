@@ -3,7 +3,12 @@
 export type * from "./records";
 export { isDesktop, invokeHost, hostWindow } from "./host-bridge";
 export type { HostBridge, HostWindowOperations } from "./host-bridge";
-export { engineConnection, isUsableReadyConnection, webDemoConnection, INVALID_CONNECTION_MESSAGE } from "./connection";
+export {
+  engineConnection,
+  isUsableReadyConnection,
+  webDemoConnection,
+  INVALID_CONNECTION_MESSAGE,
+} from "./connection";
 export { engineHttp, isTransportFailure, ENGINE_NOT_READY_MESSAGE } from "./http";
 export { formatApiError, NO_RESPONSE_MESSAGE } from "./errors";
 export { getActiveRbacUser, setActiveRbacUser } from "./active-user";
@@ -13,9 +18,19 @@ export type { BuildSwitch } from "./build-switches";
 export { saveDownload } from "./download";
 
 export { listProjects, getProject, createProject, importSnapshot } from "./operations/projects";
-export { runAnalysis, fetchArtifactJson, fetchArtifactDownload, downloadArtifactBlob } from "./operations/runs";
+export {
+  runAnalysis,
+  fetchArtifactJson,
+  fetchArtifactDownload,
+  downloadArtifactBlob,
+} from "./operations/runs";
 export type { ArtifactDownload } from "./operations/runs";
-export { getNodeSignoff, submitNodeSignoff, verifyAuditIntegrity, getNodeAuditManifest } from "./operations/signoff";
+export {
+  getNodeSignoff,
+  submitNodeSignoff,
+  verifyAuditIntegrity,
+  getNodeAuditManifest,
+} from "./operations/signoff";
 export {
   temporalCapabilities,
   listTemporalJobs,
@@ -34,18 +49,28 @@ export {
   getCsvSample,
   parseCsvContent,
 } from "./operations/ingest";
-export { getAutowareConfig, evaluateAutowareConfig, getAutowareCppSample, scanAutowareCpp } from "./operations/autoware";
-
 export {
-  FIXTURE_PROJECT_ID,
-  fixtureProjectRecord,
-  fixtureProjectDocument,
-} from "./demo/projects";
-export { demoProjectStore, createDemoProjectStore, WEB_PREVIEW_REVISION_MISMATCH } from "./demo/project-store";
+  getAutowareConfig,
+  evaluateAutowareConfig,
+  getAutowareCppSample,
+  scanAutowareCpp,
+} from "./operations/autoware";
+
+export { FIXTURE_PROJECT_ID, fixtureProjectRecord, fixtureProjectDocument } from "./demo/projects";
+export {
+  demoProjectStore,
+  createDemoProjectStore,
+  WEB_PREVIEW_REVISION_MISMATCH,
+} from "./demo/project-store";
 export type { DemoProjectStore } from "./demo/project-store";
 export { demoRun, DEMO_RUN_PREFIX, emptyGapsReport, fixtureImpactArtifact } from "./demo/runs";
 export { demoAuditExport, demoAuditExportManifest } from "./demo/audit-export";
-export { demoSignoffRecord, demoSubmittedSignoff, demoNodeAuditManifest, demoLedgerVerification } from "./demo/signoff";
+export {
+  demoSignoffRecord,
+  demoSubmittedSignoff,
+  demoNodeAuditManifest,
+  demoLedgerVerification,
+} from "./demo/signoff";
 export { demoEnvelope } from "./demo/envelope";
 export { demoContracts, fallbackContracts } from "./demo/contracts";
 export { demoIngestJob, demoIngestJobWithResult } from "./demo/ingest";

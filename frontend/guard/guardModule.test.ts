@@ -155,9 +155,20 @@ describe("guard module (WebAssembly build)", () => {
     const result = guard.evaluate(1, 1, 1, 1, 1, 1);
     expect(Object.keys(result).sort()).toEqual(
       [
-        "actuation_authorized", "admitted", "action_type", "barrier_margin_h", "buffered_margin",
-        "decision_code", "delta_buffer", "execution_time_us", "fallback_accel_request",
-        "fallback_requested", "has_margin", "manifest_pinned", "trusted", "u_safe_accel",
+        "actuation_authorized",
+        "admitted",
+        "action_type",
+        "barrier_margin_h",
+        "buffered_margin",
+        "decision_code",
+        "delta_buffer",
+        "execution_time_us",
+        "fallback_accel_request",
+        "fallback_requested",
+        "has_margin",
+        "manifest_pinned",
+        "trusted",
+        "u_safe_accel",
         "u_safe_steer",
       ].sort(),
     );

@@ -22,7 +22,9 @@ type Rows = typeof STUDIO_I18N_ROWS;
 export type StudioI18nSection = keyof Rows;
 
 /** One language's view of the table: section → key → text. */
-export type StudioI18nTexts = { readonly [S in StudioI18nSection]: { readonly [K in keyof Rows[S]]: string } };
+export type StudioI18nTexts = {
+  readonly [S in StudioI18nSection]: { readonly [K in keyof Rows[S]]: string };
+};
 
 function textsOf(language: number): StudioI18nTexts {
   const sections: Record<string, Record<string, string>> = {};

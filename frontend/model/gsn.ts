@@ -2,15 +2,15 @@
 // Kinds and statuses stay open to any text: graphs from files or newer engines may carry values
 // this build does not know, and they must still load.
 
-export type GsnNodeKind = 'goal' | 'strategy' | 'solution' | 'context' | 'assumption' | 'justification';
-export type GsnEdgeKind = 'supported_by' | 'in_context_of';
+export type GsnNodeKind = "goal" | "strategy" | "solution" | "context" | "assumption" | "justification";
+export type GsnEdgeKind = "supported_by" | "in_context_of";
 
 /** Declared state of an element. */
-export type ProofStatus = 'PROVEN' | 'PARTIAL' | 'UNPROVEN';
+export type ProofStatus = "PROVEN" | "PARTIAL" | "UNPROVEN";
 /** States only the canvas shows; never declared on a node. */
-export type DisplayOnlyStatus = 'UNKNOWN' | 'DRAFT' | 'GAP';
+export type DisplayOnlyStatus = "UNKNOWN" | "DRAFT" | "GAP";
 
-export const GSN_SCHEMA_VERSION = '0.5';
+export const GSN_SCHEMA_VERSION = "0.5";
 
 /** Exact rational as text: "1" or "97/100". Never converted to floating point. */
 export type RationalText = string;
@@ -73,7 +73,7 @@ export interface GsnGraph {
   edges: GsnEdge[];
 }
 
-export type ProjectSector = 'automotive' | 'aerospace' | 'robotics' | 'general';
+export type ProjectSector = "automotive" | "aerospace" | "robotics" | "general";
 
 export interface ProjectTemplate {
   id: string;

@@ -68,11 +68,18 @@ describe("desktop page", () => {
     const host = installHost([{ status: "starting", base_url: null, token: null, error: null }]);
     renderPage();
     await tick(0);
-    expect(screen.getByRole("status").textContent).toContain("Initializing local engine and project repository…");
+    expect(screen.getByRole("status").textContent).toContain(
+      "Initializing local engine and project repository…",
+    );
     host.records.splice(0, host.records.length, READY);
     await tick(1000);
     expect(screen.getByText("STUDIO MOUNTED")).toBeInTheDocument();
-    host.records.splice(0, host.records.length, { status: "failed", base_url: null, token: null, error: "Yerel motor başlatılamadı." });
+    host.records.splice(0, host.records.length, {
+      status: "failed",
+      base_url: null,
+      token: null,
+      error: "Yerel motor başlatılamadı.",
+    });
     await tick(1000);
     expect(screen.queryByText("STUDIO MOUNTED")).toBeNull();
     expect(screen.getByRole("status").textContent).toContain("Yerel motor başlatılamadı.");
@@ -95,7 +102,9 @@ describe("desktop page", () => {
   it("asks the reader to open the page in the application when there is no host", async () => {
     renderPage();
     await tick(0);
-    expect(screen.getByRole("status").textContent).toContain("Error: Please open this page from the Talvek V Studio desktop application.");
+    expect(screen.getByRole("status").textContent).toContain(
+      "Error: Please open this page from the Talvek V Studio desktop application.",
+    );
   });
 
   it("starts a drag only for the primary button and shows a refused window operation", async () => {
@@ -122,11 +131,28 @@ describe("desktop page", () => {
       "The data store /home/ada/projects/talvek.db is damaged. The engine did not write to it; restore the file from a backup and reopen the application.",
     ],
     ["store_damaged", "tr", "Veri deposu bozuk: /home/ada/projects/talvek.db. Motor bu dosyaya yazmadı;"],
-    ["store_newer_version", "en", "The data store /home/ada/projects/talvek.db was written by a newer version of Talvek V Studio."],
-    ["store_newer_version", "de", "Der Datenspeicher /home/ada/projects/talvek.db wurde von einer neueren Version"],
+    [
+      "store_newer_version",
+      "en",
+      "The data store /home/ada/projects/talvek.db was written by a newer version of Talvek V Studio.",
+    ],
+    [
+      "store_newer_version",
+      "de",
+      "Der Datenspeicher /home/ada/projects/talvek.db wurde von einer neueren Version",
+    ],
   ])("names a refused store (%s) in the active language (%s)", async (reason, locale, expected) => {
     act(() => setLocale(locale));
-    installHost([{ status: "failed", base_url: null, token: null, error: "host text", reason, path: "/home/ada/projects/talvek.db" }]);
+    installHost([
+      {
+        status: "failed",
+        base_url: null,
+        token: null,
+        error: "host text",
+        reason,
+        path: "/home/ada/projects/talvek.db",
+      },
+    ]);
     renderPage();
     await tick(0);
     const text = screen.getByRole("status").textContent ?? "";

@@ -29,13 +29,28 @@ export function DesktopPage(props: { Studio?: ComponentType }) {
         >
           QUORVELIN · Talvek V Studio Alpha
         </div>
-        <button type="button" className="titlebar__button" aria-label={t("desktop.minimize")} onClick={windowCall(hostWindow.minimize)}>
+        <button
+          type="button"
+          className="titlebar__button"
+          aria-label={t("desktop.minimize")}
+          onClick={windowCall(hostWindow.minimize)}
+        >
           —
         </button>
-        <button type="button" className="titlebar__button" aria-label={t("desktop.maximize")} onClick={windowCall(hostWindow.toggleMaximize)}>
+        <button
+          type="button"
+          className="titlebar__button"
+          aria-label={t("desktop.maximize")}
+          onClick={windowCall(hostWindow.toggleMaximize)}
+        >
           □
         </button>
-        <button type="button" className="titlebar__button titlebar__button--close" aria-label={t("desktop.close")} onClick={windowCall(hostWindow.close)}>
+        <button
+          type="button"
+          className="titlebar__button titlebar__button--close"
+          aria-label={t("desktop.close")}
+          onClick={windowCall(hostWindow.close)}
+        >
           ✕
         </button>
       </div>

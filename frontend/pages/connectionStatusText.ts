@@ -9,7 +9,11 @@ const REFUSED_STORE_TEXTS: Readonly<Record<string, MessageKey>> = {
 };
 
 /** The panel's paragraph: the page error, else the engine's failure, else the starting text. */
-export function connectionStatusText(connection: EngineConnection | null, pageError: string | null, t: Translate): string {
+export function connectionStatusText(
+  connection: EngineConnection | null,
+  pageError: string | null,
+  t: Translate,
+): string {
   if (pageError !== null) return pageError;
   if (connection === null) return t("desktop.initializing");
   if (connection.status === "failed") {

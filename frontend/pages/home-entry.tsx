@@ -17,9 +17,8 @@ mountPage(
         { href: "/landing.html", label: "About" },
       ]}
     >
-      A workbench for the safety assurance cases of cyber-physical systems. In a plain browser the
-      studio runs in web demo mode on built-in reference projects; results are modelled and
-      unchecked.
+      A workbench for the safety assurance cases of cyber-physical systems. In a plain browser the studio runs
+      in web demo mode on built-in reference projects; results are modelled and unchecked.
       <PreviewScope />
     </InfoPage>
   </I18nProvider>,

@@ -11,9 +11,9 @@ function PreviewScope() {
 mountPage(
   <I18nProvider>
     <InfoPage title="Assurance cases you can check" links={[{ href: "/studio/", label: "Open the studio" }]}>
-      Hold a safety case as a Goal Structuring Notation argument with exact-rational tolerances, scan
-      it for gaps, simulate what a broken piece of evidence does to the claims above it, and export
-      audit material. Nothing shown here claims certification.
+      Hold a safety case as a Goal Structuring Notation argument with exact-rational tolerances, scan it for
+      gaps, simulate what a broken piece of evidence does to the claims above it, and export audit material.
+      Nothing shown here claims certification.
       <PreviewScope />
     </InfoPage>
   </I18nProvider>,

@@ -11,7 +11,9 @@ async function renderStudio() {
       <StudioShell />
     </I18nProvider>,
   );
-  await waitFor(() => expect(screen.getByTestId("gsn-canvas").getAttribute("data-canvas-node-count")).toBe("14"));
+  await waitFor(() =>
+    expect(screen.getByTestId("gsn-canvas").getAttribute("data-canvas-node-count")).toBe("14"),
+  );
   return user;
 }
 
@@ -33,7 +35,11 @@ describe("studio shell in web demo mode", () => {
     const tools = within(row)
       .getAllByRole("button")
       .filter((button) => !button.closest('[data-testid="persona-switcher"]'));
-    expect(tools.map((button) => button.dataset.testid)).toEqual(["studio-ingest-toggle", "studio-fault-dock-toggle", "studio-shortcuts-button"]);
+    expect(tools.map((button) => button.dataset.testid)).toEqual([
+      "studio-ingest-toggle",
+      "studio-fault-dock-toggle",
+      "studio-shortcuts-button",
+    ]);
     for (const key of ["g", "e", "d", "s"]) {
       const event = new KeyboardEvent("keydown", { key, ctrlKey: true, bubbles: true, cancelable: true });
       window.dispatchEvent(event);
@@ -41,7 +47,10 @@ describe("studio shell in web demo mode", () => {
     }
     await user.keyboard("?");
     const rows = within(screen.getByTestId("shortcuts-modal")).getAllByRole("listitem");
-    expect(rows.map((item) => item.dataset.testid)).toEqual(["shortcut-row-search", "shortcut-row-toggleShortcuts"]);
+    expect(rows.map((item) => item.dataset.testid)).toEqual([
+      "shortcut-row-search",
+      "shortcut-row-toggleShortcuts",
+    ]);
     expect(rows[1]!.textContent).toBe("? or F1Show this shortcut reference");
   });
 
@@ -59,7 +68,9 @@ describe("studio shell in web demo mode", () => {
 
     await user.click(screen.getByTestId("persona-switcher-trigger"));
     await user.click(screen.getByTestId("persona-option-viewer"));
-    expect(screen.getByTestId("studio-notification-strip").textContent).toContain("Active role: TÜV Denetçi (Auditor) (VIEWER)");
+    expect(screen.getByTestId("studio-notification-strip").textContent).toContain(
+      "Active role: TÜV Denetçi (Auditor) (VIEWER)",
+    );
     for (const id of ["studio-ingest-toggle", "canvas-upload-graph"]) {
       expect(screen.getByTestId<HTMLButtonElement>(id).disabled).toBe(true);
       expect(screen.getByTestId(id).getAttribute("title")).toBe("Unavailable for viewer role");
@@ -69,7 +80,9 @@ describe("studio shell in web demo mode", () => {
     const hub = screen.getByTestId("project-hub");
     const loads = within(hub).getAllByTestId(/^hub-load-/) as HTMLButtonElement[];
     expect(loads.length).toBeGreaterThan(0);
-    expect(loads.every((button) => button.disabled && button.title === "Unavailable for viewer role")).toBe(true);
+    expect(loads.every((button) => button.disabled && button.title === "Unavailable for viewer role")).toBe(
+      true,
+    );
     await user.click(screen.getByTestId("hub-tab-create"));
     expect(screen.getByTestId<HTMLInputElement>("hub-create-title").value).toBe("");
     await user.type(screen.getByTestId("hub-create-title"), "Another case");
@@ -111,7 +124,11 @@ describe("studio shell in web demo mode", () => {
     const user = await renderStudio();
     await user.type(screen.getByTestId("studio-outline-search"), "sn-radar");
     const rail = screen.getByTestId("studio-outline-rail");
-    expect(within(rail).getAllByTestId(/^studio-outline-node-/).map((el) => el.dataset.testid)).toEqual(["studio-outline-node-Sn-RADAR"]);
+    expect(
+      within(rail)
+        .getAllByTestId(/^studio-outline-node-/)
+        .map((el) => el.dataset.testid),
+    ).toEqual(["studio-outline-node-Sn-RADAR"]);
     await user.click(screen.getByTestId("studio-inspector-toggle"));
     expect(screen.getByTestId("studio-inspector-panel").className).toContain("is-collapsed");
     // A plain click: the canvas's drag handler needs a window on the pointer event, which
@@ -127,9 +144,13 @@ describe("studio shell in web demo mode", () => {
     expect(document.querySelectorAll(".gsn-card.is-dimmed").length).toBeGreaterThan(0);
     await user.click(screen.getByTestId("studio-project-button"));
     await user.click(screen.getByTestId("hub-load-do178c-dal-a-fbw"));
-    await waitFor(() => expect(screen.getByTestId("gsn-canvas").getAttribute("data-canvas-node-count")).toBe("9"));
+    await waitFor(() =>
+      expect(screen.getByTestId("gsn-canvas").getAttribute("data-canvas-node-count")).toBe("9"),
+    );
     expect(document.querySelectorAll(".gsn-card.is-dimmed")).toHaveLength(0);
-    expect(screen.getByTestId("studio-inspector-panel").textContent).toContain("Select a node to inspect its evidence and receipts.");
+    expect(screen.getByTestId("studio-inspector-panel").textContent).toContain(
+      "Select a node to inspect its evidence and receipts.",
+    );
   });
 
   it("resizes the console with the arrow keys within 180..480 px", async () => {

@@ -91,7 +91,12 @@ export function StudioShell(props: StudioShellProps) {
           </button>
         </div>
         {view.toolsOpen && (
-          <ToolsRow utilitiesRef={utilitiesRef} commandState={commandState} onRun={runCommand} onPersona={actions.changePersona} />
+          <ToolsRow
+            utilitiesRef={utilitiesRef}
+            commandState={commandState}
+            onRun={runCommand}
+            onPersona={actions.changePersona}
+          />
         )}
       </header>
 
@@ -107,16 +112,28 @@ export function StudioShell(props: StudioShellProps) {
       <div className="studio-body">
         <NotificationStrip toasts={studio.toasts} onDismiss={studio.dismissToast} />
         {breachActive && (
-          <BreachBanner state={faults} kinematics={kinematics} onEditParameters={() => setView({ faultDockOpen: true })} onSynthesize={openSynthesis} />
+          <BreachBanner
+            state={faults}
+            kinematics={kinematics}
+            onEditParameters={() => setView({ faultDockOpen: true })}
+            onSynthesize={openSynthesis}
+          />
         )}
-        {autowareFaultActive && faults.autowareFault !== null && <AutowareFaultBanner fault={faults.autowareFault} onSynthesize={openSynthesis} />}
+        {autowareFaultActive && faults.autowareFault !== null && (
+          <AutowareFaultBanner fault={faults.autowareFault} onSynthesize={openSynthesis} />
+        )}
 
         {view.viewMode === "matrix" ? (
           <main className="studio-matrix" data-testid="studio-matrix-view" />
         ) : (
           <main className="studio-workbench" data-testid="studio-workbench">
             <div className="studio-workbench__top">
-              <OutlineRail graph={graph} canvasNodes={canvas.nodes} selectedNodeId={studio.selectedNodeId} onPick={actions.selectFromOutline} />
+              <OutlineRail
+                graph={graph}
+                canvasNodes={canvas.nodes}
+                selectedNodeId={studio.selectedNodeId}
+                onPick={actions.selectFromOutline}
+              />
               <div className="studio-center" data-testid="studio-center-viewport">
                 <GsnCanvas
                   nodes={canvas.nodes}
@@ -136,7 +153,10 @@ export function StudioShell(props: StudioShellProps) {
                   onTidyLayoutChange={studio.tidyLayout.set}
                 />
               </div>
-              <InspectorFrame open={studio.inspectorOpen} onToggle={() => studio.setInspectorOpen(!studio.inspectorOpen)} />
+              <InspectorFrame
+                open={studio.inspectorOpen}
+                onToggle={() => studio.setInspectorOpen(!studio.inspectorOpen)}
+              />
             </div>
             <BottomConsole
               controls={
@@ -154,7 +174,11 @@ export function StudioShell(props: StudioShellProps) {
                     onOpenFormalTerminal={openSynthesis}
                     synthesizedParams={faults.synthesizedParams}
                     guardPanel={
-                      <GuardRuntimePanel active={openPilot} frictionMu={faults.faultParams.roadFrictionMu} sensorDelayMs={faults.faultParams.canLatencyMs} />
+                      <GuardRuntimePanel
+                        active={openPilot}
+                        frictionMu={faults.faultParams.roadFrictionMu}
+                        sensorDelayMs={faults.faultParams.canLatencyMs}
+                      />
                     }
                   />
                 )
@@ -181,14 +205,22 @@ export function StudioShell(props: StudioShellProps) {
           projectId={project?.project.project_id ?? null}
           faultParams={faults.faultParams}
           nodeId={studio.selectedNodeId ?? undefined}
-          marginBefore={autowareFaultActive && faults.autowareFault !== null ? faults.autowareFault.value : kinematics.stoppingMarginM}
+          marginBefore={
+            autowareFaultActive && faults.autowareFault !== null
+              ? faults.autowareFault.value
+              : kinematics.stoppingMarginM
+          }
           useAutowareFixture={autowareFaultActive}
           onClose={() => setView({ synthesisOpen: false })}
           onApplyRepair={actions.applyRepair}
         />
       )}
       {view.shortcutsOpen && (
-        <ShortcutsSheet rows={shortcutRows(commandState)} searchAvailable={canvas.nodes.length > 0} onClose={closeShortcuts} />
+        <ShortcutsSheet
+          rows={shortcutRows(commandState)}
+          searchAvailable={canvas.nodes.length > 0}
+          onClose={closeShortcuts}
+        />
       )}
     </div>
   );

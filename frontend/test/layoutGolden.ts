@@ -41,6 +41,9 @@ export function caseGraph(entry: GoldenCase): GsnGraph {
 
 /** Pretty JSON with each position on one line, so a changed card shows as one changed line. */
 export function writeGolden(golden: GoldenLayout): void {
-  const text = JSON.stringify(golden, null, 2).replace(/\[\n\s+(-?[\d.]+),\n\s+(-?[\d.]+)\n\s+\]/g, "[$1, $2]");
+  const text = JSON.stringify(golden, null, 2).replace(
+    /\[\n\s+(-?[\d.]+),\n\s+(-?[\d.]+)\n\s+\]/g,
+    "[$1, $2]",
+  );
   writeFileSync(GOLDEN_PATH, `${text}\n`);
 }

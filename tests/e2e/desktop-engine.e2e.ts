@@ -13,7 +13,8 @@ import { createEmptyProject, switchPersona, writeControls } from "./support/stud
 
 const hostBinary = join(repoRoot, "build", "bin", "talvek-studio");
 const AUTOWARE_TITLE = "Autoware AEB (ISO 26262 ASIL-D)";
-const URL_LINE = /Talvek V Studio browser window: (http:\/\/127\.0\.0\.1:\d+\/desktop\/\?launch_key=[0-9a-f]+)/;
+const URL_LINE =
+  /Talvek V Studio browser window: (http:\/\/127\.0\.0\.1:\d+\/desktop\/\?launch_key=[0-9a-f]+)/;
 
 let host: ChildProcess;
 let dataDir: string;
@@ -43,7 +44,9 @@ function startHost(): Promise<string> {
     };
     host.stdout?.on("data", onData);
     host.stderr?.on("data", onData);
-    host.on("exit", (code) => reject(new Error(`host ended (${code}) before printing its address:\n${output}`)));
+    host.on("exit", (code) =>
+      reject(new Error(`host ended (${code}) before printing its address:\n${output}`)),
+    );
     setTimeout(() => reject(new Error(`no browser window address within 30 s:\n${output}`)), 30000);
   });
 }
@@ -57,9 +60,12 @@ async function stopHost(): Promise<void> {
 }
 
 async function waitForStudio(page: Page, nodeCount: number): Promise<void> {
-  await page.waitForSelector(`[data-testid="gsn-canvas"][data-canvas-ready="true"][data-canvas-node-count="${nodeCount}"]`, {
-    timeout: 60000,
-  });
+  await page.waitForSelector(
+    `[data-testid="gsn-canvas"][data-canvas-ready="true"][data-canvas-node-count="${nodeCount}"]`,
+    {
+      timeout: 60000,
+    },
+  );
 }
 
 async function savedProjectCount(page: Page): Promise<string> {
@@ -110,7 +116,9 @@ describe.runIf(existsSync(hostBinary))("desktop path against the real engine", (
     await page.getByTestId("hub-create-title").fill("Steering assurance case");
     await page.getByTestId("hub-create-submit").click();
     await page.waitForSelector('[data-testid="canvas-empty-state"]');
-    await expect(page.getByTestId("studio-project-button").textContent()).resolves.toContain("Steering assurance case");
+    await expect(page.getByTestId("studio-project-button").textContent()).resolves.toContain(
+      "Steering assurance case",
+    );
     await expect(page.getByTestId("studio-target-claim").textContent()).resolves.toBe("—");
     await keepScreenshot(page, "desktop-engine-second-project");
 
@@ -140,19 +148,28 @@ describe.runIf(existsSync(hostBinary))("desktop path against the real engine", (
 
     await page.getByTestId("slider-road-friction").fill("0.5");
     await page.waitForSelector('[data-testid="safety-invariant-banner"]');
-    for (const id of ["Sn-FRICTION", "G-OP-001", "G-OP-003"]) await expect(status(id)).resolves.toBe("UNPROVEN");
+    for (const id of ["Sn-FRICTION", "G-OP-001", "G-OP-003"])
+      await expect(status(id)).resolves.toBe("UNPROVEN");
 
     await page.getByTestId("banner-synthesize-cegis-btn").click();
-    await page.waitForSelector('[data-testid="synthesis-status"]:has-text("CHECK COMPLETE · CANDIDATE ACCEPTED")', { timeout: 20000 });
+    await page.waitForSelector(
+      '[data-testid="synthesis-status"]:has-text("CHECK COMPLETE · CANDIDATE ACCEPTED")',
+      { timeout: 20000 },
+    );
     await expect(page.getByTestId("synthesis-log").textContent()).resolves.toContain("Synthesized v_max");
     await keepScreenshot(page, "desktop-engine-synthesis");
     await page.getByTestId("synthesis-apply").click();
     await page.waitForSelector('[data-testid="envelope-synthesis-panel"]', { state: "detached" });
     await page.waitForSelector('[data-testid="safety-cage-header-badge"]');
-    await expect(page.getByTestId("safety-cage-header-badge").textContent()).resolves.toContain("CHECKED ENVELOPE OVERLAY · trusted=false");
+    await expect(page.getByTestId("safety-cage-header-badge").textContent()).resolves.toContain(
+      "CHECKED ENVELOPE OVERLAY · trusted=false",
+    );
     await expect(page.getByTestId("safety-invariant-banner").count()).resolves.toBe(0);
-    for (const id of ["Sn-DECEL-LIMIT", "G-OP-003", "G-OP-001"]) await expect(status(id)).resolves.toBe("PROVEN");
-    await expect(page.getByTestId("badge-dock-v-max").textContent()).resolves.toMatch(/^Checked speed envelope: \d+\.\d km\/h$/);
+    for (const id of ["Sn-DECEL-LIMIT", "G-OP-003", "G-OP-001"])
+      await expect(status(id)).resolves.toBe("PROVEN");
+    await expect(page.getByTestId("badge-dock-v-max").textContent()).resolves.toMatch(
+      /^Checked speed envelope: \d+\.\d km\/h$/,
+    );
 
     await page.getByTestId("slider-can-latency").fill("3");
     await page.waitForSelector('[data-testid="safety-cage-header-badge"]', { state: "detached" });
@@ -168,7 +185,14 @@ describe.runIf(existsSync(hostBinary))("desktop path against the real engine", (
     await waitForStudio(page, 14);
     await createEmptyProject(page, "Auditor walk-through");
     const asAdmin = await writeControls(page);
-    expect(asAdmin.map((c) => c.id)).toEqual(expect.arrayContaining(["studio-ingest-toggle", "canvas-upload-graph", "hub-create-submit", "hub-load-autoware-aeb-first-run"]));
+    expect(asAdmin.map((c) => c.id)).toEqual(
+      expect.arrayContaining([
+        "studio-ingest-toggle",
+        "canvas-upload-graph",
+        "hub-create-submit",
+        "hub-load-autoware-aeb-first-run",
+      ]),
+    );
     expect(asAdmin.filter((c) => c.disabled)).toEqual([]);
 
     await switchPersona(page, "viewer");
@@ -190,11 +214,22 @@ describe.runIf(existsSync(hostBinary))("desktop path against the real engine", (
     const errors = collectPageErrors(page);
     await openDesktop(page);
     await waitForStudio(page, 14);
-    const nodes = Array.from({ length: 60 }, (_, i) => ({ id: `N-${i}`, revision: 1, kind: "claim", statement: `Node ${i}` }));
+    const nodes = Array.from({ length: 60 }, (_, i) => ({
+      id: `N-${i}`,
+      revision: 1,
+      kind: "claim",
+      statement: `Node ${i}`,
+    }));
     const graph = { schema_version: "0.5", graph_id: "all-wrong", revision: 1, nodes, edges: [] };
     await page.getByTestId("studio-tools-toggle").click();
     await page.getByTestId("studio-ingest-toggle").click();
-    await page.getByTestId("json-ingest-file").setInputFiles({ name: "all-wrong.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify(graph)) });
+    await page
+      .getByTestId("json-ingest-file")
+      .setInputFiles({
+        name: "all-wrong.json",
+        mimeType: "application/json",
+        buffer: Buffer.from(JSON.stringify(graph)),
+      });
     await page.getByTestId("json-ingest-commit").click();
     const toast = page.getByTestId("studio-toast-error");
     await toast.waitFor();

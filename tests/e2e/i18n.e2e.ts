@@ -31,25 +31,61 @@ describe("language shared between pages", () => {
 
     await home.goto(session.origin + "/");
     await landing.goto(session.origin + "/landing.html");
-    await waitForLanguage(landing, "landing-preview-scope", "Interactive preview · Results remain unchecked", "en", "ltr");
+    await waitForLanguage(
+      landing,
+      "landing-preview-scope",
+      "Interactive preview · Results remain unchecked",
+      "en",
+      "ltr",
+    );
 
     await home.evaluate((key) => localStorage.setItem(key, "ja"), STORAGE_KEY);
-    await waitForLanguage(landing, "landing-preview-scope", "インタラクティブプレビュー · 結果は未検査のままです", "ja", "ltr");
+    await waitForLanguage(
+      landing,
+      "landing-preview-scope",
+      "インタラクティブプレビュー · 結果は未検査のままです",
+      "ja",
+      "ltr",
+    );
     await keepScreenshot(landing, "i18n-landing-ja");
 
     await home.evaluate((key) => localStorage.setItem(key, "ar"), STORAGE_KEY);
-    await waitForLanguage(landing, "landing-preview-scope", "معاينة تفاعلية · تبقى النتائج غير مفحوصة", "ar", "rtl");
+    await waitForLanguage(
+      landing,
+      "landing-preview-scope",
+      "معاينة تفاعلية · تبقى النتائج غير مفحوصة",
+      "ar",
+      "rtl",
+    );
     await keepScreenshot(landing, "i18n-landing-ar");
 
     await home.evaluate(() => localStorage.clear());
-    await waitForLanguage(landing, "landing-preview-scope", "Interactive preview · Results remain unchecked", "en", "ltr");
+    await waitForLanguage(
+      landing,
+      "landing-preview-scope",
+      "Interactive preview · Results remain unchecked",
+      "en",
+      "ltr",
+    );
 
     // The choice is remembered: a page opened later starts in it.
     await landing.evaluate((key) => localStorage.setItem(key, "DE-at"), STORAGE_KEY);
-    await waitForLanguage(home, "home-preview-scope", "Interaktive Vorschau · Ergebnisse bleiben ungeprüft", "de", "ltr");
+    await waitForLanguage(
+      home,
+      "home-preview-scope",
+      "Interaktive Vorschau · Ergebnisse bleiben ungeprüft",
+      "de",
+      "ltr",
+    );
     const later = await context.newPage();
     await later.goto(session.origin + "/landing.html");
-    await waitForLanguage(later, "landing-preview-scope", "Interaktive Vorschau · Ergebnisse bleiben ungeprüft", "de", "ltr");
+    await waitForLanguage(
+      later,
+      "landing-preview-scope",
+      "Interaktive Vorschau · Ergebnisse bleiben ungeprüft",
+      "de",
+      "ltr",
+    );
 
     expect([...homeErrors, ...landingErrors]).toEqual([]);
     await context.close();

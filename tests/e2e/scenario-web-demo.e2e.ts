@@ -38,14 +38,21 @@ describe("fault scenario in web demo mode", () => {
 
     await page.getByTestId("slider-road-friction").fill("0.5");
     await page.waitForSelector('[data-testid="safety-invariant-banner"]');
-    await expect(page.getByTestId("safety-invariant-banner").textContent()).resolves.toContain("STOPPING MODEL COLLISION BOUND: residual -15 m.");
-    for (const id of ["Sn-FRICTION", "Sn-RADAR", "G-OP-001", "G-OP-003"]) await expect(status(page, id)).resolves.toBe("UNPROVEN");
+    await expect(page.getByTestId("safety-invariant-banner").textContent()).resolves.toContain(
+      "STOPPING MODEL COLLISION BOUND: residual -15 m.",
+    );
+    for (const id of ["Sn-FRICTION", "Sn-RADAR", "G-OP-001", "G-OP-003"])
+      await expect(status(page, id)).resolves.toBe("UNPROVEN");
     await expect(page.getByTestId("stopping-margin-card").textContent()).resolves.toContain("-15.0 m");
 
     await page.getByTestId("banner-synthesize-cegis-btn").click();
-    await page.waitForSelector('[data-testid="synthesis-status"]:has-text("CHECK COMPLETE · CANDIDATE ACCEPTED")');
+    await page.waitForSelector(
+      '[data-testid="synthesis-status"]:has-text("CHECK COMPLETE · CANDIDATE ACCEPTED")',
+    );
     await expect(page.getByTestId("synthesis-inputs").textContent()).resolves.toContain("d_obs 66.630 m");
-    await expect(page.getByTestId("badge-v-max").textContent()).resolves.toBe("Synthesized: v_max ≤ 86.4 km/h");
+    await expect(page.getByTestId("badge-v-max").textContent()).resolves.toBe(
+      "Synthesized: v_max ≤ 86.4 km/h",
+    );
     // The demo answer has no checked speed candidate, so the studio refuses it and the terminal stays.
     await page.getByTestId("synthesis-apply").click();
     await page.waitForSelector('[data-testid="studio-toast-error"]:has-text("Repair overlay refused")');

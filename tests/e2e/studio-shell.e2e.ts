@@ -7,7 +7,14 @@ import type { Page } from "playwright-core";
 import { collectPageErrors, keepScreenshot } from "./support/browser";
 import { fixturesDir } from "./support/paths";
 import { useDistSession } from "./support/session";
-import { canvasZoom, createEmptyProject, loadTemplate, switchPersona, waitForCanvas, writeControls } from "./support/studio";
+import {
+  canvasZoom,
+  createEmptyProject,
+  loadTemplate,
+  switchPersona,
+  waitForCanvas,
+  writeControls,
+} from "./support/studio";
 
 const session = useDistSession();
 
@@ -38,7 +45,12 @@ async function cardsOutsideCanvas(page: Page): Promise<string[]> {
       cards
         .filter((card) => {
           const r = card.getBoundingClientRect();
-          return r.left < box.x - 1 || r.top < box.y - 1 || r.right > box.x + box.width + 1 || r.bottom > box.y + box.height + 1;
+          return (
+            r.left < box.x - 1 ||
+            r.top < box.y - 1 ||
+            r.right > box.x + box.width + 1 ||
+            r.bottom > box.y + box.height + 1
+          );
         })
         .map((card) => (card as HTMLElement).dataset.testid ?? ""),
     canvas,
@@ -72,7 +84,9 @@ describe("studio shell in web demo mode", () => {
     const { page, errors } = await openStudio();
     await pickInOutline(page, "G-OP-001");
     await loadTemplate(page, "openpilot-aeb-asil-d", 14);
-    await expect(page.getByTestId("studio-node-G-OP-001").getAttribute("class")).resolves.toContain("is-selected");
+    await expect(page.getByTestId("studio-node-G-OP-001").getAttribute("class")).resolves.toContain(
+      "is-selected",
+    );
     await expect(canvasZoom(page)).resolves.toBeCloseTo(0.85, 2);
     expect(errors).toEqual([]);
     await page.close();
@@ -103,13 +117,17 @@ describe("studio shell in web demo mode", () => {
     await page.getByTestId("studio-ingest-toggle").click();
     await page.getByTestId("json-ingest-file").setInputFiles(join(fixturesDir, "gsn", "multi_context.json"));
     await page.waitForSelector('[data-testid="json-ingest-commit"]');
-    await expect(page.getByTestId("json-ingest-panel").textContent()).resolves.toContain("Commit snapshot to project (R1)");
+    await expect(page.getByTestId("json-ingest-panel").textContent()).resolves.toContain(
+      "Commit snapshot to project (R1)",
+    );
     await page.getByTestId("json-ingest-commit").click();
     await waitForCanvas(page, 12);
     const strip = (await page.getByTestId("studio-notification-strip").textContent()) ?? "";
     expect(strip).toContain("Snapshot committed (revision R2)");
     expect(strip).not.toContain("web_preview_revision_mismatch");
-    await expect(page.getByTestId("studio-project-button").textContent()).resolves.toContain("Autoware AEB (ISO 26262 ASIL-D)");
+    await expect(page.getByTestId("studio-project-button").textContent()).resolves.toContain(
+      "Autoware AEB (ISO 26262 ASIL-D)",
+    );
     expect(errors).toEqual([]);
     await page.close();
   });
@@ -118,7 +136,14 @@ describe("studio shell in web demo mode", () => {
     const { page, errors } = await openStudio();
     await createEmptyProject(page, "Steering case");
     const asAdmin = await writeControls(page);
-    expect(asAdmin.map((c) => c.id)).toEqual(expect.arrayContaining(["studio-ingest-toggle", "canvas-upload-graph", "hub-create-submit", "hub-load-pump-review"]));
+    expect(asAdmin.map((c) => c.id)).toEqual(
+      expect.arrayContaining([
+        "studio-ingest-toggle",
+        "canvas-upload-graph",
+        "hub-create-submit",
+        "hub-load-pump-review",
+      ]),
+    );
     expect(asAdmin.filter((c) => c.disabled)).toEqual([]);
 
     await switchPersona(page, "viewer");

@@ -13,7 +13,10 @@ import { useDistSession } from "./support/session";
 const session = useDistSession();
 
 async function openStudio(): Promise<{ page: Page; errors: string[] }> {
-  const page = await session.browser.newPage({ viewport: { width: 1440, height: 900 }, acceptDownloads: true });
+  const page = await session.browser.newPage({
+    viewport: { width: 1440, height: 900 },
+    acceptDownloads: true,
+  });
   const errors = collectPageErrors(page);
   await page.goto(`${session.origin}/studio/`);
   await waitForCanvas(page, 14);
@@ -21,9 +24,12 @@ async function openStudio(): Promise<{ page: Page; errors: string[] }> {
 }
 
 async function waitForCanvas(page: Page, nodeCount: number): Promise<void> {
-  await page.waitForSelector(`[data-testid="gsn-canvas"][data-canvas-ready="true"][data-canvas-node-count="${nodeCount}"]`, {
-    timeout: 20000,
-  });
+  await page.waitForSelector(
+    `[data-testid="gsn-canvas"][data-canvas-ready="true"][data-canvas-node-count="${nodeCount}"]`,
+    {
+      timeout: 20000,
+    },
+  );
 }
 
 const cards = (page: Page) => page.locator('[data-testid^="studio-node-"]');
@@ -36,7 +42,9 @@ describe("studio in web demo mode", () => {
     await expect(goal.getAttribute("data-kind")).resolves.toBe("goal");
     // The goal declares no status; the confirmed Autoware baseline shows it PROVEN.
     await page.waitForSelector('[data-testid="studio-node-G-OP-001"][data-status="PROVEN"]');
-    await expect(page.getByTestId("studio-node-Sn-RADAR").getAttribute("data-status")).resolves.toBe("PROVEN");
+    await expect(page.getByTestId("studio-node-Sn-RADAR").getAttribute("data-status")).resolves.toBe(
+      "PROVEN",
+    );
     await expect(page.getByTestId("studio-target-claim").textContent()).resolves.toBe("G-OP-001");
     // Card heights are declared ahead of layout: every card's content must fit what it declares.
     const clipped = await cards(page).evaluateAll((all) =>
@@ -45,12 +53,17 @@ describe("studio in web demo mode", () => {
           const box = card.getBoundingClientRect();
           const rows = [...card.children].filter((row) => !row.classList.contains("react-flow__handle"));
           const lowest = Math.max(...rows.map((row) => row.getBoundingClientRect().bottom));
-          return lowest > box.bottom || (card.parentElement as HTMLElement).offsetHeight !== (card as HTMLElement).offsetHeight;
+          return (
+            lowest > box.bottom ||
+            (card.parentElement as HTMLElement).offsetHeight !== (card as HTMLElement).offsetHeight
+          );
         })
         .map((card) => (card as HTMLElement).dataset.testid),
     );
     expect(clipped).toEqual([]);
-    await expect(page.getByTestId("studio-outline-rail").locator('[data-testid^="studio-outline-node-"]').count()).resolves.toBe(14);
+    await expect(
+      page.getByTestId("studio-outline-rail").locator('[data-testid^="studio-outline-node-"]').count(),
+    ).resolves.toBe(14);
     await expect(page.getByText("INITIALIZING TALVEK V ASSURANCE CANVAS...").count()).resolves.toBe(0);
     await keepScreenshot(page, "studio-web-demo-open");
     expect(errors).toEqual([]);
@@ -68,7 +81,9 @@ describe("studio in web demo mode", () => {
     await page.waitForSelector('[data-testid="gsn-canvas"][data-canvas-ready="true"]');
 
     const canvas = (await page.getByTestId("gsn-canvas").boundingBox())!;
-    const zoom = await page.locator(".react-flow__viewport").evaluate((el) => new DOMMatrixReadOnly(getComputedStyle(el).transform).a);
+    const zoom = await page
+      .locator(".react-flow__viewport")
+      .evaluate((el) => new DOMMatrixReadOnly(getComputedStyle(el).transform).a);
     expect(zoom).toBeCloseTo(1.15, 2);
     // The card's nominal centre (its corner + 130, 54 at zoom 1.15) sits in the middle of the canvas.
     const card = page.getByTestId("studio-node-Sn-CAN-LATENCY");
@@ -135,9 +150,13 @@ describe("studio in web demo mode", () => {
     await page.getByTestId("hub-load-do178c-dal-a-fbw").click();
     await waitForCanvas(page, 9);
     await expect(page.getByTestId("project-hub").count()).resolves.toBe(0);
-    await expect(page.getByTestId("studio-project-button").textContent()).resolves.toContain("DO-178C DAL-A Fly-by-Wire Flight Control");
+    await expect(page.getByTestId("studio-project-button").textContent()).resolves.toContain(
+      "DO-178C DAL-A Fly-by-Wire Flight Control",
+    );
     await expect(page.getByTestId("studio-target-claim").textContent()).resolves.toBe("G-AV-001");
-    await expect(page.getByTestId("studio-notification-strip").textContent()).resolves.toContain("Snapshot R1 committed");
+    await expect(page.getByTestId("studio-notification-strip").textContent()).resolves.toContain(
+      "Snapshot R1 committed",
+    );
     await keepScreenshot(page, "studio-web-demo-template");
 
     const file = join(fixturesDir, "gsn", "community-standard.json");
@@ -153,7 +172,9 @@ describe("studio in web demo mode", () => {
     await page.getByTestId("json-ingest-commit").click();
     await waitForCanvas(page, expected.nodes.length);
     await expect(page.getByTestId("json-ingest-panel").count()).resolves.toBe(0);
-    await expect(page.getByTestId("studio-notification-strip").textContent()).resolves.toContain("Snapshot committed (revision R3)");
+    await expect(page.getByTestId("studio-notification-strip").textContent()).resolves.toContain(
+      "Snapshot committed (revision R3)",
+    );
     await page.getByTestId("studio-project-info").click();
     await expect(page.locator(".popover").textContent()).resolves.toContain("Project loaded");
     await keepScreenshot(page, "studio-web-demo-ingested");
@@ -168,15 +189,24 @@ describe("studio in web demo mode", () => {
     await waitForCanvas(page, 6);
     await page.getByTestId("studio-tools-toggle").click();
     await page.getByTestId("studio-ingest-toggle").click();
-    await page.getByTestId("json-ingest-file").setInputFiles({ name: "list.json", mimeType: "application/json", buffer: Buffer.from("[1,2]") });
-    await expect(page.getByTestId("json-ingest-error").textContent()).resolves.toBe("The graph is missing a valid 'nodes' array.");
+    await page
+      .getByTestId("json-ingest-file")
+      .setInputFiles({ name: "list.json", mimeType: "application/json", buffer: Buffer.from("[1,2]") });
+    await expect(page.getByTestId("json-ingest-error").textContent()).resolves.toBe(
+      "The graph is missing a valid 'nodes' array.",
+    );
     await expect(page.getByTestId("json-ingest-commit").count()).resolves.toBe(0);
     await waitForCanvas(page, 6);
 
     const odd = {
       graph_id: "odd-graph",
       nodes: [
-        { id: "G-ODD", kind: "goal", statement: "A claim", uncertain_value: { interval: { lower: 0.5 }, proof_status: "VIOLATED" } },
+        {
+          id: "G-ODD",
+          kind: "goal",
+          statement: "A claim",
+          uncertain_value: { interval: { lower: 0.5 }, proof_status: "VIOLATED" },
+        },
         { id: "M-1", kind: "module" },
         { id: "Sn-1", kind: "solution", statement: "Evidence", sources: "not a list" },
         { id: "X-NO-KIND" },
@@ -188,7 +218,13 @@ describe("studio in web demo mode", () => {
         { id: "e4" },
       ],
     };
-    await page.getByTestId("json-ingest-file").setInputFiles({ name: "odd.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify(odd)) });
+    await page
+      .getByTestId("json-ingest-file")
+      .setInputFiles({
+        name: "odd.json",
+        mimeType: "application/json",
+        buffer: Buffer.from(JSON.stringify(odd)),
+      });
     await page.getByTestId("json-ingest-commit").click();
     await waitForCanvas(page, 4);
     await expect(page.getByTestId("studio-node-M-1").getAttribute("data-kind")).resolves.toBe("module");
@@ -203,7 +239,9 @@ describe("studio in web demo mode", () => {
 
   it("exports the whole argument as PNG and SVG, every card inside the image on the background colour", async () => {
     const { page, errors } = await openStudio();
-    const ids = await cards(page).evaluateAll((all) => all.map((card) => (card as HTMLElement).dataset.testid!.slice("studio-node-".length)));
+    const ids = await cards(page).evaluateAll((all) =>
+      all.map((card) => (card as HTMLElement).dataset.testid!.slice("studio-node-".length)),
+    );
     expect(ids).toHaveLength(14);
     // Pan away first: the export must not depend on what is on screen.
     await page.locator(".react-flow__pane").hover();
@@ -214,7 +252,10 @@ describe("studio in web demo mode", () => {
     const exportAs = async (format: "png" | "svg") => {
       await page.waitForSelector('[data-testid="canvas-export-button"]:not([disabled])');
       await page.getByTestId("canvas-export-button").click();
-      const [download] = await Promise.all([page.waitForEvent("download"), page.getByTestId(`canvas-export-${format}`).click()]);
+      const [download] = await Promise.all([
+        page.waitForEvent("download"),
+        page.getByTestId(`canvas-export-${format}`).click(),
+      ]);
       expect(download.suggestedFilename()).toMatch(name);
       expect(download.suggestedFilename().endsWith(`.${format}`)).toBe(true);
       const bytes = await readFile((await download.path())!);
@@ -229,7 +270,8 @@ describe("studio in web demo mode", () => {
       const seen: string[] = [];
       (window as unknown as { seenToasts: string[] }).seenToasts = seen;
       new MutationObserver(() => {
-        for (const toast of document.querySelectorAll('[data-testid="studio-toast-success"]')) if (!seen.includes(toast.textContent ?? "")) seen.push(toast.textContent ?? "");
+        for (const toast of document.querySelectorAll('[data-testid="studio-toast-success"]'))
+          if (!seen.includes(toast.textContent ?? "")) seen.push(toast.textContent ?? "");
       }).observe(document.body, { childList: true, subtree: true });
     });
 
@@ -258,20 +300,30 @@ describe("studio in web demo mode", () => {
       expect(box.bottom, box.id).toBeLessThanOrEqual(svgHeight!);
     }
     const shot = await viewer.screenshot();
-    await expect(pngPixels(viewer, shot, cornersOf(svgWidth!, svgHeight!))).resolves.toEqual(Array(4).fill(background));
+    await expect(pngPixels(viewer, shot, cornersOf(svgWidth!, svgHeight!))).resolves.toEqual(
+      Array(4).fill(background),
+    );
     await viewer.close();
 
     const png = await exportAs("png");
     expect(png.bytes.subarray(1, 4).toString("latin1")).toBe("PNG");
     const size = pngSize(png.bytes);
     expect(size).toEqual({ width: svgWidth! * 2, height: svgHeight! * 2 });
-    await expect(pngPixels(page, png.bytes, cornersOf(size.width, size.height))).resolves.toEqual(Array(4).fill(background));
+    await expect(pngPixels(page, png.bytes, cornersOf(size.width, size.height))).resolves.toEqual(
+      Array(4).fill(background),
+    );
     // The same frame as the SVG at twice the scale: every card's middle holds the card, not background.
-    const middles = boxes.map((box) => [Math.round(box.left + box.right), Math.round(box.top + box.bottom)] as const);
+    const middles = boxes.map(
+      (box) => [Math.round(box.left + box.right), Math.round(box.top + box.bottom)] as const,
+    );
     const inside = await pngPixels(page, png.bytes, middles);
-    expect(inside.map((colour, i) => [ids[i], colour.join() === background.join()])).toEqual(ids.map((id) => [id, false]));
+    expect(inside.map((colour, i) => [ids[i], colour.join() === background.join()])).toEqual(
+      ids.map((id) => [id, false]),
+    );
 
-    const toasts = await page.evaluate(() => (window as unknown as { seenToasts: string[] }).seenToasts.join("|"));
+    const toasts = await page.evaluate(() =>
+      (window as unknown as { seenToasts: string[] }).seenToasts.join("|"),
+    );
     expect(toasts).toContain("Canvas exported as high-resolution SVG.");
     expect(toasts).toContain("Canvas exported as high-resolution PNG.");
     await keepScreenshot(page, "studio-web-demo-exported");

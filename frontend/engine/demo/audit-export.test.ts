@@ -46,17 +46,41 @@ describe("demo audit export", () => {
     expect(manifest.run_id).toBe("demo-run-audit_export-1");
     // local header
     expect([u32(0), u16(4), u16(6), u16(8), u16(10), u16(12)]).toEqual([0x04034b50, 20, 0, 0, 0, 0]);
-    expect([u32(14), u32(18), u32(22), u16(26), u16(28), name(30)]).toEqual([crc, n, n, 13, 0, "manifest.json"]);
+    expect([u32(14), u32(18), u32(22), u16(26), u16(28), name(30)]).toEqual([
+      crc,
+      n,
+      n,
+      13,
+      0,
+      "manifest.json",
+    ]);
     // central header at 43 + n
     const c = 43 + n;
-    expect([u32(c), u16(c + 4), u16(c + 6), u16(c + 8), u16(c + 10), u16(c + 12), u16(c + 14)]).toEqual([0x02014b50, 20, 20, 0, 0, 0, 0]);
+    expect([u32(c), u16(c + 4), u16(c + 6), u16(c + 8), u16(c + 10), u16(c + 12), u16(c + 14)]).toEqual([
+      0x02014b50, 20, 20, 0, 0, 0, 0,
+    ]);
     expect([u32(c + 16), u32(c + 20), u32(c + 24), u16(c + 28)]).toEqual([crc, n, n, 13]);
-    expect([u16(c + 30), u16(c + 32), u16(c + 34), u16(c + 36), u32(c + 38), u32(c + 42), name(c + 46)]).toEqual([0, 0, 0, 0, 0, 0, "manifest.json"]);
+    expect([
+      u16(c + 30),
+      u16(c + 32),
+      u16(c + 34),
+      u16(c + 36),
+      u32(c + 38),
+      u32(c + 42),
+      name(c + 46),
+    ]).toEqual([0, 0, 0, 0, 0, 0, "manifest.json"]);
     // end record at 102 + n
     const e = 102 + n;
-    expect([u32(e), u16(e + 4), u16(e + 6), u16(e + 8), u16(e + 10), u32(e + 12), u32(e + 16), u16(e + 20)]).toEqual([
-      0x06054b50, 0, 0, 1, 1, 59, 43 + n, 0,
-    ]);
+    expect([
+      u32(e),
+      u16(e + 4),
+      u16(e + 6),
+      u16(e + 8),
+      u16(e + 10),
+      u32(e + 12),
+      u32(e + 16),
+      u16(e + 20),
+    ]).toEqual([0x06054b50, 0, 0, 1, 1, 59, 43 + n, 0]);
   });
 
   it("holds the manifest as two-space JSON with its keys in order", () => {
@@ -65,10 +89,23 @@ describe("demo audit export", () => {
     const manifest = JSON.parse(text) as Record<string, unknown>;
     expect(text).toBe(JSON.stringify(manifest, null, 2));
     expect(Object.keys(manifest)).toEqual([
-      "schema_version", "project_id", "run_id", "exported_at", "standard", "profile", "claim_id",
-      "trusted", "scope", "rules", "assurance_summary", "disclaimer",
+      "schema_version",
+      "project_id",
+      "run_id",
+      "exported_at",
+      "standard",
+      "profile",
+      "claim_id",
+      "trusted",
+      "scope",
+      "rules",
+      "assurance_summary",
+      "disclaimer",
     ]);
-    expect(manifest).toMatchObject({ ...demoAuditExportManifest("p1", "r1"), exported_at: expect.stringMatching(/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/) });
+    expect(manifest).toMatchObject({
+      ...demoAuditExportManifest("p1", "r1"),
+      exported_at: expect.stringMatching(/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/),
+    });
   });
 
   it("is read back intact by unzip, with a matching CRC", () => {
@@ -77,7 +114,10 @@ describe("demo audit export", () => {
     execFileSync("unzip", ["-tq", path]);
     expect(execFileSync("unzip", ["-Z1", path], { encoding: "utf8" }).trim()).toBe("manifest.json");
     const extracted = execFileSync("unzip", ["-p", path, "manifest.json"]);
-    expect(JSON.parse(extracted.toString("utf8"))).toMatchObject({ project_id: "pümp-review/ü", trusted: false });
+    expect(JSON.parse(extracted.toString("utf8"))).toMatchObject({
+      project_id: "pümp-review/ü",
+      trusted: false,
+    });
   });
 
   it("lets unzip detect a corrupted byte", () => {

@@ -25,7 +25,8 @@ export function demoAuditExportManifest(projectId: string, runId: string): Audit
       verified_acyclic: true,
       z3_solver_version: "5.1.0.0-demo",
     },
-    disclaimer: "Client demo mode — production verification artifacts generated via air-gapped desktop binary.",
+    disclaimer:
+      "Client demo mode — production verification artifacts generated via air-gapped desktop binary.",
   };
 }
 

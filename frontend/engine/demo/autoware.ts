@@ -48,7 +48,9 @@ export function demoAutowareEvaluation(request: AutowareEvaluationRequest): Auto
     breached_param_keys: breached ? ["max_longitudinal_margin"] : [],
     impacted_evidence_ids: breached ? ["Sn-DECEL-LIMIT"] : [],
     raw_yaml:
-      yamlText !== "" ? yamlText : `max_longitudinal_margin: ${String(margin)}\nemergency_stop_acceleration: ${String(decel)}\n`,
+      yamlText !== ""
+        ? yamlText
+        : `max_longitudinal_margin: ${String(margin)}\nemergency_stop_acceleration: ${String(decel)}\n`,
     trusted: false,
     scope: "client_synthetic_evaluation",
     disclaimer: DISCLAIMER,

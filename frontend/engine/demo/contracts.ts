@@ -4,7 +4,8 @@ import type { ContractsRequest, ContractsResult } from "../records/formal";
 
 const INIT_LOG = "[INIT] Loading component contracts for formal A/G verification";
 const SOLVER_LOG = "[SOLVER] Checking contract entailment with Z3 QF_LRA";
-const COMPATIBLE_LOG = "[RESULT] Contracts are compatible: target guarantees subsume source assumptions [SAT]";
+const COMPATIBLE_LOG =
+  "[RESULT] Contracts are compatible: target guarantees subsume source assumptions [SAT]";
 const MISMATCH_LOG = "[RESULT] Contract mismatch detected: target assumption violated [UNSAT]";
 
 function hasBrakeForceMismatch(request: ContractsRequest): boolean {
@@ -12,7 +13,10 @@ function hasBrakeForceMismatch(request: ContractsRequest): boolean {
   const assumptions = request.source_contract?.assumptions;
   return (Array.isArray(assumptions) ? assumptions : []).some(
     (clause) =>
-      clause?.variable === "brake_pedal_force" && clause.value !== undefined && clause.value !== null && Number(clause.value) > 500,
+      clause?.variable === "brake_pedal_force" &&
+      clause.value !== undefined &&
+      clause.value !== null &&
+      Number(clause.value) > 500,
   );
 }
 

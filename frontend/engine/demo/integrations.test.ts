@@ -24,14 +24,21 @@ describe("demo envelope", () => {
     expect(result.current_margin).toBeCloseTo(4.87, 12);
     expect(result.current_check).toEqual({ status: "accepted" });
     expect(result.logs[2]).toBe("[PARAM] v0=60 km/h, obstacle=66.50 m, friction_mu=0.8");
-    expect(result.logs[5]).toBe("[RESULT] Bounded safety envelope SAT — nominal parameters within clearance bounds.");
+    expect(result.logs[5]).toBe(
+      "[RESULT] Bounded safety envelope SAT — nominal parameters within clearance bounds.",
+    );
   });
 
   it("is rejected at 66.49 m, with the reason and the UNSAT line", () => {
     const result = demoEnvelope({ node_id: "G-OP-001", kinematics: kinematics(66.49) });
     expect(result.is_safe).toBe(false);
-    expect(result.current_check).toEqual({ status: "rejected", reason: "Stopping envelope breached obstacle margin (+1.5m required)" });
-    expect(result.logs[5]).toBe("[RESULT] Nominal envelope UNSAT — synthesizing safe remediation candidate...");
+    expect(result.current_check).toEqual({
+      status: "rejected",
+      reason: "Stopping envelope breached obstacle margin (+1.5m required)",
+    });
+    expect(result.logs[5]).toBe(
+      "[RESULT] Nominal envelope UNSAT — synthesizing safe remediation candidate...",
+    );
     expect(Object.keys(result.candidate_checks)).toEqual(["velocity_clamp", "latency_reduction"]);
     expect(result.trusted).toBe(false);
   });
@@ -40,7 +47,11 @@ describe("demo envelope", () => {
 describe("demo Autoware evaluation", () => {
   it("breaches at a margin of 2, writing it as 2.0 in the reason and 2 in the YAML", () => {
     const result = demoAutowareEvaluation({ parameters: { max_longitudinal_margin: 2 } });
-    expect(result).toMatchObject({ is_breached: true, breached_param_keys: ["max_longitudinal_margin"], impacted_evidence_ids: ["Sn-DECEL-LIMIT"] });
+    expect(result).toMatchObject({
+      is_breached: true,
+      breached_param_keys: ["max_longitudinal_margin"],
+      impacted_evidence_ids: ["Sn-DECEL-LIMIT"],
+    });
     expect(result.parameters[0]).toMatchObject({
       key: "max_longitudinal_margin",
       value: 2,
@@ -64,7 +75,10 @@ describe("demo Autoware evaluation", () => {
   });
 
   it("keeps given YAML text and lists the five parameters in order", () => {
-    const result = demoAutowareEvaluation({ parameters: { emergency_stop_acceleration: -6.25 }, yaml_text: "custom: 1\n" });
+    const result = demoAutowareEvaluation({
+      parameters: { emergency_stop_acceleration: -6.25 },
+      yaml_text: "custom: 1\n",
+    });
     expect(result.raw_yaml).toBe("custom: 1\n");
     expect(result.parameters.map((p) => [p.key, p.value, p.evidence_node_id])).toEqual([
       ["max_longitudinal_margin", 5, "Sn-DECEL-LIMIT"],
@@ -82,14 +96,27 @@ describe("demo Autoware evaluation", () => {
       "max_longitudinal_margin: 5.0\nemergency_stop_acceleration: -4.5\nhold_stop_margin_distance: 0.5\nstop_margin: 2.0\ndetection_hysteresis_ms: 100\n",
     );
     expect(config.evaluation.is_breached).toBe(false);
-    expect(config.evaluation.raw_yaml).toBe("max_longitudinal_margin: 5\nemergency_stop_acceleration: -4.5\n");
+    expect(config.evaluation.raw_yaml).toBe(
+      "max_longitudinal_margin: 5\nemergency_stop_acceleration: -4.5\n",
+    );
   });
 });
 
 describe("demo contract verification", () => {
-  const clause = (value: ContractClause["value"]): ContractClause => ({ variable: "brake_pedal_force", op: "<=", value, unit: "N", description: "" });
+  const clause = (value: ContractClause["value"]): ContractClause => ({
+    variable: "brake_pedal_force",
+    op: "<=",
+    value,
+    unit: "N",
+    description: "",
+  });
   const request = (target: string, value: ContractClause["value"]): ContractsRequest => ({
-    source_contract: { component_id: "brake_pedal_unit", supplier_id: "a", assumptions: [clause(value)], guarantees: [] },
+    source_contract: {
+      component_id: "brake_pedal_unit",
+      supplier_id: "a",
+      assumptions: [clause(value)],
+      guarantees: [],
+    },
     target_contract: { component_id: target, supplier_id: "b", assumptions: [], guarantees: [] },
   });
 
@@ -108,7 +135,11 @@ describe("demo contract verification", () => {
   });
 
   it("fallback answer is compatible with three log lines", () => {
-    expect(fallbackContracts()).toMatchObject({ is_compatible: true, solver_time_ms: 2.4, counterexample: null });
+    expect(fallbackContracts()).toMatchObject({
+      is_compatible: true,
+      solver_time_ms: 2.4,
+      counterexample: null,
+    });
     expect(fallbackContracts().logs).toHaveLength(3);
   });
 });

@@ -17,13 +17,21 @@ describe("demo project store", () => {
 
     const id = created.project.project_id;
     const snapshot = store.importSnapshot(id, graph(), 1);
-    expect(snapshot).toMatchObject({ snapshot_id: "snap-preview-2", project_id: id, graph_digest: "unverified-web-preview", source_ids: [], origin: "imported_candidate" });
+    expect(snapshot).toMatchObject({
+      snapshot_id: "snap-preview-2",
+      project_id: id,
+      graph_digest: "unverified-web-preview",
+      source_ids: [],
+      origin: "imported_candidate",
+    });
     expect(store.get(id)).toMatchObject({ revision: 2, snapshots: [snapshot] });
     // The document handed out earlier is not changed behind the caller's back.
     expect(created.revision).toBe(1);
 
     expect(() => store.importSnapshot(id, graph(), 1)).toThrow("web_preview_revision_mismatch");
-    expect(() => store.importSnapshot("demo-project-unknown", graph(), 1)).toThrow("web_preview_revision_mismatch");
+    expect(() => store.importSnapshot("demo-project-unknown", graph(), 1)).toThrow(
+      "web_preview_revision_mismatch",
+    );
     expect(store.importSnapshot(id, graph(), 2).snapshot_id).toBe("snap-preview-3");
     expect(store.get(id)!.snapshots).toHaveLength(2);
   });
@@ -31,13 +39,17 @@ describe("demo project store", () => {
   it("takes the default project in at its fixture revision on the first import, then holds it to its revision", () => {
     const store = createDemoProjectStore();
     expect(store.get("autoware-aeb-first-run")).toBeUndefined();
-    expect(() => store.importSnapshot("autoware-aeb-first-run", graph(), 2)).toThrow("web_preview_revision_mismatch");
+    expect(() => store.importSnapshot("autoware-aeb-first-run", graph(), 2)).toThrow(
+      "web_preview_revision_mismatch",
+    );
     const snapshot = store.importSnapshot("autoware-aeb-first-run", { ...graph(), graph_id: "mine" }, 1);
     const document = store.get("autoware-aeb-first-run")!;
     expect(document.revision).toBe(2);
     expect(document.project.title).toBe("Autoware AEB (ISO 26262 ASIL-D)");
     expect(document.snapshots.map((s) => s.snapshot_id)).toEqual(["snap-autoware-001", snapshot.snapshot_id]);
-    expect(() => store.importSnapshot("autoware-aeb-first-run", graph(), 1)).toThrow("web_preview_revision_mismatch");
+    expect(() => store.importSnapshot("autoware-aeb-first-run", graph(), 1)).toThrow(
+      "web_preview_revision_mismatch",
+    );
   });
 
   it("gives distinct ids to projects created in the same millisecond, in insertion order", () => {
@@ -60,11 +72,19 @@ describe("fixture project document", () => {
       sector: "aerospace",
       created_at: "2026-09-25T00:00:00Z",
     });
-    expect(document.snapshots.map((s) => [s.project_id, s.snapshot_id, s.graph_digest])).toEqual([["proj-x", "snap-autoware-001", "digest-autoware-001"]]);
+    expect(document.snapshots.map((s) => [s.project_id, s.snapshot_id, s.graph_digest])).toEqual([
+      ["proj-x", "snap-autoware-001", "digest-autoware-001"],
+    ]);
     expect(document.snapshots[0]!.graph).toEqual(AUTOWARE_AEB_TEMPLATE.graph);
     // A fresh copy: callers may edit it without touching the frozen template.
     document.snapshots[0]!.graph.nodes.pop();
-    expect(fixtureProjectDocument().snapshots[0]!.graph.nodes).toHaveLength(AUTOWARE_AEB_TEMPLATE.graph.nodes.length);
-    expect(fixtureProjectDocument().project).toMatchObject({ project_id: "autoware-aeb-first-run", title: "Autoware AEB (ISO 26262 ASIL-D)", sector: "automotive" });
+    expect(fixtureProjectDocument().snapshots[0]!.graph.nodes).toHaveLength(
+      AUTOWARE_AEB_TEMPLATE.graph.nodes.length,
+    );
+    expect(fixtureProjectDocument().project).toMatchObject({
+      project_id: "autoware-aeb-first-run",
+      title: "Autoware AEB (ISO 26262 ASIL-D)",
+      sector: "automotive",
+    });
   });
 });

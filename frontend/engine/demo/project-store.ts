@@ -46,7 +46,8 @@ export function createDemoProjectStore(): DemoProjectStore {
       return structuredClone(document);
     },
     importSnapshot(projectId, graph, expectedRevision) {
-      const current = byId.get(projectId) ?? (projectId === FIXTURE_PROJECT_ID ? fixtureProjectDocument() : undefined);
+      const current =
+        byId.get(projectId) ?? (projectId === FIXTURE_PROJECT_ID ? fixtureProjectDocument() : undefined);
       if (current === undefined || current.revision !== expectedRevision) {
         throw new Error(WEB_PREVIEW_REVISION_MISMATCH);
       }
@@ -61,7 +62,11 @@ export function createDemoProjectStore(): DemoProjectStore {
         source_ids: [],
         origin: "imported_candidate",
       };
-      byId.set(projectId, { ...current, revision: current.revision + 1, snapshots: [...current.snapshots, snapshot] });
+      byId.set(projectId, {
+        ...current,
+        revision: current.revision + 1,
+        snapshots: [...current.snapshots, snapshot],
+      });
       return structuredClone(snapshot);
     },
   };

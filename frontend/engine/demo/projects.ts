@@ -17,7 +17,13 @@ export function fixtureProjectRecord(
   title: string = FIXTURE_PROJECT_TITLE,
   sector: ProjectSector = FIXTURE_PROJECT_SECTOR,
 ): ProjectRecord {
-  return { schema_version: "talvek-project/0.1", project_id: projectId, title, sector, created_at: FIXTURE_TIME };
+  return {
+    schema_version: "talvek-project/0.1",
+    project_id: projectId,
+    title,
+    sector,
+    created_at: FIXTURE_TIME,
+  };
 }
 
 /** Always the Autoware graph, whatever title and sector were asked for. */

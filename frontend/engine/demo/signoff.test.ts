@@ -10,9 +10,18 @@ describe("demo sign-off", () => {
 
   it("reads as approved with an empty history", () => {
     const record = demoSignoffRecord("p1", "Sn-RADAR");
-    expect(record.policy).toMatchObject({ policy_id: "policy-Sn-RADAR", policy_generation: 1, current_signoff_status: "APPROVED", updated_by: "usr_admin" });
+    expect(record.policy).toMatchObject({
+      policy_id: "policy-Sn-RADAR",
+      policy_generation: 1,
+      current_signoff_status: "APPROVED",
+      updated_by: "usr_admin",
+    });
     expect(record.authorization_context.node_content_digest).toBe("digest-node-Sn-RADAR");
-    expect(record).toMatchObject({ audit_history: [], allowed_actions: ["APPROVE", "REJECT"], trusted: false });
+    expect(record).toMatchObject({
+      audit_history: [],
+      allowed_actions: ["APPROVE", "REJECT"],
+      trusted: false,
+    });
   });
 
   it.each<[string, string]>([
@@ -34,6 +43,11 @@ describe("demo sign-off", () => {
   });
 
   it("ledger check answers an intact chain of 12 records", () => {
-    expect(demoLedgerVerification()).toMatchObject({ is_valid: true, total_records: 12, root_digest: "genesis-digest-autoware", latest_digest: "latest-digest-autoware" });
+    expect(demoLedgerVerification()).toMatchObject({
+      is_valid: true,
+      total_records: 12,
+      root_digest: "genesis-digest-autoware",
+      latest_digest: "latest-digest-autoware",
+    });
   });
 });

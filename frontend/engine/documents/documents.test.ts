@@ -23,7 +23,14 @@ describe("gapSetOf", () => {
   it.each<[string, unknown]>([
     ["no report", undefined],
     ["missing lists", {}],
-    ["lists of junk", { claims_without_evidence: [null, 3, {}], stale_evidence: [null, { evidence: 1 }], support_cycles: [null, { node_ids: "G" }] }],
+    [
+      "lists of junk",
+      {
+        claims_without_evidence: [null, 3, {}],
+        stale_evidence: [null, { evidence: 1 }],
+        support_cycles: [null, { node_ids: "G" }],
+      },
+    ],
   ])("tolerates %s", (_name, report) => {
     expect(gapSetOf(report as never).size).toBe(0);
   });
@@ -61,12 +68,26 @@ describe("staged snapshot", () => {
     source: { node_id: "G-1", revision: 1 },
     target: { node_id: "G-2", revision: 1 },
   });
-  const current: GsnGraph = { schema_version: "0.5", graph_id: "g-main", revision: 7, nodes: [node("G-1"), node("G-2")], edges: [edge("E-1")] };
+  const current: GsnGraph = {
+    schema_version: "0.5",
+    graph_id: "g-main",
+    revision: 7,
+    nodes: [node("G-1"), node("G-2")],
+    edges: [edge("E-1")],
+  };
 
   it("replaces same-id elements in place and appends new ones", () => {
-    const merged = mergeStagedGraph(current, [node("G-3"), node("G-1", "edited")], [edge("E-1"), edge("E-2")]);
+    const merged = mergeStagedGraph(
+      current,
+      [node("G-3"), node("G-1", "edited")],
+      [edge("E-1"), edge("E-2")],
+    );
     expect(merged).toMatchObject({ schema_version: "0.5", graph_id: "g-main", revision: 8 });
-    expect(merged.nodes.map((n) => [n.id, n.statement])).toEqual([["G-1", "edited"], ["G-2", "G-2"], ["G-3", "G-3"]]);
+    expect(merged.nodes.map((n) => [n.id, n.statement])).toEqual([
+      ["G-1", "edited"],
+      ["G-2", "G-2"],
+      ["G-3", "G-3"],
+    ]);
     expect(merged.edges.map((e) => e.id)).toEqual(["E-1", "E-2"]);
     expect(current.nodes[0]!.statement).toBe("G-1");
   });
@@ -111,5 +132,7 @@ it.each<[string, string]>([
   ["application/zip", "run-r1.zip"],
   ["application/json", "run-r1.json"],
 ])("run artifact of %s is saved as %s", (media_type, name) => {
-  expect(runArtifactFileName({ run_id: "r1", artifact: { digest: "d", byte_length: 1, media_type } })).toBe(name);
+  expect(runArtifactFileName({ run_id: "r1", artifact: { digest: "d", byte_length: 1, media_type } })).toBe(
+    name,
+  );
 });

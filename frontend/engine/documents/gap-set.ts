@@ -7,7 +7,8 @@ function list(value: unknown): unknown[] {
 }
 
 function nodeIdOf(value: unknown): string | undefined {
-  const id = typeof value === "object" && value !== null ? (value as { node_id?: unknown }).node_id : undefined;
+  const id =
+    typeof value === "object" && value !== null ? (value as { node_id?: unknown }).node_id : undefined;
   return typeof id === "string" ? id : undefined;
 }
 
@@ -22,7 +23,8 @@ export function gapSetOf(report: Partial<GapsReport> | null | undefined): Set<st
     add(nodeIdOf(stale.current_target));
   }
   for (const cycle of list(report?.support_cycles)) {
-    for (const id of list((cycle as { node_ids?: unknown } | null)?.node_ids)) add(typeof id === "string" ? id : undefined);
+    for (const id of list((cycle as { node_ids?: unknown } | null)?.node_ids))
+      add(typeof id === "string" ? id : undefined);
   }
   return ids;
 }

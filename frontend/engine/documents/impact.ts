@@ -16,6 +16,7 @@ export function impactCounts(artifact: ImpactArtifact): { affected: number; miss
   const claims = artifact.payload.affected_claims;
   return {
     affected: claims.length,
-    missingValues: claims.filter((claim) => claim?.after?.value === null || claim?.after?.value === undefined).length,
+    missingValues: claims.filter((claim) => claim?.after?.value === null || claim?.after?.value === undefined)
+      .length,
   };
 }

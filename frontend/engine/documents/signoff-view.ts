@@ -9,6 +9,8 @@ export function signoffStatusOf(record: Pick<SignoffRecord, "policy"> | null | u
 }
 
 /** A missing list means the user may only read. */
-export function allowedSignoffActions(record: Pick<SignoffRecord, "allowed_actions"> | null | undefined): string[] {
+export function allowedSignoffActions(
+  record: Pick<SignoffRecord, "allowed_actions"> | null | undefined,
+): string[] {
   return Array.isArray(record?.allowed_actions) ? [...record.allowed_actions] : ["VIEW"];
 }

@@ -21,7 +21,11 @@ function mergeById<T extends { id: string }>(current: readonly T[], incoming: re
   return merged;
 }
 
-export function mergeStagedGraph(current: GsnGraph | null | undefined, nodes: readonly GsnNode[], edges: readonly GsnEdge[]): GsnGraph {
+export function mergeStagedGraph(
+  current: GsnGraph | null | undefined,
+  nodes: readonly GsnNode[],
+  edges: readonly GsnEdge[],
+): GsnGraph {
   const currentRevision = typeof current?.revision === "number" ? current.revision : 1;
   return {
     schema_version: GSN_SCHEMA_VERSION,

@@ -13,7 +13,10 @@ import { demoAutowareConfig, demoAutowareEvaluation } from "../demo/autoware";
 const AUTOWARE = "/api/backend/v1/integrations/autoware";
 
 export function getAutowareConfig(): Promise<AutowareConfig> {
-  return fixtureFallback(async () => (await engineHttp.get<AutowareConfig>(`${AUTOWARE}/config`)).data, demoAutowareConfig);
+  return fixtureFallback(
+    async () => (await engineHttp.get<AutowareConfig>(`${AUTOWARE}/config`)).data,
+    demoAutowareConfig,
+  );
 }
 
 export function evaluateAutowareConfig(request: AutowareEvaluationRequest): Promise<AutowareBridgeResult> {
@@ -28,5 +31,7 @@ export function getAutowareCppSample(): Promise<AutowareCppScanResult> {
 }
 
 export function scanAutowareCpp(request: AutowareCppScanRequest): Promise<AutowareCppScanResult> {
-  return engineOnly(async () => (await engineHttp.post<AutowareCppScanResult>(`${AUTOWARE}/scan-cpp`, request)).data);
+  return engineOnly(
+    async () => (await engineHttp.post<AutowareCppScanResult>(`${AUTOWARE}/scan-cpp`, request)).data,
+  );
 }

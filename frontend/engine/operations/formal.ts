@@ -12,21 +12,30 @@ function formalPath(operation: string, projectId?: string): string {
     : `/api/backend/v1/formal/${operation}`;
 }
 
-export function synthesizeSafetyEnvelope(request: EnvelopeRequest, projectId?: string): Promise<EnvelopeResult> {
+export function synthesizeSafetyEnvelope(
+  request: EnvelopeRequest,
+  projectId?: string,
+): Promise<EnvelopeResult> {
   return fixtureFallback(
-    async () => (await engineHttp.post<EnvelopeResult>(formalPath("synthesize-envelope", projectId), request)).data,
+    async () =>
+      (await engineHttp.post<EnvelopeResult>(formalPath("synthesize-envelope", projectId), request)).data,
     () => demoEnvelope(request),
   );
 }
 
-export const CONTRACT_FALLBACK_WARNING = "Project-scoped contract verification failed, falling back to global solver:";
+export const CONTRACT_FALLBACK_WARNING =
+  "Project-scoped contract verification failed, falling back to global solver:";
 
 /** Project-scoped check first, then the global solver; the fallback record only when the global one is unreachable. */
-export async function verifyContracts(request: ContractsRequest, projectId?: string): Promise<ContractsResult> {
+export async function verifyContracts(
+  request: ContractsRequest,
+  projectId?: string,
+): Promise<ContractsResult> {
   if (!isDesktop()) return demoContracts(request);
   if (projectId) {
     try {
-      return (await engineHttp.post<ContractsResult>(formalPath("verify-contracts", projectId), request)).data;
+      return (await engineHttp.post<ContractsResult>(formalPath("verify-contracts", projectId), request))
+        .data;
     } catch (error) {
       console.warn(CONTRACT_FALLBACK_WARNING, error);
     }

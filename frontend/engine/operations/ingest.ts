@@ -7,7 +7,9 @@ import { DEMO_JOB_PREFIX, demoIngestJob, demoIngestJobWithResult } from "../demo
 const REQIF = "/api/backend/v1/integrations/reqif";
 
 function ingestPath(rest: string, projectId?: string): string {
-  return projectId ? `/api/backend/v1/projects/${segment(projectId)}/ingest/${rest}` : `/api/backend/v1/ingest/${rest}`;
+  return projectId
+    ? `/api/backend/v1/projects/${segment(projectId)}/ingest/${rest}`
+    : `/api/backend/v1/ingest/${rest}`;
 }
 
 /** A plain download link: no token or user header, resolved against the page's own origin. */
@@ -41,7 +43,9 @@ export function getReqIFSample(): Promise<ReqifItemsRecord> {
 }
 
 export function parseReqIFXml(xmlContent: string): Promise<ReqifItemsRecord> {
-  return engineOnly(async () => (await engineHttp.post<ReqifItemsRecord>(`${REQIF}/parse`, { xml_content: xmlContent })).data);
+  return engineOnly(
+    async () => (await engineHttp.post<ReqifItemsRecord>(`${REQIF}/parse`, { xml_content: xmlContent })).data,
+  );
 }
 
 export function getCsvSample(): Promise<ReqifItemsRecord> {
@@ -49,5 +53,8 @@ export function getCsvSample(): Promise<ReqifItemsRecord> {
 }
 
 export function parseCsvContent(csvContent: string): Promise<ReqifItemsRecord> {
-  return engineOnly(async () => (await engineHttp.post<ReqifItemsRecord>(`${REQIF}/parse-csv`, { csv_content: csvContent })).data);
+  return engineOnly(
+    async () =>
+      (await engineHttp.post<ReqifItemsRecord>(`${REQIF}/parse-csv`, { csv_content: csvContent })).data,
+  );
 }

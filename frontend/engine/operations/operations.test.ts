@@ -3,7 +3,13 @@
 import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { AUTOWARE_AEB_TEMPLATE } from "../../model";
 import { demoProjectStore } from "../demo/project-store";
-import { enterDesktopHost, enterWebPage, leaveDesktopHost, leaveWebPage, readyConnection } from "../test-support/host";
+import {
+  enterDesktopHost,
+  enterWebPage,
+  leaveDesktopHost,
+  leaveWebPage,
+  readyConnection,
+} from "../test-support/host";
 import {
   json,
   refusedBaseUrl,
@@ -62,20 +68,36 @@ describe("projects", () => {
     expect(unknown.snapshots[0]!.graph).toEqual(AUTOWARE_AEB_TEMPLATE.graph);
     // Desktop mode never reads the web store, even on a transport failure.
     unreachable();
-    expect((await getProject(created.project.project_id)).snapshots[0]!.snapshot_id).toBe("snap-autoware-001");
+    expect((await getProject(created.project.project_id)).snapshots[0]!.snapshot_id).toBe(
+      "snap-autoware-001",
+    );
   });
 
   it("creates an unstored fixture document when the engine is unreachable", async () => {
     unreachable();
     vi.spyOn(Date, "now").mockReturnValue(1_780_000_000_123);
     const document = await createProject("Flight control", "aerospace");
-    expect(document.project).toMatchObject({ project_id: "demo-project-1780000000123", title: "Flight control", sector: "aerospace" });
+    expect(document.project).toMatchObject({
+      project_id: "demo-project-1780000000123",
+      title: "Flight control",
+      sector: "aerospace",
+    });
     expect(demoProjectStore.get("demo-project-1780000000123")).toBeUndefined();
   });
 
   it.each<[string, () => Promise<unknown>, string, unknown]>([
-    ["createProject", () => createProject("New case"), "POST /v1/projects", { title: "New case", sector: "general" }],
-    ["importSnapshot", () => importSnapshot("p1", graph(), 4), "POST /v1/projects/p1/snapshots", { expected_revision: 4, graph: graph() }],
+    [
+      "createProject",
+      () => createProject("New case"),
+      "POST /v1/projects",
+      { title: "New case", sector: "general" },
+    ],
+    [
+      "importSnapshot",
+      () => importSnapshot("p1", graph(), 4),
+      "POST /v1/projects/p1/snapshots",
+      { expected_revision: 4, graph: graph() },
+    ],
   ])("%s sends a JSON body with an explicit content type", async (_name, call, route, body) => {
     desktop();
     engine.routes.set(route, json(200, {}));
@@ -91,20 +113,28 @@ describe("projects", () => {
     expect(document.revision).toBe(2);
     expect(document.snapshots.at(-1)).toEqual(snapshot);
     expect((await listProjects()).filter((p) => p.project_id === "autoware-aeb-first-run")).toHaveLength(1);
-    await expect(importSnapshot("autoware-aeb-first-run", graph(), 1)).rejects.toThrow("web_preview_revision_mismatch");
+    await expect(importSnapshot("autoware-aeb-first-run", graph(), 1)).rejects.toThrow(
+      "web_preview_revision_mismatch",
+    );
   });
 });
 
 describe("runs and artifacts", () => {
   it("runAnalysis answers a demo run when the engine is unreachable", async () => {
     unreachable();
-    const run = await runAnalysis("p1", { snapshot: { snapshot_id: "s", graph_digest: "d" }, operation: "gaps" });
+    const run = await runAnalysis("p1", {
+      snapshot: { snapshot_id: "s", graph_digest: "d" },
+      operation: "gaps",
+    });
     expect(run.run_id).toMatch(/^demo-run-gaps-\d+$/);
     expect(run.trusted).toBe(false);
   });
 
   it.each<[string, unknown]>([
-    ["demo-run-gaps-17", { claims_without_evidence: [], stale_evidence: [], freshness_unknown: [], support_cycles: [] }],
+    [
+      "demo-run-gaps-17",
+      { claims_without_evidence: [], stale_evidence: [], freshness_unknown: [], support_cycles: [] },
+    ],
     ["demo-run-simulate_change-17", { format: "capa-exact/1" }],
   ])("answers %s from fixtures even in desktop mode", async (runId, expected) => {
     desktop();
@@ -122,10 +152,28 @@ describe("runs and artifacts", () => {
   });
 
   it.each<[string, Record<string, string>, string | undefined, string, string]>([
-    ["a quoted file name", { "Content-Disposition": 'attachment; filename="run-42.zip"', "Content-Type": "application/zip" }, undefined, "run-42.zip", "application/zip"],
-    ["a bare file name", { "Content-Disposition": "attachment; filename=report.json; size=3" }, undefined, "report.json", "application/octet-stream"],
+    [
+      "a quoted file name",
+      { "Content-Disposition": 'attachment; filename="run-42.zip"', "Content-Type": "application/zip" },
+      undefined,
+      "run-42.zip",
+      "application/zip",
+    ],
+    [
+      "a bare file name",
+      { "Content-Disposition": "attachment; filename=report.json; size=3" },
+      undefined,
+      "report.json",
+      "application/octet-stream",
+    ],
     ["no disposition", {}, undefined, "talvek-artifact-r-7.bin", "application/octet-stream"],
-    ["a given name", { "Content-Disposition": 'attachment; filename="x.zip"' }, "chosen.zip", "chosen.zip", "application/octet-stream"],
+    [
+      "a given name",
+      { "Content-Disposition": 'attachment; filename="x.zip"' },
+      "chosen.zip",
+      "chosen.zip",
+      "application/octet-stream",
+    ],
   ])("downloads with %s", async (_name, headers, given, fileName, mediaType) => {
     desktop();
     const bytes = Buffer.from([0x50, 0x4b, 0x00, 0xff]);
@@ -141,7 +189,10 @@ describe("runs and artifacts", () => {
 
   it("shows the engine's detail when a byte download fails", async () => {
     desktop();
-    engine.routes.set("GET /v1/projects/p1/runs/r-8/artifact", json(404, { detail: "run r-8 has no artifact" }));
+    engine.routes.set(
+      "GET /v1/projects/p1/runs/r-8/artifact",
+      json(404, { detail: "run r-8 has no artifact" }),
+    );
     const failure = await fetchArtifactDownload("p1", "r-8").catch((e: unknown) => e);
     expect(formatApiError(failure)).toBe("Bulunamadı (404 Not Found): run r-8 has no artifact");
   });
@@ -203,13 +254,29 @@ describe("verifyContracts", () => {
     expect(await verifyContracts(request, "p1")).toEqual({ global: true });
     expect(engine.requests.map((r) => `${r.method} ${r.url}`)).toEqual([SCOPED, GLOBAL]);
     expect(warn).toHaveBeenCalledTimes(1);
-    expect(warn.mock.calls[0]![0]).toBe("Project-scoped contract verification failed, falling back to global solver:");
+    expect(warn.mock.calls[0]![0]).toBe(
+      "Project-scoped contract verification failed, falling back to global solver:",
+    );
   });
 
   it.each<[string, () => void, "fallback" | number]>([
     ["connection refused", unreachable, "fallback"],
-    ["connection reset", () => { desktop(); engine.routes.set(GLOBAL, resetConnection); }, "fallback"],
-    ["status 422", () => { desktop(); engine.routes.set(GLOBAL, json(422, { detail: "bad clause" })); }, 422],
+    [
+      "connection reset",
+      () => {
+        desktop();
+        engine.routes.set(GLOBAL, resetConnection);
+      },
+      "fallback",
+    ],
+    [
+      "status 422",
+      () => {
+        desktop();
+        engine.routes.set(GLOBAL, json(422, { detail: "bad clause" }));
+      },
+      422,
+    ],
   ])("global check with %s", async (_name, enter, expected) => {
     vi.spyOn(console, "warn").mockImplementation(() => undefined);
     enter();
@@ -230,7 +297,10 @@ describe("verifyContracts", () => {
 describe("ingest", () => {
   it("answers demo job ids without asking the engine, in both modes", async () => {
     desktop();
-    expect(await getIngestJobStatus("demo-reqif-job-001")).toMatchObject({ job_id: "demo-reqif-job-001", status: "completed" });
+    expect(await getIngestJobStatus("demo-reqif-job-001")).toMatchObject({
+      job_id: "demo-reqif-job-001",
+      status: "completed",
+    });
     web();
     const job = await getIngestJobStatus("demo-x", "p1");
     expect(job.job_id).toBe("demo-x");

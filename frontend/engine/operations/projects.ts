@@ -31,12 +31,14 @@ export function listProjects(): Promise<ProjectRecord[]> {
 
 export function getProject(projectId: string): Promise<ProjectDocument> {
   const send = async () => (await engineHttp.get<ProjectDocument>(`${PROJECTS}/${segment(projectId)}`)).data;
-  const fixture = () => (!isDesktop() && demoProjectStore.get(projectId)) || fixtureProjectDocument(projectId);
+  const fixture = () =>
+    (!isDesktop() && demoProjectStore.get(projectId)) || fixtureProjectDocument(projectId);
   return switchFirst(send, () => fixtureFallback(send, fixture));
 }
 
 export function createProject(title: string, sector: ProjectSector = "general"): Promise<ProjectDocument> {
-  const send = async () => (await engineHttp.post<ProjectDocument>(PROJECTS, { title, sector }, JSON_BODY)).data;
+  const send = async () =>
+    (await engineHttp.post<ProjectDocument>(PROJECTS, { title, sector }, JSON_BODY)).data;
   return switchFirst(send, () =>
     fixtureFallback(
       send,
@@ -47,7 +49,11 @@ export function createProject(title: string, sector: ProjectSector = "general"):
   );
 }
 
-export function importSnapshot(projectId: string, graph: GsnGraph, expectedRevision: number): Promise<SnapshotRecord> {
+export function importSnapshot(
+  projectId: string,
+  graph: GsnGraph,
+  expectedRevision: number,
+): Promise<SnapshotRecord> {
   const send = async () =>
     (
       await engineHttp.post<SnapshotRecord>(
@@ -56,5 +62,7 @@ export function importSnapshot(projectId: string, graph: GsnGraph, expectedRevis
         JSON_BODY,
       )
     ).data;
-  return switchFirst(send, () => webStore(send, () => demoProjectStore.importSnapshot(projectId, graph, expectedRevision)));
+  return switchFirst(send, () =>
+    webStore(send, () => demoProjectStore.importSnapshot(projectId, graph, expectedRevision)),
+  );
 }

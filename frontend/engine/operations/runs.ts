@@ -47,7 +47,11 @@ export interface ArtifactDownload {
 const CONTENT_DISPOSITION_FILE_NAME = /filename="?([^";]+)"?/;
 
 /** The bytes of a run's artifact and the name and media type to save them under. */
-export async function fetchArtifactDownload(projectId: string, runId: string, fileName?: string): Promise<ArtifactDownload> {
+export async function fetchArtifactDownload(
+  projectId: string,
+  runId: string,
+  fileName?: string,
+): Promise<ArtifactDownload> {
   if (answersFromFixtures(runId)) {
     return {
       bytes: demoAuditExport(projectId, runId),
@@ -60,7 +64,8 @@ export async function fetchArtifactDownload(projectId: string, runId: string, fi
   );
   const contentType = response.headers["content-type"];
   const disposition = response.headers["content-disposition"];
-  const named = typeof disposition === "string" ? CONTENT_DISPOSITION_FILE_NAME.exec(disposition)?.[1] : undefined;
+  const named =
+    typeof disposition === "string" ? CONTENT_DISPOSITION_FILE_NAME.exec(disposition)?.[1] : undefined;
   return {
     bytes: new Uint8Array(response.data),
     fileName: fileName || named || `talvek-artifact-${runId}.bin`,
@@ -68,7 +73,11 @@ export async function fetchArtifactDownload(projectId: string, runId: string, fi
   };
 }
 
-export async function downloadArtifactBlob(projectId: string, runId: string, fileName?: string): Promise<void> {
+export async function downloadArtifactBlob(
+  projectId: string,
+  runId: string,
+  fileName?: string,
+): Promise<void> {
   const artifact = await fetchArtifactDownload(projectId, runId, fileName);
   saveDownload(artifact.bytes, artifact.fileName, artifact.mediaType);
 }

@@ -1,7 +1,13 @@
 // Node sign-off, its audit chain and the chain check (class D: fixtures only in web demo mode).
 import { desktopOrFixture } from "../fallback";
 import { engineHttp, segment } from "../http";
-import type { AuthorizationContext, LedgerVerification, NodeAuditManifest, SignoffAction, SignoffRecord } from "../records/signoff";
+import type {
+  AuthorizationContext,
+  LedgerVerification,
+  NodeAuditManifest,
+  SignoffAction,
+  SignoffRecord,
+} from "../records/signoff";
 import {
   demoLedgerVerification,
   demoNodeAuditManifest,
@@ -47,14 +53,20 @@ export function verifyAuditIntegrity(projectId: string, nodeId?: string): Promis
   const body = nodeId ? { node_id: nodeId } : {};
   return desktopOrFixture(
     async () =>
-      (await engineHttp.post<LedgerVerification>(`/api/backend/v1/projects/${segment(projectId)}/audit-ledger/verify`, body)).data,
+      (
+        await engineHttp.post<LedgerVerification>(
+          `/api/backend/v1/projects/${segment(projectId)}/audit-ledger/verify`,
+          body,
+        )
+      ).data,
     () => demoLedgerVerification(),
   );
 }
 
 export function getNodeAuditManifest(projectId: string, nodeId: string): Promise<NodeAuditManifest> {
   return desktopOrFixture(
-    async () => (await engineHttp.get<NodeAuditManifest>(`${nodePath(projectId, nodeId)}/audit-manifest`)).data,
+    async () =>
+      (await engineHttp.get<NodeAuditManifest>(`${nodePath(projectId, nodeId)}/audit-manifest`)).data,
     () => demoNodeAuditManifest(projectId, nodeId),
   );
 }

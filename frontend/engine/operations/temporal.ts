@@ -14,7 +14,9 @@ function jobsPath(projectId: string): string {
 }
 
 export function temporalCapabilities(projectId: string): Promise<TemporalCapabilities> {
-  return engineOnly(async () => (await engineHttp.get<TemporalCapabilities>(`${jobsPath(projectId)}/capabilities`)).data);
+  return engineOnly(
+    async () => (await engineHttp.get<TemporalCapabilities>(`${jobsPath(projectId)}/capabilities`)).data,
+  );
 }
 
 export function listTemporalJobs(projectId: string): Promise<TemporalJobEntry[]> {
@@ -26,12 +28,15 @@ export function submitTemporalJob(projectId: string, request: TemporalJobRequest
 }
 
 export function getTemporalJob(projectId: string, jobId: string): Promise<TemporalJobEntry> {
-  return engineOnly(async () => (await engineHttp.get<TemporalJobEntry>(`${jobsPath(projectId)}/${segment(jobId)}`)).data);
+  return engineOnly(
+    async () => (await engineHttp.get<TemporalJobEntry>(`${jobsPath(projectId)}/${segment(jobId)}`)).data,
+  );
 }
 
 export function getTemporalResult(projectId: string, jobId: string): Promise<TemporalResult> {
   return engineOnly(
-    async () => (await engineHttp.get<TemporalResult>(`${jobsPath(projectId)}/${segment(jobId)}/result`)).data,
+    async () =>
+      (await engineHttp.get<TemporalResult>(`${jobsPath(projectId)}/${segment(jobId)}/result`)).data,
   );
 }
 

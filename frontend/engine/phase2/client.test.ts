@@ -2,8 +2,18 @@
 import type { ServerResponse } from "node:http";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { setActiveRbacUser } from "../active-user";
-import { enterDesktopHost, enterWebPage, leaveDesktopHost, leaveWebPage, readyConnection } from "../test-support/host";
-import { startLoopbackEngine, type LoopbackEngine, type RecordedRequest } from "../test-support/loopback-engine";
+import {
+  enterDesktopHost,
+  enterWebPage,
+  leaveDesktopHost,
+  leaveWebPage,
+  readyConnection,
+} from "../test-support/host";
+import {
+  startLoopbackEngine,
+  type LoopbackEngine,
+  type RecordedRequest,
+} from "../test-support/loopback-engine";
 import { DesktopPhase2Client, WebPhase2Client } from "./client";
 import type { Phase2StreamEvent } from "./events";
 import { fetchPhase2Telemetry, phase2RequestBody } from "./request";
@@ -68,7 +78,9 @@ describe("DesktopPhase2Client", () => {
 
   it("fails with cp_engine_unavailable while the engine is not ready, sending nothing", async () => {
     enterDesktopHost({ status: "starting", base_url: null, token: null, error: null });
-    await expect(new DesktopPhase2Client().runSimulation("p", NOMINAL)).rejects.toThrow("cp_engine_unavailable");
+    await expect(new DesktopPhase2Client().runSimulation("p", NOMINAL)).rejects.toThrow(
+      "cp_engine_unavailable",
+    );
     await expect(fetchPhase2Telemetry("p", NOMINAL)).rejects.toThrow("cp_engine_unavailable");
     expect(engine.requests).toEqual([]);
   });
@@ -123,7 +135,9 @@ describe("WebPhase2Client without the playground", () => {
     expect(await client.runSimulation("anything", SWITCHING)).toEqual(runLocalPhase2Simulation(SWITCHING));
     expect(await fetchPhase2Telemetry("p", FAULT)).toEqual(runLocalPhase2Simulation(FAULT));
     expect(engine.requests).toEqual([]);
-    await expect(client.runSimulation("p", { ...NOMINAL, torqueMax: "0" })).rejects.toThrow("reference_domain_exceeded");
+    await expect(client.runSimulation("p", { ...NOMINAL, torqueMax: "0" })).rejects.toThrow(
+      "reference_domain_exceeded",
+    );
     expect(firstAngle(client.latestRun)).toBe("59");
   });
 
@@ -133,7 +147,10 @@ describe("WebPhase2Client without the playground", () => {
     vi.useFakeTimers();
     const frames: Phase2Frame[] = [];
     const events: Phase2StreamEvent[] = [];
-    client.subscribeTelemetry((f) => frames.push(f), (e) => events.push(e));
+    client.subscribeTelemetry(
+      (f) => frames.push(f),
+      (e) => events.push(e),
+    );
     await client.runSimulation("p", FAULT);
     vi.advanceTimersByTime(99);
     expect(frames).toHaveLength(0);
@@ -155,7 +172,10 @@ describe("WebPhase2Client without the playground", () => {
     vi.useFakeTimers();
     const events: Phase2StreamEvent[] = [];
     const frames: Phase2Frame[] = [];
-    const stop = client.subscribeTelemetry((f) => frames.push(f), (e) => events.push(e));
+    const stop = client.subscribeTelemetry(
+      (f) => frames.push(f),
+      (e) => events.push(e),
+    );
     stop();
     vi.advanceTimersByTime(10_000);
     expect(frames).toEqual([]);
@@ -187,8 +207,13 @@ describe("WebPhase2Client with the playground", () => {
     expect(request.headers["x-talvek-token"]).toBeUndefined();
     expect(run.frames[0].simplex_mode).toBe("HAC_ENGAGED");
     const events: Phase2StreamEvent[] = [];
-    client.subscribeTelemetry(() => {}, (e) => events.push(e));
-    expect(sockets.last.url).toBe(`ws://${new URL(engine.baseUrl).host}/api/v1/cyberphysical/ws/telemetry?run_id=${RUN_ID}`);
+    client.subscribeTelemetry(
+      () => {},
+      (e) => events.push(e),
+    );
+    expect(sockets.last.url).toBe(
+      `ws://${new URL(engine.baseUrl).host}/api/v1/cyberphysical/ws/telemetry?run_id=${RUN_ID}`,
+    );
     sockets.last.open();
     expect(events).toEqual(["connected"]);
   });
@@ -205,7 +230,10 @@ describe("WebPhase2Client with the playground", () => {
     expect(client.latestRun).toBeNull();
     vi.useFakeTimers();
     const events: Phase2StreamEvent[] = [];
-    client.subscribeTelemetry(() => {}, (e) => events.push(e));
+    client.subscribeTelemetry(
+      () => {},
+      (e) => events.push(e),
+    );
     vi.advanceTimersByTime(100);
     expect(sockets.sockets).toHaveLength(0);
     expect(events).toEqual(["complete"]);
@@ -232,12 +260,15 @@ describe("getPhase2Client", () => {
     [undefined, false],
     ["0", false],
     ["1", true],
-  ])("picks the web client in a browser; CLOUD_PLAYGROUND=%s turns the playground %s", async (value, playground) => {
-    vi.resetModules();
-    if (value !== undefined) vi.stubEnv("VITE_CLOUD_PLAYGROUND", value);
-    const module = await import("./client");
-    const client = module.getPhase2Client();
-    expect(client).toBeInstanceOf(module.WebPhase2Client);
-    expect((client as InstanceType<typeof module.WebPhase2Client>).options.playground).toBe(playground);
-  });
+  ])(
+    "picks the web client in a browser; CLOUD_PLAYGROUND=%s turns the playground %s",
+    async (value, playground) => {
+      vi.resetModules();
+      if (value !== undefined) vi.stubEnv("VITE_CLOUD_PLAYGROUND", value);
+      const module = await import("./client");
+      const client = module.getPhase2Client();
+      expect(client).toBeInstanceOf(module.WebPhase2Client);
+      expect((client as InstanceType<typeof module.WebPhase2Client>).options.playground).toBe(playground);
+    },
+  );
 });

@@ -9,7 +9,13 @@ import { fail } from "./failure";
 import { replayFrames } from "./replay";
 import { fetchPhase2Telemetry, phase2RequestBody, PHASE2_SIMULATE_PATH } from "./request";
 import { runLocalPhase2Simulation } from "./simulation";
-import { openBrowserSocket, subscribeTelemetryStream, telemetrySocketUrl, type OpenTelemetrySocket, type PageAddress } from "./stream";
+import {
+  openBrowserSocket,
+  subscribeTelemetryStream,
+  telemetrySocketUrl,
+  type OpenTelemetrySocket,
+  type PageAddress,
+} from "./stream";
 import type { Phase2Params, Phase2Telemetry } from "./telemetry";
 
 export interface Phase2Client {
@@ -74,7 +80,11 @@ export interface WebPhase2ClientOptions {
 
 function pageLocation(): PageAddress & { origin: string } {
   const location = (globalThis as { location?: { protocol: string; host: string; origin: string } }).location;
-  return { protocol: location?.protocol ?? "http:", host: location?.host ?? "", origin: location?.origin ?? "" };
+  return {
+    protocol: location?.protocol ?? "http:",
+    host: location?.host ?? "",
+    origin: location?.origin ?? "",
+  };
 }
 
 interface PlaygroundRun {
@@ -98,7 +108,9 @@ export class WebPhase2Client implements Phase2Client {
 
   async runSimulation(_projectId: string, params: Phase2Params): Promise<Phase2Telemetry> {
     const ticket = this.latest.ticket();
-    const outcome = this.options.playground ? await this.runInPlayground(params) : { run: runLocalPhase2Simulation(params), runId: null };
+    const outcome = this.options.playground
+      ? await this.runInPlayground(params)
+      : { run: runLocalPhase2Simulation(params), runId: null };
     this.latest.offer(ticket, outcome);
     return outcome.run;
   }
@@ -129,6 +141,8 @@ let sharedClient: Phase2Client | null = null;
 
 /** Created on first use and kept for the page's life; the mode is decided at that moment. */
 export function getPhase2Client(): Phase2Client {
-  sharedClient ??= isDesktop() ? new DesktopPhase2Client() : new WebPhase2Client({ playground: isBuildSwitchOn("CLOUD_PLAYGROUND") });
+  sharedClient ??= isDesktop()
+    ? new DesktopPhase2Client()
+    : new WebPhase2Client({ playground: isBuildSwitchOn("CLOUD_PLAYGROUND") });
   return sharedClient;
 }

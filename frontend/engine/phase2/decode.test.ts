@@ -3,7 +3,13 @@ import { createHash } from "node:crypto";
 import { describe, expect, it } from "vitest";
 import { decodePhase2Response, decodeStreamFrame } from "./decode";
 import { quoteNumbers } from "./quote-numbers";
-import { RECEIPT, engineBody, engineDigest, engineResponse, engineRunDocument } from "./test-support/engine-run";
+import {
+  RECEIPT,
+  engineBody,
+  engineDigest,
+  engineResponse,
+  engineRunDocument,
+} from "./test-support/engine-run";
 
 // Test documents are edited freely, including into shapes no type allows.
 type Mutable = Record<string, any>;
@@ -15,7 +21,8 @@ function bodyWith(change: (document: Mutable) => void): string {
 }
 
 const decodeBody = (body: string) => decodePhase2Response(engineResponse(body));
-const fraction = (r: { numerator: string; denominator: string } | null) => (r === null ? null : `${r.numerator}/${r.denominator}`);
+const fraction = (r: { numerator: string; denominator: string } | null) =>
+  r === null ? null : `${r.numerator}/${r.denominator}`;
 
 describe("decodePhase2Response accepts an engine run", () => {
   it("keeps every value exactly and tags the run as the engine's", async () => {
@@ -36,7 +43,11 @@ describe("decodePhase2Response accepts an engine run", () => {
   });
 
   it.each([
-    ["a thirty-digit numerator", { numerator: "123456789012345678901234567891", denominator: "1" }, "123456789012345678901234567891/1"],
+    [
+      "a thirty-digit numerator",
+      { numerator: "123456789012345678901234567891", denominator: "1" },
+      "123456789012345678901234567891/1",
+    ],
     ["6/4", { numerator: "6", denominator: "4" }, "3/2"],
     ["−6/4", { numerator: "-6", denominator: "4" }, "-3/2"],
     ["0/5", { numerator: "0", denominator: "5" }, "0/1"],
@@ -46,7 +57,7 @@ describe("decodePhase2Response accepts an engine run", () => {
   });
 
   it("reads rationals sent as integer texts and leaves numbers inside texts alone", async () => {
-    const body = JSON.stringify({ ...engineRunDocument(), note: "v1.5e-3 \"-\" 2" });
+    const body = JSON.stringify({ ...engineRunDocument(), note: 'v1.5e-3 "-" 2' });
     expect(body).toContain('"numerator":"4"');
     const run = await decodeBody(body);
     expect(fraction(run.frames[0].state_vector[0])).toBe("4/5");
@@ -57,10 +68,24 @@ describe("decodePhase2Response failure codes", () => {
   it.each([
     ["status 500", engineResponse(engineBody(engineRunDocument()), { status: 500 }), "phase2_http_500"],
     ["status 404", engineResponse("{}", { status: 404 }), "phase2_http_404"],
-    ["no digest header", engineResponse(engineBody(engineRunDocument()), { digest: null }), "phase2_digest_missing"],
-    ["an upper-case digest", engineResponse(engineBody(engineRunDocument()), { digest: engineDigest(engineBody(engineRunDocument())).toUpperCase() }), "phase2_digest_missing"],
+    [
+      "no digest header",
+      engineResponse(engineBody(engineRunDocument()), { digest: null }),
+      "phase2_digest_missing",
+    ],
+    [
+      "an upper-case digest",
+      engineResponse(engineBody(engineRunDocument()), {
+        digest: engineDigest(engineBody(engineRunDocument())).toUpperCase(),
+      }),
+      "phase2_digest_missing",
+    ],
     ["a short digest", engineResponse("{}", { digest: "a".repeat(63) }), "phase2_digest_missing"],
-    ["a digest of the body without the domain prefix", engineResponse("{}", { digest: createHash("sha256").update("{}").digest("hex") }), "phase2_digest_mismatch"],
+    [
+      "a digest of the body without the domain prefix",
+      engineResponse("{}", { digest: createHash("sha256").update("{}").digest("hex") }),
+      "phase2_digest_mismatch",
+    ],
   ])("%s", async (_case, response, code) => {
     await expect(decodePhase2Response(response)).rejects.toThrow(code);
   });
@@ -69,11 +94,15 @@ describe("decodePhase2Response failure codes", () => {
     const body = engineBody(engineRunDocument());
     const tampered = body.replace('"numerator":401', '"numerator":402');
     expect(tampered).not.toBe(body);
-    await expect(decodePhase2Response(engineResponse(tampered, { digest: engineDigest(body) }))).rejects.toThrow("phase2_digest_mismatch");
+    await expect(
+      decodePhase2Response(engineResponse(tampered, { digest: engineDigest(body) })),
+    ).rejects.toThrow("phase2_digest_mismatch");
   });
 
   it("checks the digest before reading anything in the body", async () => {
-    await expect(decodePhase2Response(engineResponse("1.5", { digest: engineDigest("2") }))).rejects.toThrow("phase2_digest_mismatch");
+    await expect(decodePhase2Response(engineResponse("1.5", { digest: engineDigest("2") }))).rejects.toThrow(
+      "phase2_digest_mismatch",
+    );
     await expect(decodeBody("1.5")).rejects.toThrow("invalid_phase2_json");
   });
 
@@ -117,12 +146,36 @@ describe("decodePhase2Response failure codes", () => {
 
   it.each<[string, (d: Mutable) => void, string]>([
     ["sto_active with the fallback engaged", (d) => (d.frames[1].sto_active = true), "invalid_phase2_sto"],
-    ["a tripped mode without sto_active", (d) => (d.frames[1].simplex_mode = "STO_TRIPPED"), "invalid_phase2_sto"],
-    ["a numerator that is a boolean", (d) => (d.frames[1].candidate_torque.numerator = true), "invalid_phase2_rational"],
-    ["a missing denominator", (d) => delete d.frames[1].candidate_torque.denominator, "invalid_phase2_rational"],
-    ["a numerator text with a point", (d) => (d.frames[1].candidate_torque = { numerator: "1.5", denominator: "1" }), "invalid_phase2_rational"],
-    ["a denominator 0", (d) => (d.frames[1].barrier_value = { numerator: "1", denominator: "0" }), "invalid_rational"],
-    ["a negative denominator", (d) => (d.frames[1].barrier_value = { numerator: "1", denominator: "-2" }), "invalid_rational"],
+    [
+      "a tripped mode without sto_active",
+      (d) => (d.frames[1].simplex_mode = "STO_TRIPPED"),
+      "invalid_phase2_sto",
+    ],
+    [
+      "a numerator that is a boolean",
+      (d) => (d.frames[1].candidate_torque.numerator = true),
+      "invalid_phase2_rational",
+    ],
+    [
+      "a missing denominator",
+      (d) => delete d.frames[1].candidate_torque.denominator,
+      "invalid_phase2_rational",
+    ],
+    [
+      "a numerator text with a point",
+      (d) => (d.frames[1].candidate_torque = { numerator: "1.5", denominator: "1" }),
+      "invalid_phase2_rational",
+    ],
+    [
+      "a denominator 0",
+      (d) => (d.frames[1].barrier_value = { numerator: "1", denominator: "0" }),
+      "invalid_rational",
+    ],
+    [
+      "a negative denominator",
+      (d) => (d.frames[1].barrier_value = { numerator: "1", denominator: "-2" }),
+      "invalid_rational",
+    ],
   ])("%s → %s", async (_case, change, code) => {
     await expect(decodeBody(bodyWith(change))).rejects.toThrow(code);
   });
@@ -152,7 +205,8 @@ describe("quoteNumbers", () => {
 });
 
 describe("decodeStreamFrame", () => {
-  const streamFrame = (index: number): Mutable => structuredClone(engineRunDocument().frames[index]) as Mutable;
+  const streamFrame = (index: number): Mutable =>
+    structuredClone(engineRunDocument().frames[index]) as Mutable;
 
   it("decodes a frame whose rationals are texts at the expected index", () => {
     const frame = decodeStreamFrame(streamFrame(2), 2);

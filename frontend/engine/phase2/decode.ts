@@ -87,7 +87,9 @@ export async function decodePhase2Response(response: Phase2HttpResponse): Promis
   if ((await phase2ResponseDigest(body)) !== digest) fail("phase2_digest_mismatch");
   const document = parseQuoted(body);
   if (!isJsonObject(document) || !hasResponseValues(document)) fail("invalid_phase2_payload");
-  const frames = (document.frames as unknown[]).map((raw, index) => decodeFrame(raw, index, RESPONSE_FRAME_RULES));
+  const frames = (document.frames as unknown[]).map((raw, index) =>
+    decodeFrame(raw, index, RESPONSE_FRAME_RULES),
+  );
   return {
     source: ENGINE_RUN_SOURCE,
     scope: ENGINE_SCOPE,

@@ -1,6 +1,13 @@
 // @vitest-environment node
 import { describe, expect, it } from "vitest";
-import { addRationals, compareRationals, normalizeRational, parseRationalText, rational, toExactRational } from "./rational";
+import {
+  addRationals,
+  compareRationals,
+  normalizeRational,
+  parseRationalText,
+  rational,
+  toExactRational,
+} from "./rational";
 
 const text = (value: string) => {
   const { numerator, denominator } = toExactRational(parseRationalText(value));

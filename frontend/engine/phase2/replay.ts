@@ -5,7 +5,11 @@ import type { Phase2Frame } from "./telemetry";
 export const REPLAY_INTERVAL_MS = 100;
 
 /** One frame per tick, then "complete". The frames are taken now; a later run does not change them. */
-export function replayFrames(frames: readonly Phase2Frame[], onFrame: Phase2FrameCallback, onEvent?: Phase2EventCallback): StopTelemetry {
+export function replayFrames(
+  frames: readonly Phase2Frame[],
+  onFrame: Phase2FrameCallback,
+  onEvent?: Phase2EventCallback,
+): StopTelemetry {
   const queue = [...frames];
   let next = 0;
   let stopped = false;

@@ -39,7 +39,10 @@ export function phase2RequestBody(projectId: string, params: Phase2Params): stri
  * A run from the local engine in desktop mode (fails with "cp_engine_unavailable" unless the host
  * reports it ready), or from the reference model in web demo mode. The answer is decoded strictly.
  */
-export async function fetchPhase2Telemetry(projectId: string, params: Phase2Params): Promise<Phase2Telemetry> {
+export async function fetchPhase2Telemetry(
+  projectId: string,
+  params: Phase2Params,
+): Promise<Phase2Telemetry> {
   if (!isDesktop()) return runLocalPhase2Simulation(params);
   const connection = await engineConnection();
   // A ready record without an address is the web demo's: the page has left the host meanwhile.

@@ -4,22 +4,40 @@ import { phase2RequestBody } from "./request";
 import { runLocalPhase2Simulation } from "./simulation";
 import type { Phase2Frame, Phase2Params } from "./telemetry";
 
-const params = (initialAngle: string, injectNeuralFault = false, torqueMax = "1"): Phase2Params => ({ initialAngle, torqueMax, injectNeuralFault });
-const fraction = (r: { numerator: string; denominator: string } | null) => (r === null ? null : `${r.numerator}/${r.denominator}`);
+const params = (initialAngle: string, injectNeuralFault = false, torqueMax = "1"): Phase2Params => ({
+  initialAngle,
+  torqueMax,
+  injectNeuralFault,
+});
+const fraction = (r: { numerator: string; denominator: string } | null) =>
+  r === null ? null : `${r.numerator}/${r.denominator}`;
 const angle = (frame: Phase2Frame) => fraction(frame.state_vector[0]);
 const modes = (frames: Phase2Frame[]) => frames.map((f) => `${f.simplex_mode}/${f.reason_code}`);
 
 describe("runLocalPhase2Simulation", () => {
   it("runs the nominal servo from 0.8 exactly", () => {
     const run = runLocalPhase2Simulation(params("0.8"));
-    expect(run).toMatchObject({ source: "web_demo_unchecked", scope: "web_demo_unchecked/1", digest: null, flowpipe_status: "not_computed", assessment: "not_checked", trusted: false });
+    expect(run).toMatchObject({
+      source: "web_demo_unchecked",
+      scope: "web_demo_unchecked/1",
+      digest: null,
+      flowpipe_status: "not_computed",
+      assessment: "not_checked",
+      trusted: false,
+    });
     expect(run.frames).toHaveLength(11);
     expect(run.frames.map(angle).slice(0, 3)).toEqual(["4/5", "401/500", "40199/50000"]);
     expect(angle(run.frames[10])).toBe("409561792499119550999/500000000000000000000");
     expect(run.frames.map((f) => fraction(f.barrier_value)).slice(0, 2)).toEqual(["9/5", "901/500"]);
     expect(new Set(modes(run.frames))).toEqual(new Set(["HPC_ENGAGED/nominal_hpc"]));
     for (const [k, frame] of run.frames.entries()) {
-      expect(frame).toMatchObject({ frame_index: k, sto_active: false, flowpipe_lower: null, flowpipe_upper: null, arbitration_receipt_digest: null });
+      expect(frame).toMatchObject({
+        frame_index: k,
+        sto_active: false,
+        flowpipe_lower: null,
+        flowpipe_upper: null,
+        arbitration_receipt_digest: null,
+      });
       expect(fraction(frame.time_ms)).toBe(`${10 * k}/1`);
       expect(frame.state_vector.slice(1).map(fraction)).toEqual(["0/1", "0/1", "0/1"]);
       expect(fraction(frame.applied_torque)).toBe("0/1");
@@ -31,7 +49,10 @@ describe("runLocalPhase2Simulation", () => {
     {
       name: "0.59 switches to the fallback and holds it by hysteresis",
       run: params("0.59"),
-      expected: [...Array(3).fill("HAC_ENGAGED/barrier_switch_threshold"), ...Array(8).fill("HAC_ENGAGED/hysteresis_hold")],
+      expected: [
+        ...Array(3).fill("HAC_ENGAGED/barrier_switch_threshold"),
+        ...Array(8).fill("HAC_ENGAGED/hysteresis_hold"),
+      ],
     },
     {
       name: "−0.5 trips the torque cut-off and latches it",
@@ -67,7 +88,9 @@ describe("runLocalPhase2Simulation", () => {
   });
 
   it("proposes the maximum torque plus one under a fault", () => {
-    expect(new Set(runLocalPhase2Simulation(params("0.8", true)).frames.map((f) => fraction(f.candidate_torque)))).toEqual(new Set(["2/1"]));
+    expect(
+      new Set(runLocalPhase2Simulation(params("0.8", true)).frames.map((f) => fraction(f.candidate_torque))),
+    ).toEqual(new Set(["2/1"]));
   });
 
   it.each([
@@ -109,6 +132,8 @@ describe("phase2RequestBody", () => {
   });
 
   it("keeps 2^53 − 1 exactly", () => {
-    expect(phase2RequestBody("p", params("-9007199254740991"))).toContain('"initial_angle":{"numerator":-9007199254740991,"denominator":1}');
+    expect(phase2RequestBody("p", params("-9007199254740991"))).toContain(
+      '"initial_angle":{"numerator":-9007199254740991,"denominator":1}',
+    );
   });
 });

@@ -41,7 +41,8 @@ interface Decision {
 
 function arbitrate(mode: SimplexMode, angle: Rational, barrier: Rational, faultInjected: boolean): Decision {
   if (mode === "STO_TRIPPED") return { mode, reason: "sto_latched" };
-  if (lt(angle, ZERO) || gt(angle, ONE) || le(barrier, ZERO)) return { mode: "STO_TRIPPED", reason: "sto_boundary_breach" };
+  if (lt(angle, ZERO) || gt(angle, ONE) || le(barrier, ZERO))
+    return { mode: "STO_TRIPPED", reason: "sto_boundary_breach" };
   if (faultInjected) return { mode: "HAC_ENGAGED", reason: "neural_out_of_bounds" };
   if (lt(barrier, SWITCH_THRESHOLD)) return { mode: "HAC_ENGAGED", reason: "barrier_switch_threshold" };
   if (mode === "HAC_ENGAGED" && lt(barrier, HYSTERESIS_RELEASE)) return { mode, reason: "hysteresis_hold" };

@@ -10,8 +10,10 @@ const SCOPE = "sampled_reference_euler_unchecked/1";
 const DIGEST = "0f".repeat(32);
 const RUN_FRAMES = engineRunDocument().frames;
 
-const frameMessage = (seq: number, frame: unknown = RUN_FRAMES[seq] ?? { ...RUN_FRAMES[10], frame_index: seq }) =>
-  JSON.stringify({ type: "frame", seq, frame });
+const frameMessage = (
+  seq: number,
+  frame: unknown = RUN_FRAMES[seq] ?? { ...RUN_FRAMES[10], frame_index: seq },
+) => JSON.stringify({ type: "frame", seq, frame });
 const completeMessage = (digest = DIGEST) => JSON.stringify({ type: "complete", digest });
 const resetMessage = (scope = SCOPE) => JSON.stringify({ type: "scenario_reset", scope });
 
@@ -50,19 +52,59 @@ describe("telemetry stream", () => {
   });
 
   it.each<[string, (s: FakeTelemetrySocket) => void, string, number]>([
-    ["a frame whose seq skips a number", (s) => (s.send(frameMessage(0)), s.send(frameMessage(2))), "invalid_telemetry_sequence", 1],
-    ["a repeated seq", (s) => (sendFrames(s, 0, 1), s.send(frameMessage(1))), "invalid_telemetry_sequence", 2],
-    ["complete after 10 frames", (s) => (sendFrames(s, 0, 9), s.send(completeMessage())), "invalid_telemetry_sequence", 10],
+    [
+      "a frame whose seq skips a number",
+      (s) => (s.send(frameMessage(0)), s.send(frameMessage(2))),
+      "invalid_telemetry_sequence",
+      1,
+    ],
+    [
+      "a repeated seq",
+      (s) => (sendFrames(s, 0, 1), s.send(frameMessage(1))),
+      "invalid_telemetry_sequence",
+      2,
+    ],
+    [
+      "complete after 10 frames",
+      (s) => (sendFrames(s, 0, 9), s.send(completeMessage())),
+      "invalid_telemetry_sequence",
+      10,
+    ],
     ["a twelfth frame", (s) => sendFrames(s, 0, 11), "invalid_telemetry_sequence", 11],
-    ["complete with an upper-case digest", (s) => (sendFrames(s, 0, 10), s.send(completeMessage(DIGEST.toUpperCase()))), "invalid_telemetry_payload", 11],
-    ["a message over 16384 characters", (s) => s.send(frameMessage(0).padEnd(16385, " ")), "invalid_telemetry_budget", 0],
+    [
+      "complete with an upper-case digest",
+      (s) => (sendFrames(s, 0, 10), s.send(completeMessage(DIGEST.toUpperCase()))),
+      "invalid_telemetry_payload",
+      11,
+    ],
+    [
+      "a message over 16384 characters",
+      (s) => s.send(frameMessage(0).padEnd(16385, " ")),
+      "invalid_telemetry_budget",
+      0,
+    ],
     ["a binary message", (s) => s.send(new ArrayBuffer(8)), "invalid_telemetry_budget", 0],
     ["a message that is not JSON", (s) => s.send("{frame"), "invalid_telemetry_payload", 0],
     ["a JSON list", (s) => s.send("[]"), "invalid_telemetry_payload", 0],
     ["an unknown type", (s) => s.send(JSON.stringify({ type: "ping" })), "invalid_telemetry_payload", 0],
-    ["a reset with another scope", (s) => s.send(resetMessage("web_demo_unchecked/1")), "invalid_telemetry_payload", 0],
-    ["a frame with bare-number rationals", (s) => s.send(frameMessage(0, { ...RUN_FRAMES[0], time_ms: { numerator: 0, denominator: 1 } })), "invalid_phase2_stream_frame", 0],
-    ["a frame tripped without sto_active", (s) => s.send(frameMessage(0, { ...RUN_FRAMES[0], simplex_mode: "STO_TRIPPED" })), "invalid_phase2_sto", 0],
+    [
+      "a reset with another scope",
+      (s) => s.send(resetMessage("web_demo_unchecked/1")),
+      "invalid_telemetry_payload",
+      0,
+    ],
+    [
+      "a frame with bare-number rationals",
+      (s) => s.send(frameMessage(0, { ...RUN_FRAMES[0], time_ms: { numerator: 0, denominator: 1 } })),
+      "invalid_phase2_stream_frame",
+      0,
+    ],
+    [
+      "a frame tripped without sto_active",
+      (s) => s.send(frameMessage(0, { ...RUN_FRAMES[0], simplex_mode: "STO_TRIPPED" })),
+      "invalid_phase2_sto",
+      0,
+    ],
   ])("ends with error on %s", (_case, play, code, delivered) => {
     const { factory, frames, events } = subscribe();
     factory.last.open();
@@ -179,8 +221,14 @@ describe("telemetry stream", () => {
 
 describe("stream addresses and pauses", () => {
   it.each([
-    [{ protocol: "https:", host: "play.example:8443" }, "wss://play.example:8443/api/v1/cyberphysical/ws/telemetry?run_id=run%2Fid%20x"],
-    [{ protocol: "http:", host: "127.0.0.1:5173" }, "ws://127.0.0.1:5173/api/v1/cyberphysical/ws/telemetry?run_id=run%2Fid%20x"],
+    [
+      { protocol: "https:", host: "play.example:8443" },
+      "wss://play.example:8443/api/v1/cyberphysical/ws/telemetry?run_id=run%2Fid%20x",
+    ],
+    [
+      { protocol: "http:", host: "127.0.0.1:5173" },
+      "ws://127.0.0.1:5173/api/v1/cyberphysical/ws/telemetry?run_id=run%2Fid%20x",
+    ],
   ])("%o", (page, expected) => {
     expect(telemetrySocketUrl(page, "run/id x")).toBe(expected);
   });

@@ -2,7 +2,13 @@
 // first bad one ends the stream. A dropped connection is retried a few times with a growing
 // pause, but never once the scenario was reset, since the frames would no longer line up.
 import { decodeStreamFrame, isHexDigest } from "./decode";
-import type { Phase2EventCallback, Phase2FrameCallback, Phase2StreamEvent, StopTelemetry, TelemetryStreamCode } from "./events";
+import type {
+  Phase2EventCallback,
+  Phase2FrameCallback,
+  Phase2StreamEvent,
+  StopTelemetry,
+  TelemetryStreamCode,
+} from "./events";
 import { Phase2Failure } from "./failure";
 import { isJsonObject } from "./frame";
 import { ENGINE_SCOPE, FRAMES_PER_RUN } from "./telemetry";
@@ -22,7 +28,8 @@ export interface TelemetrySocket {
 
 export type OpenTelemetrySocket = (url: string) => TelemetrySocket;
 
-export const openBrowserSocket: OpenTelemetrySocket = (url) => new WebSocket(url) as unknown as TelemetrySocket;
+export const openBrowserSocket: OpenTelemetrySocket = (url) =>
+  new WebSocket(url) as unknown as TelemetrySocket;
 
 export interface PageAddress {
   protocol: string;
@@ -46,7 +53,12 @@ export interface TelemetryStreamOptions {
   onEvent?: Phase2EventCallback;
 }
 
-export function subscribeTelemetryStream({ url, openSocket, onFrame, onEvent }: TelemetryStreamOptions): StopTelemetry {
+export function subscribeTelemetryStream({
+  url,
+  openSocket,
+  onFrame,
+  onEvent,
+}: TelemetryStreamOptions): StopTelemetry {
   let stopped = false;
   let ended = false;
   let socket: TelemetrySocket | null = null;
@@ -70,7 +82,8 @@ export function subscribeTelemetryStream({ url, openSocket, onFrame, onEvent }: 
   };
 
   const acceptFrame = (message: Record<string, unknown>) => {
-    if (message.seq !== expectedSeq || expectedSeq >= FRAMES_PER_RUN) return endWith("error", "invalid_telemetry_sequence");
+    if (message.seq !== expectedSeq || expectedSeq >= FRAMES_PER_RUN)
+      return endWith("error", "invalid_telemetry_sequence");
     let frame;
     try {
       frame = decodeStreamFrame(message.frame, expectedSeq);
@@ -83,7 +96,8 @@ export function subscribeTelemetryStream({ url, openSocket, onFrame, onEvent }: 
   };
 
   const acceptMessage = (data: unknown) => {
-    if (typeof data !== "string" || data.length > MAX_TELEMETRY_MESSAGE_LENGTH) return endWith("error", "invalid_telemetry_budget");
+    if (typeof data !== "string" || data.length > MAX_TELEMETRY_MESSAGE_LENGTH)
+      return endWith("error", "invalid_telemetry_budget");
     let message: unknown;
     try {
       message = JSON.parse(data);

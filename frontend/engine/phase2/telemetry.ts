@@ -20,7 +20,11 @@ export interface Phase2Params {
 }
 
 /** What the phase-2 dock starts with. */
-export const DEFAULT_PHASE2_PARAMS: Phase2Params = { initialAngle: "0.8", torqueMax: "1", injectNeuralFault: false };
+export const DEFAULT_PHASE2_PARAMS: Phase2Params = {
+  initialAngle: "0.8",
+  torqueMax: "1",
+  injectNeuralFault: false,
+};
 
 export interface Phase2Frame {
   frame_index: number;
@@ -59,7 +63,8 @@ function barrierBreached(frame: Phase2Frame): boolean {
 /** The whole run: any cut-off or breached barrier wins over any fallback. */
 export function classifyPhase2Telemetry(telemetry: Phase2Telemetry): Phase2Classification {
   const frames = telemetry.frames;
-  if (frames.some((f) => f.sto_active || f.simplex_mode === "STO_TRIPPED" || barrierBreached(f))) return "sto";
+  if (frames.some((f) => f.sto_active || f.simplex_mode === "STO_TRIPPED" || barrierBreached(f)))
+    return "sto";
   if (frames.some((f) => f.simplex_mode === "HAC_ENGAGED")) return "fallback";
   return "nominal";
 }

@@ -20,7 +20,9 @@ export function enterDesktopHost(connection: EngineConnection | (() => Promise<E
   g.__TALVEK_HOST_INTERNALS__ = {
     invoke: (command: string) => {
       host.invocations.push(command);
-      return command === "engine_connection" ? host.answer() : Promise.reject(new Error(`unknown command ${command}`));
+      return command === "engine_connection"
+        ? host.answer()
+        : Promise.reject(new Error(`unknown command ${command}`));
     },
   };
   return host;

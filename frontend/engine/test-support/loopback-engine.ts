@@ -47,7 +47,8 @@ export async function startLoopbackEngine(): Promise<LoopbackEngine> {
         body: Buffer.concat(chunks),
       };
       requests.push(recorded);
-      const handler = routes.get(`${recorded.method} ${recorded.url}`) ?? json(404, { detail: `no route ${recorded.url}` });
+      const handler =
+        routes.get(`${recorded.method} ${recorded.url}`) ?? json(404, { detail: `no route ${recorded.url}` });
       handler(recorded, res);
     });
   });

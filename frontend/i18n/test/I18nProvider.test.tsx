@@ -63,11 +63,31 @@ afterEach(() => {
 
 describe("locale resolution", () => {
   it.each([
-    { name: "no stored choice ignores a German browser", stored: null, browser: ["de-DE"], want: "en|Language|Close" },
-    { name: "FR-ca: French table texts, English messages", stored: "FR-ca", browser: ["en-US"], want: "fr|Langue|Close" },
+    {
+      name: "no stored choice ignores a German browser",
+      stored: null,
+      browser: ["de-DE"],
+      want: "en|Language|Close",
+    },
+    {
+      name: "FR-ca: French table texts, English messages",
+      stored: "FR-ca",
+      browser: ["en-US"],
+      want: "fr|Langue|Close",
+    },
     { name: "' tr_TR ' is Turkish", stored: " tr_TR ", browser: [], want: "tr|Dil|Kapat" },
-    { name: "auto takes the first supported browser language", stored: "auto", browser: ["pt-BR", "de-DE", "en-US"], want: "de|Sprache|Schließen" },
-    { name: "auto with no supported browser language", stored: "auto", browser: ["pt-BR"], want: "en|Language|Close" },
+    {
+      name: "auto takes the first supported browser language",
+      stored: "auto",
+      browser: ["pt-BR", "de-DE", "en-US"],
+      want: "de|Sprache|Schließen",
+    },
+    {
+      name: "auto with no supported browser language",
+      stored: "auto",
+      browser: ["pt-BR"],
+      want: "en|Language|Close",
+    },
     { name: "Auto is not auto", stored: "Auto", browser: ["de-DE"], want: "en|Language|Close" },
     { name: "' auto' is not auto", stored: " auto", browser: ["de-DE"], want: "en|Language|Close" },
     { name: "an unknown stored value", stored: "pt-BR", browser: ["de-DE"], want: "en|Language|Close" },
@@ -168,7 +188,9 @@ describe("changes made by another page of the same origin", () => {
     act(() => latest?.setLocale("es"));
     localStorage.setItem("something.else", "fr");
     act(() => {
-      window.dispatchEvent(new StorageEvent("storage", { key: "something.else", newValue: "fr", storageArea: localStorage }));
+      window.dispatchEvent(
+        new StorageEvent("storage", { key: "something.else", newValue: "fr", storageArea: localStorage }),
+      );
     });
     expect(latest?.locale).toBe("es");
   });

@@ -10,7 +10,9 @@ const COMPLETE: readonly StudioLanguage[] = ["en", "tr", "de"];
 const FALLING_BACK = STUDIO_LANGUAGES.filter((code) => !COMPLETE.includes(code));
 
 function placeholdersOf(text: string): string[] {
-  return [...new Set([...text.matchAll(/\{([a-zA-Z][a-zA-Z0-9]*)\}/g)].map((match) => match[1] ?? ""))].sort();
+  return [
+    ...new Set([...text.matchAll(/\{([a-zA-Z][a-zA-Z0-9]*)\}/g)].map((match) => match[1] ?? "")),
+  ].sort();
 }
 
 const TYPOGRAPHIC = ["…", "·", "≤", "≥", "→", "✓", "μ"];
@@ -68,7 +70,10 @@ describe("STUDIO_MESSAGES", () => {
 
   it.each(["tr", "de"] as const)("%s keeps the typographic characters of the English text", (code) => {
     const changed = MESSAGE_KEYS.filter((key) =>
-      TYPOGRAPHIC.some((mark) => countOf(STUDIO_MESSAGES[code][key] ?? "", mark) !== countOf(STUDIO_MESSAGES.en[key] ?? "", mark)),
+      TYPOGRAPHIC.some(
+        (mark) =>
+          countOf(STUDIO_MESSAGES[code][key] ?? "", mark) !== countOf(STUDIO_MESSAGES.en[key] ?? "", mark),
+      ),
     );
     expect(changed).toEqual([]);
   });
@@ -85,7 +90,14 @@ describe("STUDIO_I18N", () => {
 
   it("has exactly the listed 90 rows in six sections", () => {
     expect(STUDIO_I18N_ROW_KEYS).toHaveLength(90);
-    expect(Object.keys(STUDIO_I18N_ROWS)).toEqual(["fault_dock", "hub", "oscilloscope", "inspector", "workbench", "header"]);
+    expect(Object.keys(STUDIO_I18N_ROWS)).toEqual([
+      "fault_dock",
+      "hub",
+      "oscilloscope",
+      "inspector",
+      "workbench",
+      "header",
+    ]);
     expect(difference(STUDIO_I18N_ROW_KEYS, rowKeys)).toEqual([]);
     expect(difference(rowKeys, STUDIO_I18N_ROW_KEYS)).toEqual([]);
   });
@@ -117,7 +129,11 @@ describe("STUDIO_I18N", () => {
   it("every language keeps the typographic characters of the English text", () => {
     const changed = Object.entries(STUDIO_I18N_ROWS).flatMap(([section, rows]) =>
       Object.entries(rows as Record<string, readonly string[]>)
-        .filter(([, texts]) => texts.some((text) => TYPOGRAPHIC.some((mark) => countOf(text, mark) !== countOf(texts[0] ?? "", mark))))
+        .filter(([, texts]) =>
+          texts.some((text) =>
+            TYPOGRAPHIC.some((mark) => countOf(text, mark) !== countOf(texts[0] ?? "", mark)),
+          ),
+        )
         .map(([key]) => `${section}.${key}`),
     );
     expect(changed).toEqual([]);
@@ -140,7 +156,10 @@ describe("quoted English texts", () => {
     ["desktop.initializing", "Initializing local engine and project repository…"],
     ["common.loading", "Loading…"],
     ["studio.reasonFriction", "Surface friction μ={value} < 0.60 synthetic limit"],
-    ["studio.simulationResults", "Fault scenario complete: {affected} affected claims, {missing} missing numerical values. Source snapshot preserved."],
+    [
+      "studio.simulationResults",
+      "Fault scenario complete: {affected} affected claims, {missing} missing numerical values. Source snapshot preserved.",
+    ],
     ["reqif.highConfidenceCount", "Higher mapping score (≥ 80%) ({count})"],
     ["reqif.commitApproved", "Add {count} approved nodes to canvas →"],
     ["reqif.approved", "✓ Approved"],

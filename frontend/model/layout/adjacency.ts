@@ -1,7 +1,7 @@
 // Who supports whom, and who qualifies whom, over the nodes a graph actually contains. Lists are
 // packed into flat arrays (offsets plus entries): large arguments allocate a handful of arrays
 // instead of three small ones per node.
-import type { GsnEdge, GsnNode } from '../gsn';
+import type { GsnEdge, GsnNode } from "../gsn";
 
 /** Per-node lists in one flat array: the list of slot s is entries[offsets[s] .. offsets[s + 1]). */
 export interface PackedLists {
@@ -20,13 +20,13 @@ export interface ArgumentIndex {
 }
 
 export function nodeIdOf(value: unknown): string {
-  return typeof value === 'string' ? value : '';
+  return typeof value === "string" ? value : "";
 }
 
 function refId(ref: unknown): string | undefined {
-  if (ref === null || typeof ref !== 'object') return undefined;
+  if (ref === null || typeof ref !== "object") return undefined;
   const id = (ref as { node_id?: unknown }).node_id;
-  return typeof id === 'string' ? id : undefined;
+  return typeof id === "string" ? id : undefined;
 }
 
 export function edgeEnds(edge: GsnEdge): { source: string | undefined; target: string | undefined } {
@@ -53,7 +53,7 @@ export function buildArgumentIndex(nodes: readonly GsnNode[], edges: readonly Gs
     if (slotOf.has(id)) continue;
     slotOf.set(id, ids.length);
     ids.push(id);
-    kinds.push(typeof node.kind === 'string' ? node.kind : '');
+    kinds.push(typeof node.kind === "string" ? node.kind : "");
   }
 
   const supportFrom = new Int32Array(edges.length);
@@ -68,11 +68,11 @@ export function buildArgumentIndex(nodes: readonly GsnNode[], edges: readonly Gs
     const from = source === undefined ? undefined : slotOf.get(source);
     const to = target === undefined ? undefined : slotOf.get(target);
     if (from === undefined || to === undefined) continue;
-    if (edge.kind === 'supported_by') {
+    if (edge.kind === "supported_by") {
       supportFrom[supports] = from;
       supportTo[supports++] = to;
       parentCount[to]! += 1;
-    } else if (edge.kind === 'in_context_of') {
+    } else if (edge.kind === "in_context_of") {
       contextFrom[contexts] = from;
       contextTo[contexts++] = to;
     }
@@ -94,7 +94,7 @@ export function findRoots(index: ArgumentIndex): number[] {
   for (let slot = 0; slot < index.ids.length; slot++) {
     if (index.parentCount[slot] !== 0) continue;
     parentless.push(slot);
-    if (index.kinds[slot] === 'goal') goals.push(slot);
+    if (index.kinds[slot] === "goal") goals.push(slot);
   }
   return goals.length > 0 ? goals : parentless;
 }

@@ -14,11 +14,11 @@ export const ORPHAN_GOAL_DEPTH = 0;
 export const ORPHAN_SOLUTION_DEPTH = 3;
 export const ORPHAN_OTHER_DEPTH = 1;
 
-const SIDE_KINDS: ReadonlySet<string> = new Set(['context', 'assumption', 'justification']);
+const SIDE_KINDS: ReadonlySet<string> = new Set(["context", "assumption", "justification"]);
 
 /** Context, assumption and justification cards sit beside their owner; all else is in the tree. */
 export function isSideKind(kind: unknown): boolean {
-  return typeof kind === 'string' && SIDE_KINDS.has(kind);
+  return typeof kind === "string" && SIDE_KINDS.has(kind);
 }
 
-export const GAP_REASON = 'Kanıtsız hedef veya bağlantısız iddia';
+export const GAP_REASON = "Kanıtsız hedef veya bağlantısız iddia";

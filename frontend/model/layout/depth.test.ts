@@ -1,16 +1,16 @@
 // Checks the packed longest-path depths against the plain recursive walk on random acyclic
 // arguments, where the walk is known to end.
-import { describe, expect, it } from 'vitest';
-import type { GsnEdge, GsnNode } from '../gsn';
-import { buildArgumentIndex, findRoots } from './adjacency';
-import { isSideKind } from './constants';
-import { assignDepths } from './depth';
+import { describe, expect, it } from "vitest";
+import type { GsnEdge, GsnNode } from "../gsn";
+import { buildArgumentIndex, findRoots } from "./adjacency";
+import { isSideKind } from "./constants";
+import { assignDepths } from "./depth";
 
 function walkDepths(nodes: GsnNode[], edges: GsnEdge[]): Map<string, number> {
   const children = new Map<string, string[]>(nodes.map((n) => [n.id, []]));
   const hasParent = new Set<string>();
   for (const e of edges) {
-    if (e.kind !== 'supported_by') continue;
+    if (e.kind !== "supported_by") continue;
     children.get(e.source.node_id)!.push(e.target.node_id);
     hasParent.add(e.target.node_id);
   }
@@ -23,20 +23,20 @@ function walkDepths(nodes: GsnNode[], edges: GsnEdge[]): Map<string, number> {
     for (const child of children.get(id)!) walk(child, d + 1);
   };
   const parentless = nodes.filter((n) => !hasParent.has(n.id));
-  const goals = parentless.filter((n) => n.kind === 'goal');
+  const goals = parentless.filter((n) => n.kind === "goal");
   for (const root of goals.length > 0 ? goals : parentless) walk(root.id, 0);
   for (const node of nodes) {
     if (depth.has(node.id)) continue;
     if (isSideKind(node.kind)) depth.set(node.id, 0);
-    else walk(node.id, node.kind === 'goal' ? 0 : node.kind === 'solution' ? 3 : 1);
+    else walk(node.id, node.kind === "goal" ? 0 : node.kind === "solution" ? 3 : 1);
   }
   return depth;
 }
 
 function randomArgument(seed: number): { nodes: GsnNode[]; edges: GsnEdge[] } {
   let state = seed;
-  const next = () => ((state = (state * 1103515245 + 12345) % 2147483648) / 2147483648);
-  const kinds = ['goal', 'goal', 'strategy', 'solution', 'context', 'assumption', 'hazard'];
+  const next = () => (state = (state * 1103515245 + 12345) % 2147483648) / 2147483648;
+  const kinds = ["goal", "goal", "strategy", "solution", "context", "assumption", "hazard"];
   const count = 3 + Math.floor(next() * 10);
   const ids = Array.from({ length: count }, (_, i) => `N${i}`);
   const edges: GsnEdge[] = [];
@@ -46,7 +46,7 @@ function randomArgument(seed: number): { nodes: GsnNode[]; edges: GsnEdge[] } {
       if (next() > 0.25) continue;
       edges.push({
         id: `e${edges.length}`,
-        kind: next() < 0.8 ? 'supported_by' : 'in_context_of',
+        kind: next() < 0.8 ? "supported_by" : "in_context_of",
         source: { node_id: ids[i]!, revision: 1 },
         target: { node_id: ids[j]!, revision: 1 },
       });
@@ -54,12 +54,17 @@ function randomArgument(seed: number): { nodes: GsnNode[]; edges: GsnEdge[] } {
   }
   // Node order is shuffled: it decides the order in which unreached nodes start their walks.
   const order = [...ids].sort(() => next() - 0.5);
-  const nodes = order.map((id) => ({ id, revision: 1, kind: kinds[Math.floor(next() * kinds.length)]!, statement: id }));
+  const nodes = order.map((id) => ({
+    id,
+    revision: 1,
+    kind: kinds[Math.floor(next() * kinds.length)]!,
+    statement: id,
+  }));
   return { nodes, edges };
 }
 
-describe('assignDepths', () => {
-  it('matches the recursive walk on random acyclic arguments', () => {
+describe("assignDepths", () => {
+  it("matches the recursive walk on random acyclic arguments", () => {
     for (let seed = 1; seed <= 300; seed++) {
       const { nodes, edges } = randomArgument(seed);
       const index = buildArgumentIndex(nodes, edges);

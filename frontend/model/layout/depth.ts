@@ -1,12 +1,12 @@
 // Depth of every card: the longest support path from where its walk started. A literal walk
 // never ends on a support cycle, so edges that close a cycle are set aside first; on an acyclic
 // argument no edge is set aside and every depth is the longest path.
-import type { ArgumentIndex } from './adjacency';
-import { isSideKind, ORPHAN_GOAL_DEPTH, ORPHAN_OTHER_DEPTH, ORPHAN_SOLUTION_DEPTH } from './constants';
+import type { ArgumentIndex } from "./adjacency";
+import { isSideKind, ORPHAN_GOAL_DEPTH, ORPHAN_OTHER_DEPTH, ORPHAN_SOLUTION_DEPTH } from "./constants";
 
 function orphanStartDepth(kind: string): number {
-  if (kind === 'goal') return ORPHAN_GOAL_DEPTH;
-  if (kind === 'solution') return ORPHAN_SOLUTION_DEPTH;
+  if (kind === "goal") return ORPHAN_GOAL_DEPTH;
+  if (kind === "solution") return ORPHAN_SOLUTION_DEPTH;
   return ORPHAN_OTHER_DEPTH;
 }
 
@@ -15,7 +15,12 @@ function orphanStartDepth(kind: string): number {
  * `walked` marks every node some walk passes through. A side card no walk reached gets depth 0
  * without a walk, and is walked only if a later walk reaches it.
  */
-function chooseWalkStarts(index: ArgumentIndex, roots: readonly number[], depth: Float64Array, walked: Uint8Array): number[] {
+function chooseWalkStarts(
+  index: ArgumentIndex,
+  roots: readonly number[],
+  depth: Float64Array,
+  walked: Uint8Array,
+): number[] {
   const { offsets, entries } = index.children;
   const starts: number[] = [];
   const stack: number[] = [];
@@ -80,7 +85,12 @@ function findCycleClosingEdges(index: ArgumentIndex, starts: readonly number[]):
 }
 
 /** Longest-path depths over the walked part, in topological order of the remaining edges. */
-function raiseAlongLongestPaths(index: ArgumentIndex, starts: readonly number[], depth: Float64Array, walked: Uint8Array) {
+function raiseAlongLongestPaths(
+  index: ArgumentIndex,
+  starts: readonly number[],
+  depth: Float64Array,
+  walked: Uint8Array,
+) {
   const { offsets, entries } = index.children;
   const closing = findCycleClosingEdges(index, starts);
   const slots = index.ids.length;

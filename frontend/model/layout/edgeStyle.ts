@@ -1,9 +1,9 @@
 // Edge appearance: supplier-contract verdicts first, then the selection's chain, then plain.
-import type { ContractEdgeOverlay, ContractOverlayEntry, LayoutEdge, LayoutEdgeStyle } from './types';
+import type { ContractEdgeOverlay, ContractOverlayEntry, LayoutEdge, LayoutEdgeStyle } from "./types";
 
-const RED_GLOW = 'drop-shadow(0 0 8px rgba(239,68,68,0.75))';
-const GREY_GLOW = 'drop-shadow(0 0 6px rgba(161,161,170,0.55))';
-const STYLE_TRANSITION = 'stroke 0.25s ease, stroke-width 0.25s ease, opacity 0.25s ease';
+const RED_GLOW = "drop-shadow(0 0 8px rgba(239,68,68,0.75))";
+const GREY_GLOW = "drop-shadow(0 0 6px rgba(161,161,170,0.55))";
+const STYLE_TRANSITION = "stroke 0.25s ease, stroke-width 0.25s ease, opacity 0.25s ease";
 
 export function arrowKey(from: string, to: string): string {
   return `${from}->${to}`;
@@ -25,7 +25,7 @@ export function findOverlayEntry(
   if (!overlay) return undefined;
   for (const key of [edgeId, arrowKey(source, target), arrowKey(target, source)]) {
     const entry = overlayEntry(overlay, key);
-    if (entry && typeof entry === 'object') return entry;
+    if (entry && typeof entry === "object") return entry;
   }
   return undefined;
 }
@@ -37,34 +37,55 @@ export interface EdgeEmphasis {
   inFocus: boolean;
 }
 
-function stroke(colour: string, width: number, opacity: number, dash: string | undefined, glow: string | undefined): LayoutEdgeStyle {
-  const style: LayoutEdgeStyle = { stroke: colour, strokeWidth: width, opacity, transition: STYLE_TRANSITION };
+function stroke(
+  colour: string,
+  width: number,
+  opacity: number,
+  dash: string | undefined,
+  glow: string | undefined,
+): LayoutEdgeStyle {
+  const style: LayoutEdgeStyle = {
+    stroke: colour,
+    strokeWidth: width,
+    opacity,
+    transition: STYLE_TRANSITION,
+  };
   if (dash) style.strokeDasharray = dash;
   if (glow) style.filter = glow;
   return style;
 }
 
-export function edgeAppearance({ kind, contract, focusActive, inFocus }: EdgeEmphasis): { style: LayoutEdgeStyle; animated: boolean } {
-  const dash = kind === 'in_context_of' ? '4 4' : undefined;
-  if (contract?.status === 'mismatch') return { style: stroke('#EF4444', 3.5, 1, '5 5', RED_GLOW), animated: true };
-  if (contract?.status === 'compatible') return { style: stroke('#71717A', 3, 1, dash, GREY_GLOW), animated: false };
-  if (focusActive && inFocus) return { style: stroke('#A1A1AA', 3.5, 1, dash, GREY_GLOW), animated: false };
-  if (focusActive) return { style: stroke('#52525C', 1.5, 0.15, dash, undefined), animated: false };
-  return { style: stroke('#71717A', 2, 1, dash, undefined), animated: false };
+export function edgeAppearance({ kind, contract, focusActive, inFocus }: EdgeEmphasis): {
+  style: LayoutEdgeStyle;
+  animated: boolean;
+} {
+  const dash = kind === "in_context_of" ? "4 4" : undefined;
+  if (contract?.status === "mismatch")
+    return { style: stroke("#EF4444", 3.5, 1, "5 5", RED_GLOW), animated: true };
+  if (contract?.status === "compatible")
+    return { style: stroke("#71717A", 3, 1, dash, GREY_GLOW), animated: false };
+  if (focusActive && inFocus) return { style: stroke("#A1A1AA", 3.5, 1, dash, GREY_GLOW), animated: false };
+  if (focusActive) return { style: stroke("#52525C", 1.5, 0.15, dash, undefined), animated: false };
+  return { style: stroke("#71717A", 2, 1, dash, undefined), animated: false };
 }
 
 type ContractLabel = Pick<
   LayoutEdge,
-  'label' | 'labelStyle' | 'labelShowBg' | 'labelBgStyle' | 'labelBgPadding' | 'labelBgBorderRadius'
+  "label" | "labelStyle" | "labelShowBg" | "labelBgStyle" | "labelBgPadding" | "labelBgBorderRadius"
 >;
 
 export function contractLabel(contract: ContractOverlayEntry): ContractLabel {
-  const mismatch = contract.status === 'mismatch';
+  const mismatch = contract.status === "mismatch";
   return {
-    label: typeof contract.label === 'string' ? contract.label : String(contract.label ?? ''),
-    labelStyle: { fill: mismatch ? '#FCA5A5' : '#D4D4D8', fontWeight: 700, fontSize: 10 },
+    label: typeof contract.label === "string" ? contract.label : String(contract.label ?? ""),
+    labelStyle: { fill: mismatch ? "#FCA5A5" : "#D4D4D8", fontWeight: 700, fontSize: 10 },
     labelShowBg: true,
-    labelBgStyle: { fill: '#0B0F19', fillOpacity: 0.95, stroke: mismatch ? '#EF4444' : '#71717A', strokeWidth: 1.5 },
+    labelBgStyle: {
+      fill: "#0B0F19",
+      fillOpacity: 0.95,
+      stroke: mismatch ? "#EF4444" : "#71717A",
+      strokeWidth: 1.5,
+    },
     labelBgPadding: [6, 4],
     labelBgBorderRadius: 6,
   };

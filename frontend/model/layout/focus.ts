@@ -1,6 +1,6 @@
 // The chain of a selected node: everything it rests on above and everything resting on it below.
-import type { GsnEdge } from '../gsn';
-import { edgeEnds } from './adjacency';
+import type { GsnEdge } from "../gsn";
+import { edgeEnds } from "./adjacency";
 
 export interface FocusSet {
   nodeIds: Set<string>;
@@ -8,7 +8,10 @@ export interface FocusSet {
   edges: Set<number>;
 }
 
-function indexEdges(edges: readonly GsnEdge[], keyOf: (edge: GsnEdge) => string | undefined): Map<string, number[]> {
+function indexEdges(
+  edges: readonly GsnEdge[],
+  keyOf: (edge: GsnEdge) => string | undefined,
+): Map<string, number[]> {
   const byKey = new Map<string, number[]>();
   edges.forEach((edge, position) => {
     const key = keyOf(edge);

@@ -1,11 +1,11 @@
 // @vitest-environment node
 // The layout against the golden file the engine's drawing is tested with too: one set of
 // expected positions for both layouts instead of copies kept in step by hand.
-import { describe, expect, it } from 'vitest';
-import { caseGraph, readGolden, writeGolden, type GoldenCase } from '../../test/layoutGolden';
-import { TEMPLATES } from '../templates';
-import { computeGsnLayout } from './computeGsnLayout';
-import * as GSN_LAYOUT from './constants';
+import { describe, expect, it } from "vitest";
+import { caseGraph, readGolden, writeGolden, type GoldenCase } from "../../test/layoutGolden";
+import { TEMPLATES } from "../templates";
+import { computeGsnLayout } from "./computeGsnLayout";
+import * as GSN_LAYOUT from "./constants";
 
 const golden = readGolden();
 
@@ -13,11 +13,13 @@ function laidOut(entry: GoldenCase) {
   const result = computeGsnLayout(caseGraph(entry));
   return {
     roots: result.rootClaims,
-    positions: Object.fromEntries(result.nodes.map((n): [string, [number, number]] => [n.id, [n.position.x, n.position.y]])),
+    positions: Object.fromEntries(
+      result.nodes.map((n): [string, [number, number]] => [n.id, [n.position.x, n.position.y]]),
+    ),
   };
 }
 
-if (process.env.TALVEK_WRITE_GOLDEN === '1') {
+if (process.env.TALVEK_WRITE_GOLDEN === "1") {
   // Refresh the reference projects' copies, then record what the layout gives every case.
   for (const template of TEMPLATES) {
     const graph = JSON.parse(JSON.stringify(template.graph));
@@ -29,8 +31,8 @@ if (process.env.TALVEK_WRITE_GOLDEN === '1') {
   writeGolden(golden);
 }
 
-describe('golden layout file', () => {
-  it('states the geometry the layout uses', () => {
+describe("golden layout file", () => {
+  it("states the geometry the layout uses", () => {
     expect(golden.metrics).toEqual({
       card_width: GSN_LAYOUT.CARD_WIDTH,
       horizontal_gap: GSN_LAYOUT.HORIZONTAL_GAP,
@@ -44,14 +46,14 @@ describe('golden layout file', () => {
     });
   });
 
-  it('carries every reference project as it is today', () => {
+  it("carries every reference project as it is today", () => {
     for (const template of TEMPLATES) {
       const entry = golden.cases.find((candidate) => candidate.template === template.id);
       expect(entry?.graph, template.id).toEqual(JSON.parse(JSON.stringify(template.graph)));
     }
   });
 
-  it.each(golden.cases.map((entry) => [entry.name, entry] as const))('%s', (_name, entry) => {
+  it.each(golden.cases.map((entry) => [entry.name, entry] as const))("%s", (_name, entry) => {
     const got = laidOut(entry);
     expect(got.roots).toEqual(entry.roots);
     expect(got.positions).toEqual(entry.positions);

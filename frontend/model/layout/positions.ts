@@ -1,8 +1,8 @@
 // Cards in centred rows by depth. Context-like cards take the slots right after their owner in
 // the owner's row, so no card covers another; those with no placed owner stack in a column
 // right of the widest row.
-import type { GsnNode } from '../gsn';
-import { nodeIdOf, type ArgumentIndex } from './adjacency';
+import type { GsnNode } from "../gsn";
+import { nodeIdOf, type ArgumentIndex } from "./adjacency";
 import {
   CARD_WIDTH,
   COLUMN_PITCH,
@@ -12,9 +12,9 @@ import {
   ORPHAN_SIDE_X_PAST_WIDTH,
   ROW_PITCH,
   TOP_MARGIN,
-} from './constants';
-import { tidyRowOrder } from './tidyRows';
-import type { LayoutPosition } from './types';
+} from "./constants";
+import { tidyRowOrder } from "./tidyRows";
+import type { LayoutPosition } from "./types";
 
 export function rowWidth(cards: number): number {
   return cards === 0 ? 0 : CARD_WIDTH * cards + HORIZONTAL_GAP * (cards - 1);
@@ -36,7 +36,8 @@ export interface RowPlan {
 /** Entry index of the first node of each slot. */
 function firstEntries(slotOfEntry: Int32Array, slotCount: number): Int32Array {
   const first = new Int32Array(slotCount).fill(-1);
-  for (let entry = 0; entry < slotOfEntry.length; entry++) if (first[slotOfEntry[entry]!] === -1) first[slotOfEntry[entry]!] = entry;
+  for (let entry = 0; entry < slotOfEntry.length; entry++)
+    if (first[slotOfEntry[entry]!] === -1) first[slotOfEntry[entry]!] = entry;
   return first;
 }
 
@@ -45,7 +46,8 @@ function ownerSlots(index: ArgumentIndex): Int32Array {
   const owner = new Int32Array(index.ids.length).fill(-1);
   const { offsets, entries } = index.contexts;
   for (let slot = 0; slot < index.ids.length; slot++) {
-    for (let e = offsets[slot]!; e < offsets[slot + 1]!; e++) if (owner[entries[e]!] === -1) owner[entries[e]!] = slot;
+    for (let e = offsets[slot]!; e < offsets[slot + 1]!; e++)
+      if (owner[entries[e]!] === -1) owner[entries[e]!] = slot;
   }
   return owner;
 }
@@ -55,7 +57,12 @@ function ownerSlots(index: ArgumentIndex): Int32Array {
  * a tree card or a side card earlier in node order that found a row itself; it comes after the
  * owner's earlier side cards (and theirs), so a row reads owner, its side cards, next owner.
  */
-export function planRows(nodes: readonly GsnNode[], index: ArgumentIndex, depth: Float64Array, options: PlacementOptions = {}): RowPlan {
+export function planRows(
+  nodes: readonly GsnNode[],
+  index: ArgumentIndex,
+  depth: Float64Array,
+  options: PlacementOptions = {},
+): RowPlan {
   const count = nodes.length;
   const slotOfEntry = new Int32Array(count);
   const side = new Uint8Array(count);
@@ -79,7 +86,8 @@ export function planRows(nodes: readonly GsnNode[], index: ArgumentIndex, depth:
     }
     const ownerSlot = owner[slotOfEntry[entry]!]!;
     const ownerEntry = ownerSlot === -1 ? -1 : first[ownerSlot]!;
-    const placed = ownerEntry !== -1 && (!side[ownerEntry] || (ownerEntry < entry && inRow[ownerEntry] === 1));
+    const placed =
+      ownerEntry !== -1 && (!side[ownerEntry] || (ownerEntry < entry && inRow[ownerEntry] === 1));
     if (!placed) {
       orphans.push(entry);
       continue;
@@ -103,7 +111,11 @@ export function planRows(nodes: readonly GsnNode[], index: ArgumentIndex, depth:
   let treeRows = depths.map((rowDepth) => rowAt.get(rowDepth)!);
   if (options.tidy === true) {
     depths = depths.sort((a, b) => a - b);
-    treeRows = tidyEntries(index, slotOfEntry, depths.map((rowDepth) => rowAt.get(rowDepth)!));
+    treeRows = tidyEntries(
+      index,
+      slotOfEntry,
+      depths.map((rowDepth) => rowAt.get(rowDepth)!),
+    );
   }
 
   const rows: number[][] = [];
@@ -150,7 +162,12 @@ function tidyEntries(index: ArgumentIndex, slotOfEntry: Int32Array, rows: number
 }
 
 /** Positions per entry of `nodes` (a duplicate id gets a card of its own). */
-export function placeCards(nodes: readonly GsnNode[], index: ArgumentIndex, depth: Float64Array, options: PlacementOptions = {}): LayoutPosition[] {
+export function placeCards(
+  nodes: readonly GsnNode[],
+  index: ArgumentIndex,
+  depth: Float64Array,
+  options: PlacementOptions = {},
+): LayoutPosition[] {
   return positionRows(nodes.length, planRows(nodes, index, depth, options));
 }
 
@@ -161,7 +178,8 @@ export function positionRows(count: number, plan: RowPlan): LayoutPosition[] {
   plan.rows.forEach((row, r) => {
     const indent = (width - rowWidth(row.length)) / 2;
     const y = ROW_PITCH * plan.depths[r]! + TOP_MARGIN;
-    for (let column = 0; column < row.length; column++) positions[row[column]!] = { x: indent + COLUMN_PITCH * column + LEFT_MARGIN, y };
+    for (let column = 0; column < row.length; column++)
+      positions[row[column]!] = { x: indent + COLUMN_PITCH * column + LEFT_MARGIN, y };
   });
   plan.orphans.forEach((entry, k) => {
     positions[entry] = { x: width + ORPHAN_SIDE_X_PAST_WIDTH, y: TOP_MARGIN + ROW_PITCH * k };

@@ -1,8 +1,8 @@
 // "Tidy layout": orders the cards of each row by barycentre sweeps over the support edges, so an
 // argument whose nodes arrive in an arbitrary order is not drawn with edges crossing everywhere.
 // Rows, depths and pitch stay as they are; only the order within each row changes.
-import type { ArgumentIndex } from './adjacency';
-import { countInversions } from './crossings';
+import type { ArgumentIndex } from "./adjacency";
+import { countInversions } from "./crossings";
 
 const SWEEPS = 6;
 
@@ -85,7 +85,9 @@ interface EdgeGroups {
 function edgeGroups(rows: readonly number[][], graph: RowGraph): EdgeGroups {
   const pairs: Array<[number, number, number]> = [];
   for (const row of rows) {
-    for (const slot of row) for (const child of graph.children[slot]!) pairs.push([graph.rowOf[slot]! * rows.length + graph.rowOf[child]!, slot, child]);
+    for (const slot of row)
+      for (const child of graph.children[slot]!)
+        pairs.push([graph.rowOf[slot]! * rows.length + graph.rowOf[child]!, slot, child]);
   }
   pairs.sort((a, b) => a[0] - b[0]);
   const starts: number[] = [];
@@ -93,7 +95,11 @@ function edgeGroups(rows: readonly number[][], graph: RowGraph): EdgeGroups {
     if (i === 0 || pairs[i - 1]![0] !== group) starts.push(i);
   });
   starts.push(pairs.length);
-  return { upper: Int32Array.from(pairs, (p) => p[1]), lower: Int32Array.from(pairs, (p) => p[2]), starts: Int32Array.from(starts) };
+  return {
+    upper: Int32Array.from(pairs, (p) => p[1]),
+    lower: Int32Array.from(pairs, (p) => p[2]),
+    starts: Int32Array.from(starts),
+  };
 }
 
 // Typed arrays only: a tidy run counts crossings after every sweep, and garbage dominated.
@@ -106,7 +112,9 @@ function crossingsOf(groups: EdgeGroups, x: Float64Array): number {
     const to = groups.starts[g + 1]!;
     const span = order.subarray(from, to);
     for (let i = 0; i < span.length; i++) span[i] = from + i;
-    span.sort((a, b) => x[groups.upper[a]!]! - x[groups.upper[b]!]! || x[groups.lower[a]!]! - x[groups.lower[b]!]!);
+    span.sort(
+      (a, b) => x[groups.upper[a]!]! - x[groups.upper[b]!]! || x[groups.lower[a]!]! - x[groups.lower[b]!]!,
+    );
     const values = lowerX.subarray(from, to);
     for (let i = 0; i < span.length; i++) values[i] = x[groups.lower[span[i]!]!]!;
     total += countInversions(values);

@@ -1,6 +1,6 @@
 // What the layout hands the canvas: positioned cards and styled edges, shaped so the graph
 // canvas component accepts them as they are.
-import type { GsnNode } from '../gsn';
+import type { GsnNode } from "../gsn";
 
 /** Declared status, UNKNOWN, or whatever a later pipeline step puts there (DRAFT, UNPROVEN…). */
 export type NodeStatus = string;
@@ -19,20 +19,20 @@ export type LayoutNodeData = {
   /** Set by the studio's pipeline after layout, never by the layout itself. */
   diffStatus?: string;
   diffDetails?: string;
-  phase2Display?: 'fallback' | 'sto';
+  phase2Display?: "fallback" | "sto";
 };
 
 export type LayoutPosition = { x: number; y: number };
 
 export type LayoutNode = {
   id: string;
-  type: 'gsnStudio';
+  type: "gsnStudio";
   position: LayoutPosition;
   data: LayoutNodeData;
   style?: { opacity?: number; transition?: string };
 };
 
-export type ContractStatus = 'mismatch' | 'compatible';
+export type ContractStatus = "mismatch" | "compatible";
 
 export type ContractOverlayEntry = { status: ContractStatus | (string & {}); label: string };
 
@@ -57,8 +57,8 @@ export type LayoutEdge = {
   id: string;
   source: string;
   target: string;
-  sourceHandle: 'bottom' | 'right-out';
-  targetHandle: 'top' | 'left';
+  sourceHandle: "bottom" | "right-out";
+  targetHandle: "top" | "left";
   animated: boolean;
   label?: string;
   labelStyle?: { fill: string; fontWeight: number; fontSize: number };

@@ -9,7 +9,7 @@ import {
   type ProofStatus,
   type SourceReference,
   type UncertainValue,
-} from '../gsn';
+} from "../gsn";
 
 export function sourceRef(
   system: string,
@@ -61,7 +61,7 @@ export function referenceGraph(graph_id: string, nodes: GsnNode[], edges: GsnEdg
 
 /** Templates are shared by every caller; freezing turns an accidental edit into an error. */
 export function deepFreeze<T>(value: T): T {
-  if (value !== null && typeof value === 'object' && !Object.isFrozen(value)) {
+  if (value !== null && typeof value === "object" && !Object.isFrozen(value)) {
     Object.freeze(value);
     for (const child of Object.values(value as Record<string, unknown>)) deepFreeze(child);
   }
@@ -72,6 +72,11 @@ export type SourceColumns = [document: string, revision: string, locator: string
 
 /** Node constructor for a project whose nodes each cite one document of the same system. */
 export function sourcedNodes(system: string) {
-  return (id: string, kind: GsnNodeKind, statement: string, [doc, rev, locator, ext]: SourceColumns, value?: UncertainValue) =>
-    gsnNode(id, kind, statement, { source: sourceRef(system, doc, rev, locator, ext), value });
+  return (
+    id: string,
+    kind: GsnNodeKind,
+    statement: string,
+    [doc, rev, locator, ext]: SourceColumns,
+    value?: UncertainValue,
+  ) => gsnNode(id, kind, statement, { source: sourceRef(system, doc, rev, locator, ext), value });
 }

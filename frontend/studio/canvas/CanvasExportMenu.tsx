@@ -63,15 +63,29 @@ export function CanvasExportMenu(props: {
         data-testid="canvas-export-button"
         onClick={() => setOpen((value) => !value)}
       >
-        {exporting ? <LoaderCircle size={14} className="spin" aria-hidden /> : <Download size={14} aria-hidden />}
+        {exporting ? (
+          <LoaderCircle size={14} className="spin" aria-hidden />
+        ) : (
+          <Download size={14} aria-hidden />
+        )}
         {t("canvasExport.button")}
       </button>
       {open && (
         <div className="canvas-export__menu" role="menu">
-          <button type="button" role="menuitem" data-testid="canvas-export-png" onClick={() => void runExport("png")}>
+          <button
+            type="button"
+            role="menuitem"
+            data-testid="canvas-export-png"
+            onClick={() => void runExport("png")}
+          >
             {t("canvasExport.png")}
           </button>
-          <button type="button" role="menuitem" data-testid="canvas-export-svg" onClick={() => void runExport("svg")}>
+          <button
+            type="button"
+            role="menuitem"
+            data-testid="canvas-export-svg"
+            onClick={() => void runExport("svg")}
+          >
             {t("canvasExport.svg")}
           </button>
         </div>

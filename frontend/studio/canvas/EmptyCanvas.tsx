@@ -22,7 +22,12 @@ export function EmptyCanvas(props: { commandState: CommandState; onRun: (command
             onRun={props.onRun}
             className="studio-btn studio-btn--primary"
           />
-          <CommandButton command={openIngest} state={props.commandState} onRun={props.onRun} className="studio-btn" />
+          <CommandButton
+            command={openIngest}
+            state={props.commandState}
+            onRun={props.onRun}
+            className="studio-btn"
+          />
         </div>
       </div>
     </div>

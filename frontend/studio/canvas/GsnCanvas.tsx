@@ -122,9 +122,11 @@ function GsnCanvasView(props: GsnCanvasProps) {
       if (size === null || node === undefined) return;
       const seq = ++focusSeq.current;
       setFocusing(true);
-      void flow.setViewport(centringViewport(node, size.width, size.height, zoom), { duration }).finally(() => {
-        if (seq === focusSeq.current) setFocusing(false);
-      });
+      void flow
+        .setViewport(centringViewport(node, size.width, size.height, zoom), { duration })
+        .finally(() => {
+          if (seq === focusSeq.current) setFocusing(false);
+        });
     },
     [canvasSize, flow],
   );
@@ -135,9 +137,17 @@ function GsnCanvasView(props: GsnCanvasProps) {
   // The selection a graph arrived with (a node it holds, carried over); any later change is a pick.
   const nodeCount = nodes.length;
   const arrival = useRef<{ graphId: string; selection: string | null } | null>(null);
-  if (hasSnapshot && nodeCount > 0 && arrival.current?.graphId !== graphId) arrival.current = { graphId, selection: selectedNodeId };
-  const pickedSinceLoad = arrival.current?.graphId === graphId && arrival.current.selection !== selectedNodeId;
-  const plan = framingPlan({ hasSnapshot, nodeCount, graphId, framedGraphId: framedGraphId.current, pickedSinceLoad });
+  if (hasSnapshot && nodeCount > 0 && arrival.current?.graphId !== graphId)
+    arrival.current = { graphId, selection: selectedNodeId };
+  const pickedSinceLoad =
+    arrival.current?.graphId === graphId && arrival.current.selection !== selectedNodeId;
+  const plan = framingPlan({
+    hasSnapshot,
+    nodeCount,
+    graphId,
+    framedGraphId: framedGraphId.current,
+    pickedSinceLoad,
+  });
 
   // First framing of a larger graph; a change of any input before the delay cancels it.
   useEffect(() => {
@@ -149,7 +159,9 @@ function GsnCanvasView(props: GsnCanvasProps) {
       const size = helpers.current.canvasSize();
       const anchor = pickFramingAnchor(latestNodes.current);
       if (size === null || anchor === null) return;
-      void helpers.current.flow.setViewport(framingViewport(anchor, size.width, size.height), { duration: 0 });
+      void helpers.current.flow.setViewport(framingViewport(anchor, size.width, size.height), {
+        duration: 0,
+      });
       framedGraphId.current = graphId;
     }, FRAMING_DELAY_MS);
     return () => {
@@ -170,7 +182,8 @@ function GsnCanvasView(props: GsnCanvasProps) {
   const focusOnRef = useRef(focusOn);
   focusOnRef.current = focusOn;
   useEffect(() => {
-    if (props.outlineFocusId !== null) focusOnRef.current(props.outlineFocusId, OUTLINE_FOCUS_ZOOM, OUTLINE_FOCUS_MS);
+    if (props.outlineFocusId !== null)
+      focusOnRef.current(props.outlineFocusId, OUTLINE_FOCUS_ZOOM, OUTLINE_FOCUS_MS);
   }, [props.outlineFocusId]);
 
   // Export needs every card in the page, so culling pauses while it draws.
@@ -181,9 +194,15 @@ function GsnCanvasView(props: GsnCanvasProps) {
     return { bounds: flow.getNodesBounds(flow.getNodes()), done: () => setDrawAll(false) };
   }, [flow]);
 
-  const focusFromSearch = useCallback((node: LayoutNode) => focusOn(node.id, SEARCH_FOCUS_ZOOM, SEARCH_FOCUS_MS), [focusOn]);
+  const focusFromSearch = useCallback(
+    (node: LayoutNode) => focusOn(node.id, SEARCH_FOCUS_ZOOM, SEARCH_FOCUS_MS),
+    [focusOn],
+  );
   const { onNodeClick: reportNodeClick } = props;
-  const onNodeClick = useCallback((_: unknown, node: Node) => reportNodeClick(node as unknown as LayoutNode), [reportNodeClick]);
+  const onNodeClick = useCallback(
+    (_: unknown, node: Node) => reportNodeClick(node as unknown as LayoutNode),
+    [reportNodeClick],
+  );
   const showGraph = hasSnapshot && nodes.length > 0;
 
   return (
@@ -222,10 +241,19 @@ function GsnCanvasView(props: GsnCanvasProps) {
               prepareWholeArgument={prepareWholeArgument}
               onExportNotification={props.onExportNotification}
             />
-            {props.onTidyLayoutChange !== undefined && <TidyLayoutToggle on={props.tidyLayout === true} onChange={props.onTidyLayoutChange} />}
+            {props.onTidyLayoutChange !== undefined && (
+              <TidyLayoutToggle on={props.tidyLayout === true} onChange={props.onTidyLayoutChange} />
+            )}
           </Panel>
         )}
-        <MiniMap position="bottom-right" nodeColor={miniMapColour} maskColor={MINIMAP_MASK} style={MINIMAP_STYLE} pannable zoomable />
+        <MiniMap
+          position="bottom-right"
+          nodeColor={miniMapColour}
+          maskColor={MINIMAP_MASK}
+          style={MINIMAP_STYLE}
+          pannable
+          zoomable
+        />
         {showGraph && (
           <Panel position="top-left">
             <SearchPalette nodes={nodes} onSelectNode={props.onSelectNodeId} onFocusNode={focusFromSearch} />

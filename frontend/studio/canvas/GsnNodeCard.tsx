@@ -1,7 +1,14 @@
 // One GSN element on the canvas. Memoised and fed only through node.data, so panning and
 // unrelated state changes never re-render it.
 import { memo } from "react";
-import { Handle, Position, useViewportStore, type Node, type NodeProps, type ViewportStore } from "@xyflow/react";
+import {
+  Handle,
+  Position,
+  useViewportStore,
+  type Node,
+  type NodeProps,
+  type ViewportStore,
+} from "@xyflow/react";
 import { STUDIO_I18N, useI18n } from "../../i18n";
 import { getStudioVisualStatus, type LayoutNodeData } from "../../model";
 import { BadgeIcon, KindIcon, StampIcon } from "./cardGlyphs";
@@ -24,7 +31,13 @@ function GsnNodeCardView({ id, data, selected }: NodeProps<GsnCardNode>) {
   const interval = model.kind === "solution" ? intervalText(model.uncertain_value?.interval) : null;
   const source = Array.isArray(model.sources) ? model.sources[0] : undefined;
   const isSelected = data.isSelected || selected === true;
-  const emphasis = isSelected ? "is-selected" : data.isFocused ? "is-focused" : data.isDimmed ? "is-dimmed" : "";
+  const emphasis = isSelected
+    ? "is-selected"
+    : data.isFocused
+      ? "is-focused"
+      : data.isDimmed
+        ? "is-dimmed"
+        : "";
   const plain = useViewportStore(zoomedOut);
 
   if (plain) {

@@ -2,7 +2,10 @@ import { describe, expect, it } from "vitest";
 import type { LayoutNodeData } from "../../model";
 import { cardHandles, cardHeight } from "./cardGeometry";
 
-function data(kind: string, extra: Partial<LayoutNodeData> & { sources?: number; interval?: boolean } = {}): LayoutNodeData {
+function data(
+  kind: string,
+  extra: Partial<LayoutNodeData> & { sources?: number; interval?: boolean } = {},
+): LayoutNodeData {
   const { sources = 0, interval = false, ...rest } = extra;
   return {
     model: {
@@ -10,8 +13,21 @@ function data(kind: string, extra: Partial<LayoutNodeData> & { sources?: number;
       revision: 1,
       kind,
       statement: "s",
-      sources: Array.from({ length: sources }, () => ({ system: "s", document_id: "d", document_revision: "1", locator: "l" })),
-      ...(interval ? { uncertain_value: { interval: { lower: "1/2", upper: "1" }, credal_set: [], proof_status: "PROVEN" as const } } : {}),
+      sources: Array.from({ length: sources }, () => ({
+        system: "s",
+        document_id: "d",
+        document_revision: "1",
+        locator: "l",
+      })),
+      ...(interval
+        ? {
+            uncertain_value: {
+              interval: { lower: "1/2", upper: "1" },
+              credal_set: [],
+              proof_status: "PROVEN" as const,
+            },
+          }
+        : {}),
     },
     status: "UNKNOWN",
     hasGap: false,
@@ -31,7 +47,11 @@ describe("card geometry", () => {
     ["a goal with a source", data("goal", { sources: 1 }), 124],
     ["a solution without interval", data("solution"), 124],
     ["a solution with interval and source", data("solution", { sources: 2, interval: true }), 164],
-    ["a diff-tagged node with details", data("goal", { diffStatus: "modified", diffDetails: "changed" }), 142],
+    [
+      "a diff-tagged node with details",
+      data("goal", { diffStatus: "modified", diffDetails: "changed" }),
+      142,
+    ],
     ["an unchanged diff status adds nothing", data("goal", { diffStatus: "unchanged" }), 108],
   ])("%s: %i px", (_, input, height) => {
     expect(cardHeight(input)).toBe(height);
@@ -39,6 +59,11 @@ describe("card geometry", () => {
 
   it("puts the four handles on the card's edges", () => {
     const handles = Object.fromEntries(cardHandles("X", 120).map((h) => [h.id, [h.type, h.x + 3, h.y + 3]]));
-    expect(handles).toEqual({ top: ["target", 130, 0], left: ["target", 0, 60], bottom: ["source", 130, 120], "right-out": ["source", 260, 60] });
+    expect(handles).toEqual({
+      top: ["target", 130, 0],
+      left: ["target", 0, 60],
+      bottom: ["source", 130, 120],
+      "right-out": ["source", 260, 60],
+    });
   });
 });

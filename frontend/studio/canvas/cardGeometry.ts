@@ -36,10 +36,42 @@ export function cardHeight(data: LayoutNodeData): number {
 export function cardHandles(id: string, height: number) {
   const half = HANDLE / 2;
   return [
-    { id: "top", type: "target" as const, position: "top" as const, x: CARD_WIDTH / 2 - half, y: -half, width: HANDLE, height: HANDLE },
-    { id: "left", type: "target" as const, position: "left" as const, x: -half, y: height / 2 - half, width: HANDLE, height: HANDLE },
-    { id: "bottom", type: "source" as const, position: "bottom" as const, x: CARD_WIDTH / 2 - half, y: height - half, width: HANDLE, height: HANDLE },
-    { id: "right-out", type: "source" as const, position: "right" as const, x: CARD_WIDTH - half, y: height / 2 - half, width: HANDLE, height: HANDLE },
+    {
+      id: "top",
+      type: "target" as const,
+      position: "top" as const,
+      x: CARD_WIDTH / 2 - half,
+      y: -half,
+      width: HANDLE,
+      height: HANDLE,
+    },
+    {
+      id: "left",
+      type: "target" as const,
+      position: "left" as const,
+      x: -half,
+      y: height / 2 - half,
+      width: HANDLE,
+      height: HANDLE,
+    },
+    {
+      id: "bottom",
+      type: "source" as const,
+      position: "bottom" as const,
+      x: CARD_WIDTH / 2 - half,
+      y: height - half,
+      width: HANDLE,
+      height: HANDLE,
+    },
+    {
+      id: "right-out",
+      type: "source" as const,
+      position: "right" as const,
+      x: CARD_WIDTH - half,
+      y: height / 2 - half,
+      width: HANDLE,
+      height: HANDLE,
+    },
   ].map((handle) => ({ ...handle, nodeId: id }));
 }
 

@@ -1,5 +1,16 @@
 // Icons for kinds and badge states; one place so card, outline and search look alike.
-import { BookOpen, CircleCheck, CircleHelp, CircleX, Clock, Diamond, FileText, Stamp, Target, TriangleAlert } from "lucide-react";
+import {
+  BookOpen,
+  CircleCheck,
+  CircleHelp,
+  CircleX,
+  Clock,
+  Diamond,
+  FileText,
+  Stamp,
+  Target,
+  TriangleAlert,
+} from "lucide-react";
 import type { BadgeGlyph, KindGlyph } from "./cardRules";
 
 export function KindIcon(props: { glyph: KindGlyph; size?: number }) {

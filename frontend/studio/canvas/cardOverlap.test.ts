@@ -10,7 +10,12 @@ import { CARD_WIDTH, cardHeight } from "./cardGeometry";
 type Box = { id: string; x: number; y: number; width: number; height: number };
 
 function cardBoxes(nodes: readonly LayoutNode[]): Box[] {
-  return nodes.map((node) => ({ id: node.id, ...node.position, width: CARD_WIDTH, height: cardHeight(node.data) }));
+  return nodes.map((node) => ({
+    id: node.id,
+    ...node.position,
+    width: CARD_WIDTH,
+    height: cardHeight(node.data),
+  }));
 }
 
 /** Pairs of cards whose rectangles share some area (touching edges do not count). */
@@ -20,7 +25,8 @@ export function overlappingPairs(boxes: readonly Box[]): string[] {
     for (let j = i + 1; j < boxes.length; j++) {
       const a = boxes[i]!;
       const b = boxes[j]!;
-      if (a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height) pairs.push(`${a.id}/${b.id}`);
+      if (a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height)
+        pairs.push(`${a.id}/${b.id}`);
     }
   }
   return pairs;
@@ -29,12 +35,17 @@ export function overlappingPairs(boxes: readonly Box[]): string[] {
 const gsnFixtures = readdirSync(`${FIXTURES_DIR}gsn`)
   .filter((name) => name.endsWith(".json"))
   .map((name) => [`gsn/${name}`, readFixtureGraph(`gsn/${name}`)] as const);
-const graphs: ReadonlyArray<readonly [string, GsnGraph]> = [...TEMPLATES.map((t) => [t.id, t.graph] as const), ...gsnFixtures];
+const graphs: ReadonlyArray<readonly [string, GsnGraph]> = [
+  ...TEMPLATES.map((t) => [t.id, t.graph] as const),
+  ...gsnFixtures,
+];
 
 describe("card overlap", () => {
   it("finds the overlap it looks for", () => {
     const box = (id: string, x: number, y: number) => ({ id, x, y, width: 260, height: 108 });
-    expect(overlappingPairs([box("A", 0, 0), box("B", 259, 107), box("C", 260, 0), box("D", 0, 108)])).toEqual(["A/B", "B/C", "B/D"]);
+    expect(
+      overlappingPairs([box("A", 0, 0), box("B", 259, 107), box("C", 260, 0), box("D", 0, 108)]),
+    ).toEqual(["A/B", "B/C", "B/D"]);
   });
 
   it("reads all six GSN fixtures", () => {

@@ -19,19 +19,62 @@ export const FALLBACK_BADGE_TEXT = "ACTIVE_FALLBACK · unchecked";
 
 export function cardBadge(visualStatus: string, phase2Display?: string): CardBadge {
   if (phase2Display === "fallback") {
-    return { textKeys: [], fixedText: FALLBACK_BADGE_TEXT, tone: "amber", glyph: "warning", border: "#F59E0B", glow: "amber", pulsing: true };
+    return {
+      textKeys: [],
+      fixedText: FALLBACK_BADGE_TEXT,
+      tone: "amber",
+      glyph: "warning",
+      border: "#F59E0B",
+      glow: "amber",
+      pulsing: true,
+    };
   }
   switch (visualStatus) {
     case "GAP":
-      return { textKeys: ["node.unconnected", "node.gap"], tone: "amber", glyph: "warning", border: "#F59E0B", glow: "amber", pulsing: false };
+      return {
+        textKeys: ["node.unconnected", "node.gap"],
+        tone: "amber",
+        glyph: "warning",
+        border: "#F59E0B",
+        glow: "amber",
+        pulsing: false,
+      };
     case "PROVEN":
-      return { textKeys: ["node.proven"], tone: "emerald", glyph: "check", border: "#10B981", glow: "green", pulsing: false };
+      return {
+        textKeys: ["node.proven"],
+        tone: "emerald",
+        glyph: "check",
+        border: "#10B981",
+        glow: "green",
+        pulsing: false,
+      };
     case "UNPROVEN":
-      return { textKeys: ["node.unproven"], tone: "red", glyph: "crossed", border: "#EF4444", glow: "red", pulsing: false };
+      return {
+        textKeys: ["node.unproven"],
+        tone: "red",
+        glyph: "crossed",
+        border: "#EF4444",
+        glow: "red",
+        pulsing: false,
+      };
     case "UNKNOWN":
-      return { textKeys: ["node.unknown"], tone: "grey", glyph: "question", border: "#71717A", glow: "none", pulsing: false };
+      return {
+        textKeys: ["node.unknown"],
+        tone: "grey",
+        glyph: "question",
+        border: "#71717A",
+        glow: "none",
+        pulsing: false,
+      };
     case "DRAFT":
-      return { textKeys: ["node.draft"], tone: "grey", glyph: "question", border: "#71717A", glow: "none", pulsing: false };
+      return {
+        textKeys: ["node.draft"],
+        tone: "grey",
+        glyph: "question",
+        border: "#71717A",
+        glow: "none",
+        pulsing: false,
+      };
     default:
       return {
         textKeys: ["node.partial"],

@@ -46,9 +46,17 @@ export async function exportCanvasImage(
     pixelRatio: format === "png" ? 2 : 1,
     filter: keepInPicture,
     includeStyleProperties: [...EXPORT_STYLE_PROPERTIES],
-    style: { width: `${frame.width}px`, height: `${frame.height}px`, transform: frameTransform(frame), transformOrigin: "0 0" },
+    style: {
+      width: `${frame.width}px`,
+      height: `${frame.height}px`,
+      transform: frameTransform(frame),
+      transformOrigin: "0 0",
+    },
   };
-  const dataUrl = format === "png" ? await toPng(viewport, options) : withSvgBackground(await toSvg(viewport, options), EXPORT_BACKGROUND);
+  const dataUrl =
+    format === "png"
+      ? await toPng(viewport, options)
+      : withSvgBackground(await toSvg(viewport, options), EXPORT_BACKGROUND);
   const fileName = canvasExportFileName(graphId, format, now);
   saveDataUrl(dataUrl, fileName);
   return fileName;

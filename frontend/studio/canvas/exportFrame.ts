@@ -16,10 +16,18 @@ export interface ExportFrame {
 
 export function exportFrame(bounds: Rect): ExportFrame {
   const margins = 2 * EXPORT_MARGIN;
-  const shrink = Math.min(1, (MAX_EXPORT_SIDE - margins) / Math.max(1, bounds.width), (MAX_EXPORT_SIDE - margins) / Math.max(1, bounds.height));
+  const shrink = Math.min(
+    1,
+    (MAX_EXPORT_SIDE - margins) / Math.max(1, bounds.width),
+    (MAX_EXPORT_SIDE - margins) / Math.max(1, bounds.height),
+  );
   const width = Math.ceil(bounds.width * shrink + margins);
   const height = Math.ceil(bounds.height * shrink + margins);
-  return { width, height, viewport: getViewportForBounds(bounds, width, height, MIN_EXPORT_ZOOM, 1, `${EXPORT_MARGIN}px`) };
+  return {
+    width,
+    height,
+    viewport: getViewportForBounds(bounds, width, height, MIN_EXPORT_ZOOM, 1, `${EXPORT_MARGIN}px`),
+  };
 }
 
 /** The CSS transform that puts the viewport layer's content where the frame wants it. */

@@ -60,7 +60,8 @@ function phase2Steps(nodes: LayoutNode[], edges: LayoutEdge[], mode: Phase2Displ
     nodes = nodes.map((n) => (STO_SET.includes(n.id) ? withStatus(n, "UNPROVEN") : n));
   }
   nodes = nodes.map((n) => {
-    if (mode === "fallback" && n.id === PHASE2_SCENARIO.fallbackMarkedId) return { ...n, data: { ...n.data, phase2Display: "fallback" as const } };
+    if (mode === "fallback" && n.id === PHASE2_SCENARIO.fallbackMarkedId)
+      return { ...n, data: { ...n.data, phase2Display: "fallback" as const } };
     if (mode === "sto" && STO_MARKED.includes(n.id)) {
       return { ...n, data: { ...n.data, phase2Display: "sto" as const } };
     }
@@ -71,7 +72,11 @@ function phase2Steps(nodes: LayoutNode[], edges: LayoutEdge[], mode: Phase2Displ
     const colour = mode === "sto" ? "#ef4444" : "#f59e0b";
     edges = edges.map((e) =>
       set.includes(e.source) && set.includes(e.target)
-        ? { ...e, animated: true, style: { ...e.style, stroke: colour, strokeWidth: 3, filter: `drop-shadow(0 0 6px ${colour})` } }
+        ? {
+            ...e,
+            animated: true,
+            style: { ...e.style, stroke: colour, strokeWidth: 3, filter: `drop-shadow(0 0 6px ${colour})` },
+          }
         : e,
     );
   }
@@ -84,7 +89,8 @@ function invalidatedSet(nodes: LayoutNode[], scenario: PipelineScenario): Set<st
   if (scenario.stoppingBreach && nodes.some((n) => n.id === STOPPING_MARGIN_SCENARIO.rootClaimId)) {
     STOPPING_MARGIN_SCENARIO.breachNodeIds.forEach((id) => set.add(id));
   }
-  if (scenario.autowareFaultNodeId !== null) [scenario.autowareFaultNodeId, ...AUTOWARE_SCENARIO.faultClaimIds].forEach((id) => set.add(id));
+  if (scenario.autowareFaultNodeId !== null)
+    [scenario.autowareFaultNodeId, ...AUTOWARE_SCENARIO.faultClaimIds].forEach((id) => set.add(id));
   return set;
 }
 
@@ -96,8 +102,15 @@ function diffStep(nodes: LayoutNode[], edges: LayoutEdge[], diff: PipelineDiff) 
     const dimmed = diff.changedOnly && diffStatus === "unchanged";
     return {
       ...n,
-      data: { ...n.data, diffStatus, diffDetails: entry?.details, isDimmed: diff.changedOnly ? dimmed : n.data.isDimmed },
-      style: diff.changedOnly ? { ...n.style, opacity: dimmed ? 0.15 : 1, transition: "opacity 0.2s ease" } : n.style,
+      data: {
+        ...n.data,
+        diffStatus,
+        diffDetails: entry?.details,
+        isDimmed: diff.changedOnly ? dimmed : n.data.isDimmed,
+      },
+      style: diff.changedOnly
+        ? { ...n.style, opacity: dimmed ? 0.15 : 1, transition: "opacity 0.2s ease" }
+        : n.style,
     };
   });
   if (diff.changedOnly) {
@@ -123,7 +136,11 @@ export function applyNodePipeline(
   }
   if (graphId === PHASE2_GRAPH_ID) ({ nodes, edges } = phase2Steps(nodes, edges, scenario.phase2DisplayMode));
 
-  if (graphId === AUTOWARE_GRAPH_ID && scenario.autowareBaselinePassed && scenario.autowareFaultNodeId === null) {
+  if (
+    graphId === AUTOWARE_GRAPH_ID &&
+    scenario.autowareBaselinePassed &&
+    scenario.autowareFaultNodeId === null
+  ) {
     nodes = nodes.map((n) => {
       if (!BASELINE_SET.includes(n.id) || gapNodeIds.has(n.id)) return n;
       const declared = n.data.model.uncertain_value?.proof_status;
@@ -139,7 +156,13 @@ export function applyNodePipeline(
         ? {
             ...e,
             animated: true,
-            style: { ...e.style, stroke: "#EF4444", strokeWidth: 3.5, opacity: 1, filter: "drop-shadow(0 0 8px rgba(239,68,68,0.8))" },
+            style: {
+              ...e.style,
+              stroke: "#EF4444",
+              strokeWidth: 3.5,
+              opacity: 1,
+              filter: "drop-shadow(0 0 8px rgba(239,68,68,0.8))",
+            },
           }
         : e,
     );

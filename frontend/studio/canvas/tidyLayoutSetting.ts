@@ -16,7 +16,11 @@ export function readTidyLayout(storage: Pick<Storage, "getItem"> | null, project
   }
 }
 
-export function writeTidyLayout(storage: Pick<Storage, "setItem" | "removeItem"> | null, projectId: string | null, on: boolean): void {
+export function writeTidyLayout(
+  storage: Pick<Storage, "setItem" | "removeItem"> | null,
+  projectId: string | null,
+  on: boolean,
+): void {
   if (storage === null || projectId === null) return;
   try {
     if (on) storage.setItem(tidyLayoutKey(projectId), "on");

@@ -3,13 +3,18 @@
 import { useCallback } from "react";
 import { useNodesInitialized, useNodesStore, useReactFlow, type NodesStore } from "@xyflow/react";
 
-export function useCanvasReadiness(handedIds: readonly string[], moving: boolean, focusing: boolean): boolean {
+export function useCanvasReadiness(
+  handedIds: readonly string[],
+  moving: boolean,
+  focusing: boolean,
+): boolean {
   const measured = useNodesInitialized();
   const { viewportInitialized } = useReactFlow();
   const sameList = useNodesStore(
     useCallback(
       (state: NodesStore) =>
-        state.nodes.length === handedIds.length && state.nodes.every((node, index) => node.id === handedIds[index]),
+        state.nodes.length === handedIds.length &&
+        state.nodes.every((node, index) => node.id === handedIds[index]),
       [handedIds],
     ),
   );

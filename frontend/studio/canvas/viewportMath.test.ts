@@ -1,15 +1,37 @@
 import { describe, expect, it } from "vitest";
 import { canvasExportFileName } from "./exportFileName";
-import { centringViewport, framingViewport, framingPlan, pickFramingAnchor, type PositionedNode } from "./viewportMath";
+import {
+  centringViewport,
+  framingViewport,
+  framingPlan,
+  pickFramingAnchor,
+  type PositionedNode,
+} from "./viewportMath";
 
-const n = (id: string, kind: string, x: number, y: number): PositionedNode => ({ id, position: { x, y }, data: { model: { kind } } });
+const n = (id: string, kind: string, x: number, y: number): PositionedNode => ({
+  id,
+  position: { x, y },
+  data: { model: { kind } },
+});
 
 describe("first framing anchor", () => {
   it.each([
-    ["the highest goal", [n("S", "strategy", 0, 60), n("G2", "goal", 10, 300), n("G1", "goal", 20, 40)], "G1"],
+    [
+      "the highest goal",
+      [n("S", "strategy", 0, 60), n("G2", "goal", 10, 300), n("G1", "goal", 20, 40)],
+      "G1",
+    ],
     ["the first node without goals", [n("S", "strategy", 0, 300), n("Sn", "solution", 0, 10)], "S"],
-    ["the first node when it lies as high as every goal", [n("C", "context", 0, 60), n("G", "goal", 90, 60)], "C"],
-    ["the earliest of two equally high goals", [n("S", "strategy", 0, 500), n("GA", "goal", 0, 60), n("GB", "goal", 0, 60)], "GA"],
+    [
+      "the first node when it lies as high as every goal",
+      [n("C", "context", 0, 60), n("G", "goal", 90, 60)],
+      "C",
+    ],
+    [
+      "the earliest of two equally high goals",
+      [n("S", "strategy", 0, 500), n("GA", "goal", 0, 60), n("GB", "goal", 0, 60)],
+      "GA",
+    ],
   ])("picks %s", (_, nodes, id) => {
     expect(pickFramingAnchor(nodes)?.id).toBe(id);
   });
@@ -24,12 +46,22 @@ describe("first framing anchor", () => {
   });
 
   it("centres a focused card's nominal centre", () => {
-    expect(centringViewport(n("X", "goal", 100, 200), 800, 600, 1)).toEqual({ x: 400 - 230, y: 300 - 254, zoom: 1 });
+    expect(centringViewport(n("X", "goal", 100, 200), 800, 600, 1)).toEqual({
+      x: 400 - 230,
+      y: 300 - 254,
+      zoom: 1,
+    });
   });
 });
 
 describe("when to frame", () => {
-  const base = { hasSnapshot: true, nodeCount: 13, graphId: "g", framedGraphId: null, pickedSinceLoad: false };
+  const base = {
+    hasSnapshot: true,
+    nodeCount: 13,
+    graphId: "g",
+    framedGraphId: null,
+    pickedSinceLoad: false,
+  };
   it.each([
     ["13 nodes", base, "anchor"],
     ["501 nodes", { ...base, nodeCount: 501 }, "anchor"],
@@ -45,7 +77,12 @@ describe("when to frame", () => {
 describe("canvas export file name", () => {
   it.each([
     ["gsn-graph", "png", "2026-09-25T08:30:00.123Z", "talvek-gsn-graph-2026-09-25T08-30-00.png"],
-    ["synthetic-autoware-aeb-first-run", "svg", "2026-01-02T23:59:59.999Z", "talvek-synthetic-autoware-aeb-first-run-2026-01-02T23-59-59.svg"],
+    [
+      "synthetic-autoware-aeb-first-run",
+      "svg",
+      "2026-01-02T23:59:59.999Z",
+      "talvek-synthetic-autoware-aeb-first-run-2026-01-02T23-59-59.svg",
+    ],
   ] as const)("%s %s at %s → %s", (graphId, format, iso, name) => {
     expect(canvasExportFileName(graphId, format, new Date(iso))).toBe(name);
   });

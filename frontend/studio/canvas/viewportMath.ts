@@ -46,7 +46,12 @@ export function framingViewport(anchor: PositionedNode, width: number, height: n
   };
 }
 
-export function centringViewport(node: PositionedNode, width: number, height: number, zoom: number): Viewport {
+export function centringViewport(
+  node: PositionedNode,
+  width: number,
+  height: number,
+  zoom: number,
+): Viewport {
   return {
     x: width / 2 - (node.position.x + CARD_HALF_WIDTH) * zoom,
     y: height / 2 - (node.position.y + CARD_HALF_HEIGHT) * zoom,

@@ -12,7 +12,9 @@ export function isFormField(target: EventTarget | null): boolean {
 export function chordMatches(chord: KeyChord, event: KeyInput): boolean {
   const mod = event.ctrlKey || event.metaKey;
   if ((chord.mod ?? false) !== mod) return false;
-  return chord.key.length === 1 ? chord.key.toLowerCase() === event.key.toLowerCase() : chord.key === event.key;
+  return chord.key.length === 1
+    ? chord.key.toLowerCase() === event.key.toLowerCase()
+    : chord.key === event.key;
 }
 
 export function chordCaps(chord: KeyChord): string[] {

@@ -4,7 +4,10 @@ import { isAutowareFaultActive, isBreachActive } from "../scenario/statusRules";
 import type { CommandState, StudioCommand } from "./command";
 
 export function hasRepairableFault(state: CommandState): boolean {
-  return isBreachActive(state.data.currentSnapshot?.graph, state.data.faults) || isAutowareFaultActive(state.data.faults);
+  return (
+    isBreachActive(state.data.currentSnapshot?.graph, state.data.faults) ||
+    isAutowareFaultActive(state.data.faults)
+  );
 }
 
 export const openEnvelopeSynthesis: StudioCommand = {

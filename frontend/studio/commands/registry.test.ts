@@ -18,14 +18,23 @@ const key = (k: string, mods: { ctrlKey?: boolean; metaKey?: boolean } = {}, tar
 
 const viewer = BUILT_IN_PERSONAS.find((persona) => persona.role_id === "viewer")!;
 
-function state(patch: { project?: boolean; viewer?: boolean; demoView?: boolean; ingestOpen?: boolean } = {}): CommandState {
+function state(
+  patch: { project?: boolean; viewer?: boolean; demoView?: boolean; ingestOpen?: boolean } = {},
+): CommandState {
   return {
     data: {
       ...INITIAL_STUDIO_DATA,
       currentProject: patch.project === false ? null : fixtureProjectDocument(),
       currentUser: patch.viewer === true ? viewer : BUILT_IN_PERSONAS[0]!,
     },
-    view: { toolsOpen: false, viewMode: "canvas", ingestOpen: patch.ingestOpen ?? false, shortcutsOpen: false, faultDockOpen: false, synthesisOpen: false },
+    view: {
+      toolsOpen: false,
+      viewMode: "canvas",
+      ingestOpen: patch.ingestOpen ?? false,
+      shortcutsOpen: false,
+      faultDockOpen: false,
+      synthesisOpen: false,
+    },
     demoViewOffered: patch.demoView ?? false,
   };
 }
@@ -56,7 +65,13 @@ describe("command keys", () => {
   });
 
   it("matches a letter chord in either case, with Ctrl or Cmd, and not without the modifier", () => {
-    const scan: StudioCommand = { id: "scan", labelKey: "x", shortcuts: [{ key: "g", mod: true }], enabled: () => true, perform: vi.fn() };
+    const scan: StudioCommand = {
+      id: "scan",
+      labelKey: "x",
+      shortcuts: [{ key: "g", mod: true }],
+      enabled: () => true,
+      perform: vi.fn(),
+    };
     expect(commandForKey(key("G", { ctrlKey: true }), [scan])).toBe(scan);
     expect(commandForKey(key("g", { metaKey: true }), [scan])).toBe(scan);
     expect(commandForKey(key("g"), [scan])).toBeNull();
@@ -68,7 +83,12 @@ describe("what the studio offers", () => {
   it.each([
     ["administrator with a project", state(), ["toggleIngest", "toggleFaultDock", "toggleShortcuts"], []],
     ["page without a project", state({ project: false }), ["toggleIngest", "toggleShortcuts"], []],
-    ["page with the demo switch", state({ demoView: true }), ["toggleIngest", "toggleFaultDock", "toggleShortcuts"], ["switchToDemoView"]],
+    [
+      "page with the demo switch",
+      state({ demoView: true }),
+      ["toggleIngest", "toggleFaultDock", "toggleShortcuts"],
+      ["switchToDemoView"],
+    ],
   ])("tools row for the %s", (_name, now, tools, trailing) => {
     expect(commandsAt("tools", now).map((command) => command.id)).toEqual(tools);
     expect(commandsAt("toolsEnd", now).map((command) => command.id)).toEqual(trailing);
@@ -90,7 +110,13 @@ describe("what the studio offers", () => {
     expect(shortcutRows(state())).toEqual([
       { id: "toggleShortcuts", chords: [["?"], ["F1"]], labelKey: "integration.shortcuts.help" },
     ]);
-    const blocked: StudioCommand = { id: "blocked", labelKey: "x", shortcuts: [{ key: "e", mod: true }], enabled: () => false, perform: vi.fn() };
+    const blocked: StudioCommand = {
+      id: "blocked",
+      labelKey: "x",
+      shortcuts: [{ key: "e", mod: true }],
+      enabled: () => false,
+      perform: vi.fn(),
+    };
     const hidden: StudioCommand = { ...blocked, id: "hidden", enabled: () => true, offered: () => false };
     expect(shortcutRows(state(), [blocked, hidden])).toEqual([]);
   });

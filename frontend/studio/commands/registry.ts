@@ -33,17 +33,27 @@ export function canRun(command: StudioCommand, state: CommandState): boolean {
   return isOffered(command, state) && command.enabled(state);
 }
 
-export function commandById(id: string, commands: readonly StudioCommand[] = STUDIO_COMMANDS): StudioCommand | undefined {
+export function commandById(
+  id: string,
+  commands: readonly StudioCommand[] = STUDIO_COMMANDS,
+): StudioCommand | undefined {
   return commands.find((command) => command.id === id);
 }
 
 /** The command a key press asks for, or null; keys typed into a field are the field's. */
-export function commandForKey(event: KeyInput, commands: readonly StudioCommand[] = STUDIO_COMMANDS): StudioCommand | null {
+export function commandForKey(
+  event: KeyInput,
+  commands: readonly StudioCommand[] = STUDIO_COMMANDS,
+): StudioCommand | null {
   if (isFormField(event.target)) return null;
   return commands.find((command) => command.shortcuts?.some((chord) => chordMatches(chord, event))) ?? null;
 }
 
-export function commandsAt(place: CommandPlace, state: CommandState, commands: readonly StudioCommand[] = STUDIO_COMMANDS): StudioCommand[] {
+export function commandsAt(
+  place: CommandPlace,
+  state: CommandState,
+  commands: readonly StudioCommand[] = STUDIO_COMMANDS,
+): StudioCommand[] {
   return commands.filter((command) => command.place === place && isOffered(command, state));
 }
 
@@ -55,8 +65,15 @@ export interface ShortcutRow {
 }
 
 /** Rows of the shortcuts sheet: only commands that can run now. */
-export function shortcutRows(state: CommandState, commands: readonly StudioCommand[] = STUDIO_COMMANDS): ShortcutRow[] {
+export function shortcutRows(
+  state: CommandState,
+  commands: readonly StudioCommand[] = STUDIO_COMMANDS,
+): ShortcutRow[] {
   return commands
     .filter((command) => (command.shortcuts?.length ?? 0) > 0 && canRun(command, state))
-    .map((command) => ({ id: command.id, chords: (command.shortcuts ?? []).map(chordCaps), labelKey: command.labelKey }));
+    .map((command) => ({
+      id: command.id,
+      chords: (command.shortcuts ?? []).map(chordCaps),
+      labelKey: command.labelKey,
+    }));
 }

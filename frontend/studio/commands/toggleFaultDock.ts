@@ -16,7 +16,9 @@ export const toggleFaultDock: StudioCommand = {
   // The servo reference projects show their own trace views in the console instead.
   offered: (state) => {
     const graphId = state.data.currentSnapshot?.graph?.graph_id;
-    return state.data.currentProject !== null && graphId !== SERVO_PREVIEW_GRAPH_ID && graphId !== PHASE2_GRAPH_ID;
+    return (
+      state.data.currentProject !== null && graphId !== SERVO_PREVIEW_GRAPH_ID && graphId !== PHASE2_GRAPH_ID
+    );
   },
   enabled: () => true,
   tone: (state) => {

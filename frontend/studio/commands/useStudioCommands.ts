@@ -4,7 +4,11 @@ import { useCallback, useEffect, useRef } from "react";
 import type { CommandPort, CommandState, StudioCommand } from "./command";
 import { canRun, commandById, commandForKey, STUDIO_COMMANDS } from "./registry";
 
-export function useStudioCommands(state: CommandState, port: CommandPort, commands: readonly StudioCommand[] = STUDIO_COMMANDS) {
+export function useStudioCommands(
+  state: CommandState,
+  port: CommandPort,
+  commands: readonly StudioCommand[] = STUDIO_COMMANDS,
+) {
   const latest = useRef({ state, port, commands });
   latest.current = { state, port, commands };
 

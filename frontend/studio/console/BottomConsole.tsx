@@ -3,7 +3,14 @@
 import { useRef, useState, type ReactNode } from "react";
 import { ChevronDown, ChevronUp, Terminal } from "lucide-react";
 import { STUDIO_I18N, useI18n } from "../../i18n";
-import { CONSOLE_COLLAPSED_HEIGHT, CONSOLE_INITIAL_HEIGHT, CONSOLE_MAX_HEIGHT, CONSOLE_MIN_HEIGHT, consoleHeightAfterDrag, consoleHeightAfterKey } from "./consoleHeight";
+import {
+  CONSOLE_COLLAPSED_HEIGHT,
+  CONSOLE_INITIAL_HEIGHT,
+  CONSOLE_MAX_HEIGHT,
+  CONSOLE_MIN_HEIGHT,
+  consoleHeightAfterDrag,
+  consoleHeightAfterKey,
+} from "./consoleHeight";
 
 export function BottomConsole(props: { telemetry?: ReactNode; controls?: ReactNode }) {
   const { locale } = useI18n();
@@ -13,7 +20,11 @@ export function BottomConsole(props: { telemetry?: ReactNode; controls?: ReactNo
   const drag = useRef<{ pointerId: number; startY: number; startHeight: number } | null>(null);
 
   return (
-    <section className="bottom-console" style={{ height: open ? height : CONSOLE_COLLAPSED_HEIGHT }} data-testid="studio-bottom-console">
+    <section
+      className="bottom-console"
+      style={{ height: open ? height : CONSOLE_COLLAPSED_HEIGHT }}
+      data-testid="studio-bottom-console"
+    >
       {open && (
         <div
           className="console-resizer"
@@ -31,7 +42,8 @@ export function BottomConsole(props: { telemetry?: ReactNode; controls?: ReactNo
           }}
           onPointerMove={(event) => {
             const start = drag.current;
-            if (start !== null && start.pointerId === event.pointerId) setHeight(consoleHeightAfterDrag(start.startHeight, start.startY, event.clientY));
+            if (start !== null && start.pointerId === event.pointerId)
+              setHeight(consoleHeightAfterDrag(start.startHeight, start.startY, event.clientY));
           }}
           onPointerUp={() => (drag.current = null)}
           onPointerCancel={() => (drag.current = null)}

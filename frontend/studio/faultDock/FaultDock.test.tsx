@@ -33,15 +33,21 @@ describe("fault dock", () => {
     renderDock({});
     expect(screen.getByTestId("stopping-margin-card").textContent).toContain("+4.3 m");
     expect(screen.getByTestId("stopping-margin-card").textContent).toContain("2.97 m · 59.35 m · 6.50 m/s²");
-    expect(screen.getByText("All parameters are within this synthetic fixture's declared bounds.")).toBeTruthy();
+    expect(
+      screen.getByText("All parameters are within this synthetic fixture's declared bounds."),
+    ).toBeTruthy();
     expect((screen.getByTestId("synthesize-cegis-btn") as HTMLButtonElement).disabled).toBe(true);
   });
 
   it("flags a 15 ms latency, enables the repair check and reports one field per slider move", () => {
     const props = renderDock({ canLatencyMs: 15 });
     expect(screen.getByText("Bound exceeded")).toBeTruthy();
-    expect(screen.getByTestId("slider-can-latency").closest(".slider-card")?.className).toContain("slider-card--breached");
-    expect(screen.getByTestId("slider-road-friction").closest(".slider-card")?.className).not.toContain("slider-card--breached");
+    expect(screen.getByTestId("slider-can-latency").closest(".slider-card")?.className).toContain(
+      "slider-card--breached",
+    );
+    expect(screen.getByTestId("slider-road-friction").closest(".slider-card")?.className).not.toContain(
+      "slider-card--breached",
+    );
     const repair = screen.getByTestId("synthesize-cegis-btn") as HTMLButtonElement;
     expect(repair.disabled).toBe(false);
     fireEvent.click(repair);
@@ -59,10 +65,18 @@ describe("fault dock", () => {
   });
 
   it("shows the applied candidate's envelopes, or no telemetry when one is missing", () => {
-    const candidate = { v_safe_max_kph: 71.25, t_latency_max_ms: Number.NaN, a_required_ms2: -5, remediable: true, remediation_strategy: "" };
+    const candidate = {
+      v_safe_max_kph: 71.25,
+      t_latency_max_ms: Number.NaN,
+      a_required_ms2: -5,
+      remediable: true,
+      remediation_strategy: "",
+    };
     renderDock({}, { isRepaired: true, synthesizedParams: candidate });
     expect(screen.getByTestId("badge-dock-v-max").textContent).toBe("Checked speed envelope: 71.3 km/h");
-    expect(screen.getByTestId("badge-dock-t-filter").textContent).toBe("Checked latency envelope: No telemetry available");
+    expect(screen.getByTestId("badge-dock-t-filter").textContent).toBe(
+      "Checked latency envelope: No telemetry available",
+    );
     expect((screen.getByTestId("synthesize-cegis-btn") as HTMLButtonElement).disabled).toBe(true);
   });
 

@@ -49,13 +49,24 @@ export function FaultDock(props: FaultDockProps) {
   const speed = envelopeValue(props.synthesizedParams?.v_safe_max_kph, "km/h");
   const latency = envelopeValue(props.synthesizedParams?.t_latency_max_ms, "ms");
   return (
-    <aside id="fault-injection-dock" className="fault-dock" data-testid="fault-injection-dock" aria-label={t("dock.parameters")}>
+    <aside
+      id="fault-injection-dock"
+      className="fault-dock"
+      data-testid="fault-injection-dock"
+      aria-label={t("dock.parameters")}
+    >
       <header className="fault-dock__header">
         <div>
           <h4>{t("dock.parameters")}</h4>
           <p className="fault-dock__subtitle">{t("dock.subtitle")}</p>
         </div>
-        <button type="button" className="icon-btn" aria-label={t("dock.minimize")} title={t("dock.minimize")} onClick={props.onToggleOpen}>
+        <button
+          type="button"
+          className="icon-btn"
+          aria-label={t("dock.minimize")}
+          title={t("dock.minimize")}
+          onClick={props.onToggleOpen}
+        >
           <Minimize2 size={14} aria-hidden />
         </button>
       </header>
@@ -70,15 +81,24 @@ export function FaultDock(props: FaultDockProps) {
       )}
 
       {DOCK_SLIDERS.map((spec) => (
-        <SliderCard key={spec.field} spec={spec} value={props.params[spec.field]} onChange={(value) => props.onChangeParams({ [spec.field]: value })} />
+        <SliderCard
+          key={spec.field}
+          spec={spec}
+          value={props.params[spec.field]}
+          onChange={(value) => props.onChangeParams({ [spec.field]: value })}
+        />
       ))}
       <p className="fault-dock__note">{t("dock.marginNote")}</p>
 
-      <div className={`stopping-margin-card${k.isBreached ? " stopping-margin-card--breached" : ""}`} data-testid="stopping-margin-card">
+      <div
+        className={`stopping-margin-card${k.isBreached ? " stopping-margin-card--breached" : ""}`}
+        data-testid="stopping-margin-card"
+      >
         <span>{t("dock.stoppingMargin")}</span>
         <strong className="gsn-mono">{marginText(k.stoppingMarginM)}</strong>
         <small>
-          {t("dock.reactionDistance")} · {t("dock.brakingDistance")} · {t("dock.effectiveDecel")}: {distancesText(k)}
+          {t("dock.reactionDistance")} · {t("dock.brakingDistance")} · {t("dock.effectiveDecel")}:{" "}
+          {distancesText(k)}
         </small>
       </div>
 
@@ -107,7 +127,13 @@ export function FaultDock(props: FaultDockProps) {
       )}
 
       <footer className="fault-dock__footer">
-        <button type="button" className="tool-btn" data-testid="reset-fault-params-btn" title={t("dock.resetTitle")} onClick={props.onResetParams}>
+        <button
+          type="button"
+          className="tool-btn"
+          data-testid="reset-fault-params-btn"
+          title={t("dock.resetTitle")}
+          onClick={props.onResetParams}
+        >
           <RotateCcw size={14} aria-hidden />
           {t("dock.reset")}
         </button>

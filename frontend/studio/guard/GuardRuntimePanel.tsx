@@ -40,7 +40,14 @@ export function GuardRuntimePanel(props: GuardRuntimePanelProps) {
     const tick = () =>
       setResult(
         runtime.evaluate(
-          { frictionMu, distanceM: distance, speedMps: speedKph / 3.6, leadSpeedMps: 0, sensorDelayS: sensorDelayMs / 1000, candidateAccel: candidate },
+          {
+            frictionMu,
+            distanceM: distance,
+            speedMps: speedKph / 3.6,
+            leadSpeedMps: 0,
+            sensorDelayS: sensorDelayMs / 1000,
+            candidateAccel: candidate,
+          },
           performance.now() / 1000,
         ),
       );
@@ -56,7 +63,11 @@ export function GuardRuntimePanel(props: GuardRuntimePanelProps) {
     [texts.accel, -8, 2, 0.1, candidate, setCandidate, `${candidate.toFixed(1)} m/s²`, "guard-slider-accel"],
   ];
   return (
-    <section className="guard-panel" aria-label="Talvek V M1 runtime evidence" data-testid="guard-runtime-panel">
+    <section
+      className="guard-panel"
+      aria-label="Talvek V M1 runtime evidence"
+      data-testid="guard-runtime-panel"
+    >
       <header>
         <h5>Talvek V M1 · WASM</h5>
         <span className="badge">trusted=false</span>
@@ -67,7 +78,15 @@ export function GuardRuntimePanel(props: GuardRuntimePanelProps) {
           <span>
             {label} <span className="gsn-mono">{text}</span>
           </span>
-          <input type="range" min={min} max={max} step={step} value={value} data-testid={testId} onChange={(e) => set(Number(e.currentTarget.value))} />
+          <input
+            type="range"
+            min={min}
+            max={max}
+            step={step}
+            value={value}
+            data-testid={testId}
+            onChange={(e) => set(Number(e.currentTarget.value))}
+          />
         </label>
       ))}
       <dl className="guard-panel__rows">

@@ -7,7 +7,8 @@ const EN = {
   speed: "Ego speed",
   accel: "Candidate acceleration",
   proposed: "Proposed acceleration",
-  footnote: "M1 audit replay: INCOMPLETE (Lean unavailable). Synthetic manifest pin; no external trust anchor or DBW authority.",
+  footnote:
+    "M1 audit replay: INCOMPLETE (Lean unavailable). Synthetic manifest pin; no external trust anchor or DBW authority.",
 };
 const TR: typeof EN = {
   description: "Tarayıcıda boylamsal bariyer gösterimi; gerçek aktüasyon yok.",
@@ -15,7 +16,8 @@ const TR: typeof EN = {
   speed: "Ego hızı",
   accel: "Aday ivme",
   proposed: "Önerilen ivme",
-  footnote: "M1 denetim tekrarı: INCOMPLETE (Lean erişilemedi). Sentetik manifest pini; dış güven çapası ve DBW yetkisi yok.",
+  footnote:
+    "M1 denetim tekrarı: INCOMPLETE (Lean erişilemedi). Sentetik manifest pini; dış güven çapası ve DBW yetkisi yok.",
 };
 
 export function guardTexts(locale: string): typeof EN {
@@ -37,6 +39,9 @@ export function guardRows(result: GuardDisplayResult | null): Array<[string, str
     ["h−δ", metres(result?.bufferedMargin ?? null)],
     ["Proposed acceleration", accel(result?.uSafeAccel ?? null)],
     ["WASM clock", time === null ? dash : time === 0 ? "below timer resolution" : `${time.toFixed(3)} µs`],
-    ["MRM", result === null ? dash : fallback ? "no decision" : result.fallbackRequested ? "requested" : "none"],
+    [
+      "MRM",
+      result === null ? dash : fallback ? "no decision" : result.fallbackRequested ? "requested" : "none",
+    ],
   ];
 }

@@ -13,7 +13,14 @@ const loadReal = () =>
     wasmBinary: readFileSync(`${wasmDir}talvek_v_wasm.wasm`),
   });
 
-const defaults: GuardInputs = { frictionMu: 0.85, distanceM: 100, speedMps: 100 / 3.6, leadSpeedMps: 0, sensorDelayS: 0.002, candidateAccel: 1.2 };
+const defaults: GuardInputs = {
+  frictionMu: 0.85,
+  distanceM: 100,
+  speedMps: 100 / 3.6,
+  leadSpeedMps: 0,
+  sensorDelayS: 0.002,
+  candidateAccel: 1.2,
+};
 const row = (rows: Array<[string, string]>, name: string) => rows.find(([n]) => n === name)?.[1];
 
 describe("guard runtime with the compiled guard", () => {
@@ -21,9 +28,19 @@ describe("guard runtime with the compiled guard", () => {
     const runtime = new GuardRuntime(loadReal);
     expect(await runtime.loadEnvelopeGuard()).toBe(true);
     const near = guardRows(runtime.evaluate(defaults, 1));
-    expect([row(near, "Engine"), row(near, "Decision"), row(near, "MRM"), row(near, "h(x)")]).toEqual(["wasm", "0", "none", "51.72 m"]);
+    expect([row(near, "Engine"), row(near, "Decision"), row(near, "MRM"), row(near, "h(x)")]).toEqual([
+      "wasm",
+      "0",
+      "none",
+      "51.72 m",
+    ]);
     const far = guardRows(runtime.evaluate({ ...defaults, distanceM: 30 }, 1.1));
-    expect([row(far, "Decision"), row(far, "MRM"), row(far, "h(x)"), row(far, "Proposed acceleration")]).toEqual(["6", "requested", "-18.28 m", "—"]);
+    expect([
+      row(far, "Decision"),
+      row(far, "MRM"),
+      row(far, "h(x)"),
+      row(far, "Proposed acceleration"),
+    ]).toEqual(["6", "requested", "-18.28 m", "—"]);
   });
 
   it("reconfigures only when friction or delay change, and falls back for a refused friction", async () => {
@@ -33,7 +50,9 @@ describe("guard runtime with the compiled guard", () => {
     const counting = {
       WasmEnvelopeGuard: class {
         inner = new module.WasmEnvelopeGuard();
-        configure_parameters(...args: Parameters<InstanceType<typeof module.WasmEnvelopeGuard>["configure_parameters"]>) {
+        configure_parameters(
+          ...args: Parameters<InstanceType<typeof module.WasmEnvelopeGuard>["configure_parameters"]>
+        ) {
           configures += 1;
           return this.inner.configure_parameters(...args);
         }
@@ -42,7 +61,10 @@ describe("guard runtime with the compiled guard", () => {
         }
       },
     } as unknown as typeof module;
-    const runtime = new GuardRuntime(async () => counting, (m) => warnings.push(m));
+    const runtime = new GuardRuntime(
+      async () => counting,
+      (m) => warnings.push(m),
+    );
     await runtime.loadEnvelopeGuard();
     runtime.evaluate(defaults, 1);
     runtime.evaluate({ ...defaults, distanceM: 50 }, 1.1);
@@ -67,13 +89,20 @@ describe("guard runtime without the loader", () => {
       },
       (m) => warnings.push(m),
     );
-    expect(await Promise.all([runtime.loadEnvelopeGuard(), runtime.loadEnvelopeGuard()])).toEqual([false, false]);
+    expect(await Promise.all([runtime.loadEnvelopeGuard(), runtime.loadEnvelopeGuard()])).toEqual([
+      false,
+      false,
+    ]);
     expect(await runtime.loadEnvelopeGuard()).toBe(false);
     const rows = guardRows(runtime.evaluate(defaults, 1));
     runtime.evaluate(defaults, 2);
     expect(loads).toBe(1);
     expect(warnings).toEqual([FALLBACK_WARNING]);
-    expect([row(rows, "Engine"), row(rows, "Decision"), row(rows, "MRM")]).toEqual(["ts-visual-only", "visual only", "no decision"]);
+    expect([row(rows, "Engine"), row(rows, "Decision"), row(rows, "MRM")]).toEqual([
+      "ts-visual-only",
+      "visual only",
+      "no decision",
+    ]);
   });
 
   it("computes the barrier in double precision", () => {
@@ -85,7 +114,13 @@ describe("guard runtime without the loader", () => {
 
   it("shows loading before a result and the timer resolution note for 0 µs", () => {
     expect(guardRows(null)[0]).toEqual(["Engine", "loading"]);
-    const zero = { ...computeVisualFallback(defaults), engine: "wasm" as const, decisionCode: 0, executionTimeUs: 0, fallbackRequested: false };
+    const zero = {
+      ...computeVisualFallback(defaults),
+      engine: "wasm" as const,
+      decisionCode: 0,
+      executionTimeUs: 0,
+      fallbackRequested: false,
+    };
     expect(row(guardRows(zero), "WASM clock")).toBe("below timer resolution");
   });
 });

@@ -45,7 +45,9 @@ export function computeVisualFallback(inputs: GuardInputs): GuardDisplayResult {
   const h = inputs.distanceM - v * tau - (v * v - inputs.leadSpeedMps ** 2) / (2 * ab);
   const T = tau + V_MAX / ab;
   const aTrack = A_MAX + TRACKING_ERROR;
-  const delta = PERIOD_S * (V_MAX + aTrack * T) + 0.5 * (aTrack + JERK_MAX * T + (aTrack * aTrack) / ab) * PERIOD_S * PERIOD_S;
+  const delta =
+    PERIOD_S * (V_MAX + aTrack * T) +
+    0.5 * (aTrack + JERK_MAX * T + (aTrack * aTrack) / ab) * PERIOD_S * PERIOD_S;
   const ok = Number.isFinite(h) && Number.isFinite(delta) && ab > 0;
   return {
     engine: "ts-visual-only",
@@ -83,7 +85,8 @@ export class GuardRuntime {
   private warned = false;
 
   constructor(
-    private readonly load: () => Promise<{ WasmEnvelopeGuard: new () => WasmEnvelopeGuard }> = () => loadGuardModule(),
+    private readonly load: () => Promise<{ WasmEnvelopeGuard: new () => WasmEnvelopeGuard }> = () =>
+      loadGuardModule(),
     private readonly warn: Warn = (message, cause) => console.warn(message, cause),
   ) {}
 
@@ -115,13 +118,33 @@ export class GuardRuntime {
       const key = `${inputs.frictionMu}:${inputs.sensorDelayS}`;
       if (this.configKey !== key) {
         const ab = brakingDecel(inputs.frictionMu);
-        if (!guard.configure_parameters(V_MAX, JERK_MAX, inputs.frictionMu, A_MIN, A_MAX, inputs.sensorDelayS, PERIOD_S, ab)) {
+        if (
+          !guard.configure_parameters(
+            V_MAX,
+            JERK_MAX,
+            inputs.frictionMu,
+            A_MIN,
+            A_MAX,
+            inputs.sensorDelayS,
+            PERIOD_S,
+            ab,
+          )
+        ) {
           this.fallbackWarning("invalid demo parameters");
           return computeVisualFallback(inputs);
         }
         this.configKey = key;
       }
-      return fromWasm(guard.evaluate(inputs.speedMps, inputs.leadSpeedMps, inputs.distanceM, inputs.candidateAccel, 0, nowS));
+      return fromWasm(
+        guard.evaluate(
+          inputs.speedMps,
+          inputs.leadSpeedMps,
+          inputs.distanceM,
+          inputs.candidateAccel,
+          0,
+          nowS,
+        ),
+      );
     } catch (error) {
       this.fallbackWarning(error);
       this.configKey = null;

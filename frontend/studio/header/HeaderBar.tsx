@@ -26,7 +26,12 @@ export function HeaderBar(props: {
         <span className="brand__word">QUORVELIN</span>
         <span className="brand__badge">TALVEK V</span>
       </div>
-      <button type="button" className="project-button" onClick={() => props.onRun("openProjectHub")} data-testid="studio-project-button">
+      <button
+        type="button"
+        className="project-button"
+        onClick={() => props.onRun("openProjectHub")}
+        data-testid="studio-project-button"
+      >
         <FolderOpen size={14} aria-hidden />
         <span className="project-button__title">{record?.title ?? t("header.selectProject")}</span>
         {record !== undefined && <span className="project-button__sector">({record.sector})</span>}

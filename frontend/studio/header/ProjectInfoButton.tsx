@@ -4,7 +4,10 @@ import type { ProjectDocument, SnapshotRecord } from "../../engine";
 import { useI18n } from "../../i18n";
 import { useDismissable } from "./useDismissable";
 
-export function ProjectInfoButton(props: { project: ProjectDocument | null; snapshot: SnapshotRecord | null }) {
+export function ProjectInfoButton(props: {
+  project: ProjectDocument | null;
+  snapshot: SnapshotRecord | null;
+}) {
   const { t } = useI18n();
   const { open, setOpen, ref } = useDismissable<HTMLDivElement>();
   const digest = props.snapshot?.graph_digest;

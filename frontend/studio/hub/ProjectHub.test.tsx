@@ -42,7 +42,10 @@ describe("project hub", () => {
     await user.click(screen.getByTestId("hub-load-pump-review"));
     await user.click(screen.getByTestId("hub-load-aeb-safety-case"));
     expect(onLoadTemplate).toHaveBeenCalledTimes(1);
-    expect(onLoadTemplate.mock.calls[0][0]).toMatchObject({ id: "pump-review", title: "Synthetic Pump Review" });
+    expect(onLoadTemplate.mock.calls[0][0]).toMatchObject({
+      id: "pump-review",
+      title: "Synthetic Pump Review",
+    });
     await act(async () => finish());
     expect(props.onClose).toHaveBeenCalledTimes(1);
   });

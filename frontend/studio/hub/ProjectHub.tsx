@@ -79,7 +79,8 @@ export function ProjectHub(props: ProjectHubProps) {
     }
   };
 
-  const counts = (template: ProjectTemplate) => t("project.graphCounts", { nodes: template.graph.nodes.length, edges: template.graph.edges.length });
+  const counts = (template: ProjectTemplate) =>
+    t("project.graphCounts", { nodes: template.graph.nodes.length, edges: template.graph.edges.length });
 
   return (
     <div className="hub-backdrop">
@@ -89,7 +90,14 @@ export function ProjectHub(props: ProjectHubProps) {
             <h1>{hub.title}</h1>
             <p>{hub.subtitle}</p>
           </div>
-          <button type="button" className="icon-btn" aria-label={t("common.close")} title={t("common.close")} onClick={onClose} data-testid="project-hub-close">
+          <button
+            type="button"
+            className="icon-btn"
+            aria-label={t("common.close")}
+            title={t("common.close")}
+            onClick={onClose}
+            data-testid="project-hub-close"
+          >
             <X size={18} aria-hidden />
           </button>
         </header>
@@ -101,7 +109,14 @@ export function ProjectHub(props: ProjectHubProps) {
               ["saved", t("project.savedTab", { count: props.projects.length }), FolderOpen],
             ] as const
           ).map(([name, label, Icon]) => (
-            <button key={name} type="button" role="tab" aria-selected={tab === name} onClick={() => setTab(name)} data-testid={`hub-tab-${name}`}>
+            <button
+              key={name}
+              type="button"
+              role="tab"
+              aria-selected={tab === name}
+              onClick={() => setTab(name)}
+              data-testid={`hub-tab-${name}`}
+            >
               <Icon size={14} aria-hidden />
               {label}
             </button>
@@ -145,7 +160,11 @@ export function ProjectHub(props: ProjectHubProps) {
                     {group.templates.map((template) => {
                       const texts = templateTexts(template, t);
                       return (
-                        <article key={template.id} className="hub-card" data-testid={`hub-template-${template.id}`}>
+                        <article
+                          key={template.id}
+                          className="hub-card"
+                          data-testid={`hub-template-${template.id}`}
+                        >
                           <span className="chip">{sectorLabel(template.sector, t)}</span>
                           <h4>{texts.title}</h4>
                           <p>{texts.description}</p>
@@ -180,11 +199,21 @@ export function ProjectHub(props: ProjectHubProps) {
             >
               <label>
                 <span>{t("project.titleLabel")}</span>
-                <input value={title} required placeholder={t("project.titlePlaceholder")} onChange={(e) => setTitle(e.target.value)} data-testid="hub-create-title" />
+                <input
+                  value={title}
+                  required
+                  placeholder={t("project.titlePlaceholder")}
+                  onChange={(e) => setTitle(e.target.value)}
+                  data-testid="hub-create-title"
+                />
               </label>
               <label>
                 <span>{t("project.sectorLabel")}</span>
-                <select value={sector} onChange={(e) => setSector(e.target.value as Sector)} data-testid="hub-create-sector">
+                <select
+                  value={sector}
+                  onChange={(e) => setSector(e.target.value as Sector)}
+                  data-testid="hub-create-sector"
+                >
                   {SECTOR_ORDER.map((name) => (
                     <option key={name} value={name}>
                       {sectorLabel(name, t)}
@@ -236,7 +265,9 @@ function SavedProjects(props: ProjectHubProps) {
               </span>
               <span className="hub-saved__id gsn-mono">ID: {project.project_id}</span>
               <span className="chip">{sectorLabel(project.sector, t)}</span>
-              <span className="hub-saved__date">{Number.isNaN(created.getTime()) ? project.created_at : created.toLocaleDateString(locale)}</span>
+              <span className="hub-saved__date">
+                {Number.isNaN(created.getTime()) ? project.created_at : created.toLocaleDateString(locale)}
+              </span>
             </button>
           </li>
         );

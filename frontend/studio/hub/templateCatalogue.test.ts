@@ -14,14 +14,18 @@ describe("hub template catalogue", () => {
   });
 
   it("has no featured block without the phase-2 model", () => {
-    expect(arrangeTemplates(TEMPLATES.filter((t) => t.id !== "nonlinear-precision-servo-phase2")).featured).toBeNull();
+    expect(
+      arrangeTemplates(TEMPLATES.filter((t) => t.id !== "nonlinear-precision-servo-phase2")).featured,
+    ).toBeNull();
   });
 
   it("localizes six templates and shows the stored texts of the others", () => {
     const t = (key: string) => `«${key}»`;
     const byId = (id: string) => TEMPLATES.find((x) => x.id === id)!;
     expect(templateTexts(byId("pump-review"), t).title).toBe("«project.templatePumpTitle»");
-    expect(templateTexts(byId("civil-precision-servo-axis"), t).title).toBe("Civil Precision Servo Axis (reference preview)");
+    expect(templateTexts(byId("civil-precision-servo-axis"), t).title).toBe(
+      "Civil Precision Servo Axis (reference preview)",
+    );
     expect(sectorLabel("aerospace", t)).toBe("«project.sectorAerospace»");
     expect(sectorLabel("maritime", t)).toBe("maritime");
   });

@@ -17,14 +17,28 @@ const LOCALIZED_TEXTS: Record<string, { title: string; description: string }> = 
   "pump-review": { title: "project.templatePumpTitle", description: "project.templatePumpDescription" },
   "aeb-safety-case": { title: "project.templateAebTitle", description: "project.templateAebDescription" },
   "do178c-dal-a-fbw": { title: "project.templateFbwTitle", description: "project.templateFbwDescription" },
-  "eu-ai-act-humanoid": { title: "project.templateHumanoidTitle", description: "project.templateHumanoidDescription" },
-  "openpilot-aeb-asil-d": { title: "project.templateOpenPilotTitle", description: "project.templateOpenPilotDescription" },
-  "autoware-aeb-first-run": { title: "project.templateAutowareTitle", description: "project.templateAutowareDescription" },
+  "eu-ai-act-humanoid": {
+    title: "project.templateHumanoidTitle",
+    description: "project.templateHumanoidDescription",
+  },
+  "openpilot-aeb-asil-d": {
+    title: "project.templateOpenPilotTitle",
+    description: "project.templateOpenPilotDescription",
+  },
+  "autoware-aeb-first-run": {
+    title: "project.templateAutowareTitle",
+    description: "project.templateAutowareDescription",
+  },
 };
 
-export function templateTexts(template: ProjectTemplate, t: (key: string) => string): { title: string; description: string } {
+export function templateTexts(
+  template: ProjectTemplate,
+  t: (key: string) => string,
+): { title: string; description: string } {
   const keys = LOCALIZED_TEXTS[template.id];
-  return keys === undefined ? { title: template.title, description: template.description } : { title: t(keys.title), description: t(keys.description) };
+  return keys === undefined
+    ? { title: template.title, description: template.description }
+    : { title: t(keys.title), description: t(keys.description) };
 }
 
 export function sectorLabel(sector: string, t: (key: string) => string): string {

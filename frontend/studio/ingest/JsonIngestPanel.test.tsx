@@ -30,7 +30,9 @@ describe("JSON ingest panel", () => {
     expect(panel).toMatch(/[0-9a-f]{64}/);
     expect(commit.textContent).toBe("Commit snapshot to project (R4)");
     await act(async () => user.click(commit));
-    expect(onCommit).toHaveBeenCalledWith(expect.objectContaining({ graph_id: "g-1", schema_version: "0.5", revision: 4 }));
+    expect(onCommit).toHaveBeenCalledWith(
+      expect.objectContaining({ graph_id: "g-1", schema_version: "0.5", revision: 4 }),
+    );
     expect(onClose).toHaveBeenCalled();
   });
 

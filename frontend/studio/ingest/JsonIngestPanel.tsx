@@ -46,7 +46,12 @@ export function JsonIngestPanel(props: {
   };
 
   return (
-    <div className="ingest-panel" role="dialog" aria-label={t("ingest.title")} data-testid="json-ingest-panel">
+    <div
+      className="ingest-panel"
+      role="dialog"
+      aria-label={t("ingest.title")}
+      data-testid="json-ingest-panel"
+    >
       <header className="ingest-panel__header">
         <div>
           <h2>{t("ingest.title")}</h2>
@@ -116,9 +121,17 @@ export function JsonIngestPanel(props: {
             <dt>{t("ingest.fingerprint")}</dt>
             <dd className="gsn-mono ingest-fingerprint">{fingerprint}</dd>
           </dl>
-          <button type="button" className="studio-btn studio-btn--primary" disabled={props.isUploading} onClick={() => void commit()} data-testid="json-ingest-commit">
+          <button
+            type="button"
+            className="studio-btn studio-btn--primary"
+            disabled={props.isUploading}
+            onClick={() => void commit()}
+            data-testid="json-ingest-commit"
+          >
             {props.isUploading ? <LoaderCircle size={14} className="spin" aria-hidden /> : null}
-            {props.isUploading ? t("ingest.uploading") : t("ingest.commit", { revision: props.expectedRevision })}
+            {props.isUploading
+              ? t("ingest.uploading")
+              : t("ingest.commit", { revision: props.expectedRevision })}
           </button>
         </div>
       )}

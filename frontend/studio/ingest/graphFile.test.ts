@@ -19,10 +19,20 @@ describe("graph file validation", () => {
   });
 
   it("fills a missing schema and revision from the defaults and keeps everything else", () => {
-    const parsed = parseGraphText('{"graph_id": "g", "nodes": [{"id": "X", "kind": "weird"}], "edges": [{"id": "e"}], "extra": 1}', 4);
+    const parsed = parseGraphText(
+      '{"graph_id": "g", "nodes": [{"id": "X", "kind": "weird"}], "edges": [{"id": "e"}], "extra": 1}',
+      4,
+    );
     expect(parsed).toEqual({
       ok: true,
-      graph: { graph_id: "g", schema_version: "0.5", revision: 4, nodes: [{ id: "X", kind: "weird" }], edges: [{ id: "e" }], extra: 1 },
+      graph: {
+        graph_id: "g",
+        schema_version: "0.5",
+        revision: 4,
+        nodes: [{ id: "X", kind: "weird" }],
+        edges: [{ id: "e" }],
+        extra: 1,
+      },
     });
   });
 
@@ -61,7 +71,10 @@ describe("reading a graph file", () => {
   });
 
   it("turns a reading failure into the read-failed message", async () => {
-    const reading = await readGraphFile({ name: "g.json", size: 3, text: () => Promise.reject(new Error("io")) }, 1);
+    const reading = await readGraphFile(
+      { name: "g.json", size: 3, text: () => Promise.reject(new Error("io")) },
+      1,
+    );
     expect(reading.result).toEqual({ ok: false, error: "ingest.fileReadFailed" });
     expect(reading.fingerprint).toBeNull();
   });

@@ -50,7 +50,10 @@ export interface GraphFileReading {
 }
 
 /** Reads, fingerprints and checks one file; any reading or hashing fault is one message. */
-export async function readGraphFile(file: Pick<File, "name" | "size" | "text">, expectedRevision: number): Promise<GraphFileReading> {
+export async function readGraphFile(
+  file: Pick<File, "name" | "size" | "text">,
+  expectedRevision: number,
+): Promise<GraphFileReading> {
   const base = { name: file.name, size: file.size };
   try {
     const text = await file.text();

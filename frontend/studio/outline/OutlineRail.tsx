@@ -17,10 +17,19 @@ function OutlineRailView(props: {
   const [open, setOpen] = useState(true);
   const [filter, setFilter] = useState("");
   const nodes = props.graph?.nodes ?? [];
-  const entries = useMemo(() => buildOutline(props.graph?.nodes ?? [], props.graph?.edges ?? []), [props.graph]);
+  const entries = useMemo(
+    () => buildOutline(props.graph?.nodes ?? [], props.graph?.edges ?? []),
+    [props.graph],
+  );
   const statements = useMemo(() => new Map(nodes.map((n) => [n.id, n.statement ?? ""])), [nodes]);
-  const visible = useMemo(() => filterOutline(entries, statements, filter, locale), [entries, statements, filter, locale]);
-  const statusById = useMemo(() => new Map(props.canvasNodes.map((n) => [n.id, getStudioVisualStatus(n.data)])), [props.canvasNodes]);
+  const visible = useMemo(
+    () => filterOutline(entries, statements, filter, locale),
+    [entries, statements, filter, locale],
+  );
+  const statusById = useMemo(
+    () => new Map(props.canvasNodes.map((n) => [n.id, getStudioVisualStatus(n.data)])),
+    [props.canvasNodes],
+  );
   const proven = props.canvasNodes.filter((n) => getStudioVisualStatus(n.data) === "PROVEN").length;
   const gaps = props.canvasNodes.filter((n) => getStudioVisualStatus(n.data) === "GAP").length;
 

@@ -9,7 +9,14 @@ const rows = (entries: ReturnType<typeof buildOutline>) =>
 describe("claim outline tree", () => {
   it("lists a node with two parents twice, the second time shared and without children", () => {
     const nodes = [node("G"), node("S"), node("G1"), node("G2"), node("E"), node("X")];
-    const edges = [edge("G", "S"), edge("S", "G1"), edge("S", "G2"), edge("G1", "E"), edge("G2", "E"), edge("E", "X")];
+    const edges = [
+      edge("G", "S"),
+      edge("S", "G1"),
+      edge("S", "G2"),
+      edge("G1", "E"),
+      edge("G2", "E"),
+      edge("E", "X"),
+    ];
     const entries = buildOutline(nodes, edges);
     expect(rows(entries)).toEqual(["G", "  S", "    G1", "      E", "        X", "    G2", "      E ↗"]);
     const shared = entries.find((e) => e.shared)!;

@@ -31,7 +31,10 @@ export function outlineEntryTestId(entry: OutlineEntry): string {
   return entry.shared ? `${base}-shared-${entry.position}` : base;
 }
 
-export function buildOutline(nodes: readonly OutlineNodeInput[], edges: readonly OutlineEdgeInput[]): OutlineEntry[] {
+export function buildOutline(
+  nodes: readonly OutlineNodeInput[],
+  edges: readonly OutlineEdgeInput[],
+): OutlineEntry[] {
   const known = new Set(nodes.map((node) => node.id));
   const children = new Map<string, string[]>();
   const hasParent = new Set<string>();

@@ -3,7 +3,13 @@ import { ChevronDown, Users } from "lucide-react";
 import { setActiveRbacUser } from "../../engine";
 import { useI18n } from "../../i18n";
 import { useDismissable } from "../header/useDismissable";
-import { BUILT_IN_PERSONAS, personaShownName, roleBadgeKey, roleDescriptionKey, type Persona } from "./personas";
+import {
+  BUILT_IN_PERSONAS,
+  personaShownName,
+  roleBadgeKey,
+  roleDescriptionKey,
+  type Persona,
+} from "./personas";
 
 export function PersonaSwitcher(props: { current: Persona; onChange: (persona: Persona) => void }) {
   const { t } = useI18n();
@@ -43,7 +49,9 @@ export function PersonaSwitcher(props: { current: Persona; onChange: (persona: P
             >
               <span className="persona__name">
                 {personaShownName(persona, t)}
-                <span className={`role-badge role-badge--${persona.role_id}`}>{t(roleBadgeKey(persona.role_id))}</span>
+                <span className={`role-badge role-badge--${persona.role_id}`}>
+                  {t(roleBadgeKey(persona.role_id))}
+                </span>
               </span>
               <span className="persona__email">{persona.email}</span>
               <span className="persona__description">{t(roleDescriptionKey(persona.role_id))}</span>

@@ -15,10 +15,42 @@ export interface Persona {
 const CREATED_AT = "2026-09-16T00:00:00Z";
 
 export const BUILT_IN_PERSONAS: readonly Persona[] = [
-  { user_id: "usr_admin", username: "admin", display_name: "Sistem Yöneticisi (Admin)", email: "admin@quorvelin.example", role_id: "admin", is_active: true, created_at: CREATED_AT },
-  { user_id: "usr_assessor", username: "e.vogt", display_name: "Dr. Elena Vogt (Assessor)", email: "elena.vogt@quorvelin.example", role_id: "approver", is_active: true, created_at: CREATED_AT },
-  { user_id: "usr_engineer", username: "m.aydin", display_name: "Mert Aydın (FuSa Eng.)", email: "mert.aydin@quorvelin.example", role_id: "editor", is_active: true, created_at: CREATED_AT },
-  { user_id: "usr_auditor", username: "auditor.guest", display_name: "TÜV Denetçi (Auditor)", email: "auditor.guest@quorvelin.example", role_id: "viewer", is_active: true, created_at: CREATED_AT },
+  {
+    user_id: "usr_admin",
+    username: "admin",
+    display_name: "Sistem Yöneticisi (Admin)",
+    email: "admin@quorvelin.example",
+    role_id: "admin",
+    is_active: true,
+    created_at: CREATED_AT,
+  },
+  {
+    user_id: "usr_assessor",
+    username: "e.vogt",
+    display_name: "Dr. Elena Vogt (Assessor)",
+    email: "elena.vogt@quorvelin.example",
+    role_id: "approver",
+    is_active: true,
+    created_at: CREATED_AT,
+  },
+  {
+    user_id: "usr_engineer",
+    username: "m.aydin",
+    display_name: "Mert Aydın (FuSa Eng.)",
+    email: "mert.aydin@quorvelin.example",
+    role_id: "editor",
+    is_active: true,
+    created_at: CREATED_AT,
+  },
+  {
+    user_id: "usr_auditor",
+    username: "auditor.guest",
+    display_name: "TÜV Denetçi (Auditor)",
+    email: "auditor.guest@quorvelin.example",
+    role_id: "viewer",
+    is_active: true,
+    created_at: CREATED_AT,
+  },
 ];
 
 const SEED_NAME_KEYS: Record<string, string> = {

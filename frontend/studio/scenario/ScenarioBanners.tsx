@@ -19,10 +19,19 @@ export function CheckedOverlayBadge(props: { state: FaultScenario }) {
   );
 }
 
-export function BreachBanner(props: { state: FaultScenario; kinematics: Kinematics; onEditParameters: () => void; onSynthesize: () => void }) {
+export function BreachBanner(props: {
+  state: FaultScenario;
+  kinematics: Kinematics;
+  onEditParameters: () => void;
+  onSynthesize: () => void;
+}) {
   const { t } = useI18n();
   return (
-    <div className="scenario-banner scenario-banner--breach" role="alert" data-testid="safety-invariant-banner">
+    <div
+      className="scenario-banner scenario-banner--breach"
+      role="alert"
+      data-testid="safety-invariant-banner"
+    >
       <AlertTriangle size={16} aria-hidden />
       <div className="scenario-banner__text">
         <strong>{breachBannerText(props.state.faultParams, props.kinematics, t)}</strong>
@@ -31,7 +40,12 @@ export function BreachBanner(props: { state: FaultScenario; kinematics: Kinemati
       <button type="button" className="tool-btn" onClick={props.onEditParameters}>
         {t("studio.editParameters")}
       </button>
-      <button type="button" className="tool-btn tool-btn--primary" data-testid="banner-synthesize-cegis-btn" onClick={props.onSynthesize}>
+      <button
+        type="button"
+        className="tool-btn tool-btn--primary"
+        data-testid="banner-synthesize-cegis-btn"
+        onClick={props.onSynthesize}
+      >
         {t("studio.synthesizeRepair")}
       </button>
     </div>

@@ -24,7 +24,8 @@ export function breachText(params: FaultParams, kinematics: Kinematics, t: Trans
 
 /** The breach banner's first line: the collision bound wins over the list of input bounds. */
 export function breachBannerText(params: FaultParams, kinematics: Kinematics, t: Translate): string {
-  if (kinematics.isCollision) return t("studio.collisionBanner", { margin: String(kinematics.stoppingMarginM) });
+  if (kinematics.isCollision)
+    return t("studio.collisionBanner", { margin: String(kinematics.stoppingMarginM) });
   return t("studio.inputBanner", { reasons: breachText(params, kinematics, t) });
 }
 

@@ -17,7 +17,11 @@ export function contractOverlayAfter(
   edges: readonly GsnEdge[] | null,
 ): Record<string, ContractOverlayEntry> {
   const entry = { status, label };
-  const next: Record<string, ContractOverlayEntry> = { ...current, [pairKey(sourceId, targetId)]: entry, [pairKey(targetId, sourceId)]: entry };
+  const next: Record<string, ContractOverlayEntry> = {
+    ...current,
+    [pairKey(sourceId, targetId)]: entry,
+    [pairKey(targetId, sourceId)]: entry,
+  };
   if (edges === null) return next;
   for (const edge of edges) {
     const from = edge.source?.node_id;

@@ -36,5 +36,7 @@ export function repairRefusal(
 }
 
 export function reviewedRepairValue(paramKey: string): number | undefined {
-  return Object.prototype.hasOwnProperty.call(REVIEWED_REPAIR_VALUES, paramKey) ? REVIEWED_REPAIR_VALUES[paramKey] : undefined;
+  return Object.prototype.hasOwnProperty.call(REVIEWED_REPAIR_VALUES, paramKey)
+    ? REVIEWED_REPAIR_VALUES[paramKey]
+    : undefined;
 }

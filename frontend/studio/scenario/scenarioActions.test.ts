@@ -1,10 +1,24 @@
 import { describe, expect, it } from "vitest";
-import { evaluateAutowareConfig, formatApiError, getProject, listProjects, createProject, importSnapshot } from "../../engine";
+import {
+  evaluateAutowareConfig,
+  formatApiError,
+  getProject,
+  listProjects,
+  createProject,
+  importSnapshot,
+} from "../../engine";
 import { demoEnvelope } from "../../engine/demo/envelope";
 import type { EnvelopeResult } from "../../engine/records/formal";
 import type { StudioOps } from "../shell/studioData";
 import { memoryPort } from "../shell/testPort";
-import { applyContractResult, applyRepair, changeFaultParams, checkAutowareBaseline, resetFaultParams, runAutowareFault } from "./scenarioActions";
+import {
+  applyContractResult,
+  applyRepair,
+  changeFaultParams,
+  checkAutowareBaseline,
+  resetFaultParams,
+  runAutowareFault,
+} from "./scenarioActions";
 import { INITIAL_FAULT_SCENARIO } from "./scenarioState";
 
 // The client operations answer from the web demo fixtures here.
@@ -40,11 +54,16 @@ describe("scenario actions", () => {
   it("changes and resets the fault parameters with the reset toast", () => {
     const { port, data, toasts } = memoryPort(ops);
     changeFaultParams(port, { roadFrictionMu: 0.5 });
-    expect(data().faults).toMatchObject({ draftGeneration: 1, faultParams: { roadFrictionMu: 0.5, canLatencyMs: 2 } });
+    expect(data().faults).toMatchObject({
+      draftGeneration: 1,
+      faultParams: { roadFrictionMu: 0.5, canLatencyMs: 2 },
+    });
     resetFaultParams(port);
     expect(data().faults.faultParams).toEqual(INITIAL_FAULT_SCENARIO.faultParams);
     expect(data().faults.draftGeneration).toBe(2);
-    expect(toasts).toEqual([{ type: "info", message: "studio.paramsReset", title: "studio.paramsResetTitle" }]);
+    expect(toasts).toEqual([
+      { type: "info", message: "studio.paramsReset", title: "studio.paramsResetTitle" },
+    ]);
   });
 
   it("confirms the Autoware baseline, then injects the confirmed 2.0 m fault and selects its evidence", async () => {
@@ -66,7 +85,9 @@ describe("scenario actions", () => {
 
   it("leaves the baseline unproven with a warning when the evaluation fails", async () => {
     const failing = { ...ops, evaluateAutowareConfig: () => Promise.reject(new Error("engine down")) };
-    const { port, data, toasts } = memoryPort(failing, { faults: { ...INITIAL_FAULT_SCENARIO, autowareBaselineConfirmed: true } });
+    const { port, data, toasts } = memoryPort(failing, {
+      faults: { ...INITIAL_FAULT_SCENARIO, autowareBaselineConfirmed: true },
+    });
     await checkAutowareBaseline(port);
     expect(data().faults.autowareBaselineConfirmed).toBe(false);
     expect(toasts[0]).toMatchObject({ type: "warning", title: "studio.autowareBaselineFailed" });
@@ -79,7 +100,9 @@ describe("scenario actions", () => {
     const demo = demoEnvelope({ node_id: "G-OP-001", kinematics });
     expect(await applyRepair(port, demo.synthesized_parameters, demo)).toBe(false);
     expect(data().faults.overlayActive).toBe(false);
-    expect(toasts).toEqual([{ type: "error", message: "studio.repairRejected", title: "studio.repairNotApplied" }]);
+    expect(toasts).toEqual([
+      { type: "error", message: "studio.repairRejected", title: "studio.repairNotApplied" },
+    ]);
   });
 
   it("applies a checked kinematic repair: nominal parameters, clamp speed, success toast", async () => {
@@ -87,16 +110,36 @@ describe("scenario actions", () => {
     changeFaultParams(port, { roadFrictionMu: 0.5 });
     const result = checked();
     expect(await applyRepair(port, result.synthesized_parameters, result)).toBe(true);
-    expect(data().faults).toMatchObject({ overlayActive: true, autowareBaselineConfirmed: true, draftGeneration: 1 });
+    expect(data().faults).toMatchObject({
+      overlayActive: true,
+      autowareBaselineConfirmed: true,
+      draftGeneration: 1,
+    });
     expect(data().faults.faultParams.roadFrictionMu).toBe(0.85);
-    expect(toasts.at(-1)).toEqual({ type: "success", message: 'studio.overlayApplied {"speed":"86.4"}', title: "studio.overlayAppliedTitle" });
+    expect(toasts.at(-1)).toEqual({
+      type: "success",
+      message: 'studio.overlayApplied {"speed":"86.4"}',
+      title: "studio.overlayAppliedTitle",
+    });
   });
 
   it("re-evaluates an Autoware fault with its reviewed value before applying", async () => {
     const { port, data } = memoryPort(ops);
     await runAutowareFault(port, () => undefined);
-    expect(await applyRepair(port, checked().synthesized_parameters, checked({ current_check: { status: "rejected" } }))).toBe(false);
-    expect(await applyRepair(port, checked().synthesized_parameters, checked({ current_check: { status: "accepted" } }))).toBe(true);
+    expect(
+      await applyRepair(
+        port,
+        checked().synthesized_parameters,
+        checked({ current_check: { status: "rejected" } }),
+      ),
+    ).toBe(false);
+    expect(
+      await applyRepair(
+        port,
+        checked().synthesized_parameters,
+        checked({ current_check: { status: "accepted" } }),
+      ),
+    ).toBe(true);
     expect(data().faults.autowareFault).toBeNull();
   });
 
@@ -111,7 +154,12 @@ describe("scenario actions", () => {
   ] as const)("refuses an Autoware repair with %s", async (_name, paramKey, evaluate, message) => {
     const { port, toasts } = memoryPort(
       { ...ops, evaluateAutowareConfig: evaluate },
-      { faults: { ...INITIAL_FAULT_SCENARIO, autowareFault: { paramKey, evidenceNodeId: "Sn-DECEL-LIMIT", value: 1, reason: "r" } } },
+      {
+        faults: {
+          ...INITIAL_FAULT_SCENARIO,
+          autowareFault: { paramKey, evidenceNodeId: "Sn-DECEL-LIMIT", value: 1, reason: "r" },
+        },
+      },
     );
     const result = checked({ current_check: { status: "accepted" } });
     expect(await applyRepair(port, result.synthesized_parameters, result)).toBe(false);
@@ -127,6 +175,10 @@ describe("scenario actions", () => {
     applyContractResult(port, "mismatch", "650 N > 500 N", edge.source.node_id, edge.target.node_id);
     expect(data().faults.contractStatus).toBe("mismatch");
     expect(data().faults.contractResults[edge.id]).toEqual({ status: "mismatch", label: "650 N > 500 N" });
-    expect(toasts.at(-1)).toEqual({ type: "warning", message: "650 N > 500 N", title: "studio.contractMismatch" });
+    expect(toasts.at(-1)).toEqual({
+      type: "warning",
+      message: "650 N > 500 N",
+      title: "studio.contractMismatch",
+    });
   });
 });

@@ -5,7 +5,14 @@ import { AUTOWARE_SCENARIO } from "../../model";
 import type { StudioPort } from "../shell/studioData";
 import { contractOverlayAfter, type ContractVerdict } from "./contractOverlay";
 import { repairRefusal, reviewedRepairValue } from "./repairRules";
-import { withAppliedRepair, withAutowareFault, withChangedParams, withResetParams, type AutowareFault, type SynthesizedParams } from "./scenarioState";
+import {
+  withAppliedRepair,
+  withAutowareFault,
+  withChangedParams,
+  withResetParams,
+  type AutowareFault,
+  type SynthesizedParams,
+} from "./scenarioState";
 import type { FaultParams } from "./stoppingMargin";
 
 const BASELINE_MARGIN_M = 5;
@@ -30,16 +37,29 @@ export async function checkAutowareBaseline(port: StudioPort): Promise<void> {
     port.update((data) => ({ faults: { ...data.faults, autowareBaselineConfirmed: confirmed } }));
   } catch (error) {
     port.update((data) => ({ faults: { ...data.faults, autowareBaselineConfirmed: false } }));
-    port.toast("warning", port.t("studio.baselineUnproven", { detail: port.ops.formatApiError(error) }), port.t("studio.autowareBaselineFailed"));
+    port.toast(
+      "warning",
+      port.t("studio.baselineUnproven", { detail: port.ops.formatApiError(error) }),
+      port.t("studio.autowareBaselineFailed"),
+    );
   }
 }
 
-export function injectAutowareFault(port: StudioPort, fault: AutowareFault, select: (nodeId: string) => void): void {
+export function injectAutowareFault(
+  port: StudioPort,
+  fault: AutowareFault,
+  select: (nodeId: string) => void,
+): void {
   port.update((data) => ({ faults: withAutowareFault(data.faults, fault) }));
   select(fault.evidenceNodeId);
   port.toast(
     "warning",
-    port.t("studio.autowareInjected", { key: fault.paramKey, value: fault.value, reason: fault.reason, node: fault.evidenceNodeId }),
+    port.t("studio.autowareInjected", {
+      key: fault.paramKey,
+      value: fault.value,
+      reason: fault.reason,
+      node: fault.evidenceNodeId,
+    }),
     port.t("studio.autowareInjectedTitle"),
   );
 }
@@ -76,7 +96,11 @@ function refuse(port: StudioPort, key: string): false {
 }
 
 /** The synthesis panel's apply action; answers whether the checked overlay went on. */
-export async function applyRepair(port: StudioPort, candidate: SynthesizedParams, result: EnvelopeResult): Promise<boolean> {
+export async function applyRepair(
+  port: StudioPort,
+  candidate: SynthesizedParams,
+  result: EnvelopeResult,
+): Promise<boolean> {
   const fault = port.get().faults.autowareFault;
   const refusal = repairRefusal(candidate, result, fault !== null);
   if (refusal !== null) return refuse(port, refusal);
@@ -99,7 +123,9 @@ export async function applyRepair(port: StudioPort, candidate: SynthesizedParams
   const speed = candidate.v_safe_max_kph;
   port.toast(
     "success",
-    port.t("studio.overlayApplied", { speed: typeof speed === "number" && Number.isFinite(speed) ? speed.toFixed(1) : "n/a" }),
+    port.t("studio.overlayApplied", {
+      speed: typeof speed === "number" && Number.isFinite(speed) ? speed.toFixed(1) : "n/a",
+    }),
     port.t("studio.overlayAppliedTitle"),
   );
   return true;
@@ -110,10 +136,23 @@ export function isAutowareGraph(graphId: string | undefined): boolean {
 }
 
 /** The contract studio's verdict for two components, drawn on the edges that join them. */
-export function applyContractResult(port: StudioPort, status: ContractVerdict, label: string, sourceId: string, targetId: string): void {
+export function applyContractResult(
+  port: StudioPort,
+  status: ContractVerdict,
+  label: string,
+  sourceId: string,
+  targetId: string,
+): void {
   port.update((data) => {
     const edges = data.currentSnapshot?.graph?.edges ?? null;
-    const contractResults = contractOverlayAfter(data.faults.contractResults, status, label, sourceId, targetId, edges);
+    const contractResults = contractOverlayAfter(
+      data.faults.contractResults,
+      status,
+      label,
+      sourceId,
+      targetId,
+      edges,
+    );
     return { faults: { ...data.faults, contractStatus: status, contractResults } };
   });
   if (status === "compatible") port.toast("success", label, port.t("studio.contractCompatible"));

@@ -42,17 +42,30 @@ export const INITIAL_FAULT_SCENARIO: FaultScenario = {
 /** The model at the applied repair's speed while the overlay is on, else at 100 km/h. */
 export function scenarioKinematics(state: FaultScenario): Kinematics {
   const clamp = state.overlayActive ? state.synthesizedParams?.v_safe_max_kph : undefined;
-  return computeKinematics(state.faultParams, typeof clamp === "number" && Number.isFinite(clamp) ? clamp : null);
+  return computeKinematics(
+    state.faultParams,
+    typeof clamp === "number" && Number.isFinite(clamp) ? clamp : null,
+  );
 }
 
 const WITHDRAWN = { overlayActive: false, synthesizedParams: null, synthesisResult: null } as const;
 
 export function withChangedParams(state: FaultScenario, patch: Partial<FaultParams>): FaultScenario {
-  return { ...state, ...WITHDRAWN, draftGeneration: state.draftGeneration + 1, faultParams: { ...state.faultParams, ...patch } };
+  return {
+    ...state,
+    ...WITHDRAWN,
+    draftGeneration: state.draftGeneration + 1,
+    faultParams: { ...state.faultParams, ...patch },
+  };
 }
 
 export function withResetParams(state: FaultScenario): FaultScenario {
-  return { ...state, ...WITHDRAWN, draftGeneration: state.draftGeneration + 1, faultParams: { ...NOMINAL_FAULT_PARAMS } };
+  return {
+    ...state,
+    ...WITHDRAWN,
+    draftGeneration: state.draftGeneration + 1,
+    faultParams: { ...NOMINAL_FAULT_PARAMS },
+  };
 }
 
 export function withAutowareFault(state: FaultScenario, fault: AutowareFault): FaultScenario {
@@ -60,7 +73,11 @@ export function withAutowareFault(state: FaultScenario, fault: AutowareFault): F
 }
 
 /** The overlay goes on; without an Autoware fault the kinematic fixture returns to nominal. */
-export function withAppliedRepair(state: FaultScenario, candidate: SynthesizedParams, result: EnvelopeResult): FaultScenario {
+export function withAppliedRepair(
+  state: FaultScenario,
+  candidate: SynthesizedParams,
+  result: EnvelopeResult,
+): FaultScenario {
   return {
     ...state,
     faultParams: state.autowareFault === null ? { ...NOMINAL_FAULT_PARAMS } : state.faultParams,

@@ -22,11 +22,17 @@ export function isAutowareFaultActive(state: FaultScenario): boolean {
 }
 
 export function isBaselineShown(graph: GraphLike, state: FaultScenario): boolean {
-  return graph?.graph_id === AUTOWARE_SCENARIO.graphId && state.autowareBaselineConfirmed && state.autowareFault === null;
+  return (
+    graph?.graph_id === AUTOWARE_SCENARIO.graphId &&
+    state.autowareBaselineConfirmed &&
+    state.autowareFault === null
+  );
 }
 
 function autowareFaultSet(state: FaultScenario): string[] {
-  return state.autowareFault === null ? [] : [state.autowareFault.evidenceNodeId, ...AUTOWARE_SCENARIO.faultClaimIds];
+  return state.autowareFault === null
+    ? []
+    : [state.autowareFault.evidenceNodeId, ...AUTOWARE_SCENARIO.faultClaimIds];
 }
 
 function declaredStatus(graph: GraphLike, id: string): string | undefined {
@@ -34,7 +40,10 @@ function declaredStatus(graph: GraphLike, id: string): string | undefined {
 }
 
 /** What the canvas pipeline reads. */
-export function pipelineScenarioOf(state: FaultScenario, phase2DisplayMode: Phase2DisplayMode): PipelineScenario {
+export function pipelineScenarioOf(
+  state: FaultScenario,
+  phase2DisplayMode: Phase2DisplayMode,
+): PipelineScenario {
   return {
     phase2DisplayMode,
     autowareBaselinePassed: state.autowareBaselineConfirmed,
@@ -45,12 +54,17 @@ export function pipelineScenarioOf(state: FaultScenario, phase2DisplayMode: Phas
 }
 
 /** Status overrides of the compliance matrix; later rules overwrite earlier ones. */
-export function activeOverrides(graph: GraphLike, gapNodeIds: ReadonlySet<string>, state: FaultScenario): Map<string, string> {
+export function activeOverrides(
+  graph: GraphLike,
+  gapNodeIds: ReadonlySet<string>,
+  state: FaultScenario,
+): Map<string, string> {
   const overrides = new Map<string, string>();
   if (isBaselineShown(graph, state)) {
     for (const id of BASELINE_SET) {
       const declared = declaredStatus(graph, id);
-      if (!gapNodeIds.has(id) && (declared === undefined || declared === "PROVEN")) overrides.set(id, "PROVEN");
+      if (!gapNodeIds.has(id) && (declared === undefined || declared === "PROVEN"))
+        overrides.set(id, "PROVEN");
     }
   }
   if (isBreachActive(graph, state)) BREACH_SET.forEach((id) => overrides.set(id, "UNPROVEN"));
@@ -59,7 +73,12 @@ export function activeOverrides(graph: GraphLike, gapNodeIds: ReadonlySet<string
 }
 
 /** The inspector's status of one node; the first rule that matches wins. */
-export function inspectorStatus(nodeId: string, graph: GraphLike, gapNodeIds: ReadonlySet<string>, state: FaultScenario): string {
+export function inspectorStatus(
+  nodeId: string,
+  graph: GraphLike,
+  gapNodeIds: ReadonlySet<string>,
+  state: FaultScenario,
+): string {
   if (graph?.graph_id === PHASE2_SCENARIO.graphId) return "UNPROVEN";
   if (gapNodeIds.has(nodeId)) return "UNPROVEN";
   if (isBreachActive(graph, state) && BREACH_SET.includes(nodeId)) return "UNPROVEN";
@@ -83,7 +102,9 @@ export interface AutowareTarget {
 
 /** What the analysis bar's fault button evaluates: the active fault, else the Autoware default. */
 export function autowareTarget(graph: GraphLike, state: FaultScenario): AutowareTarget | null {
-  if (state.autowareFault !== null) return { paramKey: state.autowareFault.paramKey, evidenceNodeId: state.autowareFault.evidenceNodeId };
-  if (graph?.graph_id === AUTOWARE_SCENARIO.graphId) return { paramKey: "max_longitudinal_margin", evidenceNodeId: "Sn-DECEL-LIMIT" };
+  if (state.autowareFault !== null)
+    return { paramKey: state.autowareFault.paramKey, evidenceNodeId: state.autowareFault.evidenceNodeId };
+  if (graph?.graph_id === AUTOWARE_SCENARIO.graphId)
+    return { paramKey: "max_longitudinal_margin", evidenceNodeId: "Sn-DECEL-LIMIT" };
   return null;
 }

@@ -9,12 +9,33 @@ const en = createTranslator("en");
 describe("stopping-margin model", () => {
   it.each([
     ["nominal", p({}), null, 4.3, [], false],
-    ["latency 4.5 ms, margin 4.8 m", p({ canLatencyMs: 4.5, longitudinalMarginM: 4.8 }), null, 4.03, [], false],
+    [
+      "latency 4.5 ms, margin 4.8 m",
+      p({ canLatencyMs: 4.5, longitudinalMarginM: 4.8 }),
+      null,
+      4.03,
+      [],
+      false,
+    ],
     ["latency 15 ms", p({ canLatencyMs: 15 }), null, 3.94, ["can_latency"], false],
     ["friction 0.5", p({ roadFrictionMu: 0.5 }), null, -15, ["road_friction", "stopping_margin"], true],
-    ["latency 3.5 ms, margin 2.4 m", p({ canLatencyMs: 3.5, longitudinalMarginM: 2.4 }), null, 1.66, ["longitudinal_margin"], false],
+    [
+      "latency 3.5 ms, margin 2.4 m",
+      p({ canLatencyMs: 3.5, longitudinalMarginM: 2.4 }),
+      null,
+      1.66,
+      ["longitudinal_margin"],
+      false,
+    ],
     ["nominal at a clamped 80 km/h", p({}), 80, 26.27, [], false],
-    ["friction 0.30, margin 1 m", p({ roadFrictionMu: 0.3, longitudinalMarginM: 1 }), null, -71.43, ["road_friction", "longitudinal_margin", "stopping_margin"], true],
+    [
+      "friction 0.30, margin 1 m",
+      p({ roadFrictionMu: 0.3, longitudinalMarginM: 1 }),
+      null,
+      -71.43,
+      ["road_friction", "longitudinal_margin", "stopping_margin"],
+      true,
+    ],
     ["friction exactly 0.60", p({ roadFrictionMu: 0.6 }), null, -1.89, ["stopping_margin"], true],
     ["radar 89 %", p({ radarAccuracyPct: 89 }), null, 2.91, ["radar_confidence"], false],
   ] as const)("%s", (_name, params, clamp, margin, reasons, collision) => {
@@ -26,7 +47,11 @@ describe("stopping-margin model", () => {
   });
 
   it("reports the nominal distances rounded to two decimals", () => {
-    expect(computeKinematics(NOMINAL_FAULT_PARAMS)).toMatchObject({ reactionDistM: 2.97, brakingDistM: 59.35, decelMps2: 6.5 });
+    expect(computeKinematics(NOMINAL_FAULT_PARAMS)).toMatchObject({
+      reactionDistM: 2.97,
+      brakingDistM: 59.35,
+      decelMps2: 6.5,
+    });
     expect(computeKinematics(p({ roadFrictionMu: 0.5 })).decelMps2).toBe(4.91);
   });
 
@@ -55,7 +80,9 @@ describe("breach texts", () => {
 
   it("uses the collision banner when the margin is gone, the input banner otherwise", () => {
     const collision = p({ roadFrictionMu: 0.3, longitudinalMarginM: 1 });
-    expect(breachBannerText(collision, computeKinematics(collision), en)).toBe("STOPPING MODEL COLLISION BOUND: residual -71.43 m.");
+    expect(breachBannerText(collision, computeKinematics(collision), en)).toBe(
+      "STOPPING MODEL COLLISION BOUND: residual -71.43 m.",
+    );
     const latency = p({ canLatencyMs: 15 });
     expect(breachBannerText(latency, computeKinematics(latency), en)).toBe(
       "DECLARED INPUT BOUND BREACHED: CAN bus latency 15.0 ms > 5.0 ms synthetic limit.",

@@ -15,7 +15,8 @@ export const NOMINAL_FAULT_PARAMS: Readonly<FaultParams> = Object.freeze({
   roadFrictionMu: 0.85,
 });
 
-export type BreachReason = "can_latency" | "radar_confidence" | "road_friction" | "longitudinal_margin" | "stopping_margin";
+export type BreachReason =
+  "can_latency" | "radar_confidence" | "road_friction" | "longitudinal_margin" | "stopping_margin";
 
 export interface Kinematics {
   stoppingMarginM: number;

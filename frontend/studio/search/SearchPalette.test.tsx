@@ -20,7 +20,8 @@ function renderPalette(gaps: string[] = []) {
   return { onSelectNode, onFocusNode };
 }
 
-const results = () => screen.queryAllByTestId(/^search-result-/).map((el) => el.dataset.testid!.replace("search-result-", ""));
+const results = () =>
+  screen.queryAllByTestId(/^search-result-/).map((el) => el.dataset.testid!.replace("search-result-", ""));
 
 describe("search palette", () => {
   it("opens with Ctrl+K even in a text field, but '/' there only types", async () => {
@@ -42,7 +43,9 @@ describe("search palette", () => {
     await user.type(screen.getByTestId("canvas-search-input"), "synthetic");
     expect(results()).toEqual(["G", "S", "G1", "G2", "E", "U"]);
     await user.keyboard("{ArrowDown}{ArrowDown}{ArrowUp}{ArrowDown}");
-    expect(screen.getByTestId("canvas-search-input").getAttribute("aria-activedescendant")).toBe("search-option-G1");
+    expect(screen.getByTestId("canvas-search-input").getAttribute("aria-activedescendant")).toBe(
+      "search-option-G1",
+    );
     await user.keyboard("{Enter}");
     expect(onSelectNode).toHaveBeenCalledWith("G1");
     expect(onFocusNode).toHaveBeenCalledWith(expect.objectContaining({ id: "G1" }));
@@ -78,7 +81,12 @@ describe("search palette", () => {
     const user = userEvent.setup();
     const many = computeGsnLayout({
       ...pump.graph,
-      nodes: Array.from({ length: 3000 }, (_, i) => ({ id: `G-${i}`, revision: 1, kind: "goal", statement: `claim ${i}` })),
+      nodes: Array.from({ length: 3000 }, (_, i) => ({
+        id: `G-${i}`,
+        revision: 1,
+        kind: "goal",
+        statement: `claim ${i}`,
+      })),
       edges: [],
     }).nodes;
     render(

@@ -11,7 +11,14 @@ import { BadgeIcon, KindIcon } from "../canvas/cardGlyphs";
 import { cardKind } from "../canvas/cardRules";
 import { RESULT_ROW_HEIGHT, scrollToShow, visibleRows } from "./resultWindow";
 import { buildSearchIndex, queryIndex } from "./searchIndex";
-import { isSearchOpenKey, moveHighlight, SEARCH_FILTER_LABEL_KEYS, SEARCH_FILTERS, searchStatusChip, type SearchFilter } from "./searchMatch";
+import {
+  isSearchOpenKey,
+  moveHighlight,
+  SEARCH_FILTER_LABEL_KEYS,
+  SEARCH_FILTERS,
+  searchStatusChip,
+  type SearchFilter,
+} from "./searchMatch";
 
 const CHIP_GLYPH = { gap: "warning", proven: "check", unproven: "crossed", neutral: "clock" } as const;
 
@@ -59,7 +66,11 @@ export function SearchPalette(props: {
     if (!open || list === null) return;
     const top = scrollToShow(highlightedRow, list.scrollTop, list.clientHeight);
     if (top !== list.scrollTop) list.scrollTop = top;
-    setScroll((current) => (current.top === list.scrollTop && current.height === list.clientHeight ? current : { top: list.scrollTop, height: list.clientHeight }));
+    setScroll((current) =>
+      current.top === list.scrollTop && current.height === list.clientHeight
+        ? current
+        : { top: list.scrollTop, height: list.clientHeight },
+    );
   }, [open, highlightedRow, results]);
 
   const pick = (node: LayoutNode) => {
@@ -81,7 +92,12 @@ export function SearchPalette(props: {
   return (
     <>
       <div className="canvas-search-container">
-        <button type="button" className="canvas-search-trigger" data-testid="canvas-search-trigger" onClick={() => setOpen(true)}>
+        <button
+          type="button"
+          className="canvas-search-trigger"
+          data-testid="canvas-search-trigger"
+          onClick={() => setOpen(true)}
+        >
           <Search size={14} aria-hidden />
           <span>{t("header.searchNodes")}</span>
           <kbd>Ctrl+K</kbd>
@@ -96,7 +112,13 @@ export function SearchPalette(props: {
               if (event.target === event.currentTarget) setOpen(false);
             }}
           >
-            <div className="search-palette" role="dialog" aria-modal="true" aria-label={t("header.searchNodes")} data-testid="canvas-search-palette">
+            <div
+              className="search-palette"
+              role="dialog"
+              aria-modal="true"
+              aria-label={t("header.searchNodes")}
+              data-testid="canvas-search-palette"
+            >
               <div className="search-palette__query">
                 <Search size={16} aria-hidden />
                 <input
@@ -129,7 +151,12 @@ export function SearchPalette(props: {
                     <X size={14} aria-hidden />
                   </button>
                 )}
-                <button type="button" className="search-palette__esc" aria-label={t("search.close")} onClick={() => setOpen(false)}>
+                <button
+                  type="button"
+                  className="search-palette__esc"
+                  aria-label={t("search.close")}
+                  onClick={() => setOpen(false)}
+                >
                   Esc
                 </button>
               </div>
@@ -158,8 +185,16 @@ export function SearchPalette(props: {
                   className="search-palette__results"
                   id="canvas-search-results"
                   role="listbox"
-                  style={{ paddingTop: 4 + rows.first * RESULT_ROW_HEIGHT, paddingBottom: 4 + (results.length - rows.end) * RESULT_ROW_HEIGHT }}
-                  onScroll={(event) => setScroll({ top: event.currentTarget.scrollTop, height: event.currentTarget.clientHeight })}
+                  style={{
+                    paddingTop: 4 + rows.first * RESULT_ROW_HEIGHT,
+                    paddingBottom: 4 + (results.length - rows.end) * RESULT_ROW_HEIGHT,
+                  }}
+                  onScroll={(event) =>
+                    setScroll({
+                      top: event.currentTarget.scrollTop,
+                      height: event.currentTarget.clientHeight,
+                    })
+                  }
                 >
                   {results.slice(rows.first, rows.end).map((node, offset) => {
                     const row = rows.first + offset;

@@ -42,7 +42,11 @@ export function buildSearchIndex<T extends SearchableNode>(nodes: readonly T[]):
 }
 
 /** Nodes passing the filter whose texts hold the trimmed, lower-cased query, in node order. */
-export function queryIndex<T extends SearchableNode>(index: SearchIndex<T>, query: string, filter: SearchFilter): T[] {
+export function queryIndex<T extends SearchableNode>(
+  index: SearchIndex<T>,
+  query: string,
+  filter: SearchFilter,
+): T[] {
   const needle = query.trim().toLowerCase();
   const kept = index.members[filter];
   const found: T[] = [];
@@ -54,7 +58,11 @@ export function queryIndex<T extends SearchableNode>(index: SearchIndex<T>, quer
 }
 
 /** One-off search without keeping the index. */
-export function searchNodes<T extends SearchableNode>(nodes: readonly T[], query: string, filter: SearchFilter): T[] {
+export function searchNodes<T extends SearchableNode>(
+  nodes: readonly T[],
+  query: string,
+  filter: SearchFilter,
+): T[] {
   return queryIndex(buildSearchIndex(nodes), query, filter);
 }
 

@@ -49,7 +49,9 @@ export function searchStatusChip(node: SearchableNode): SearchChip {
 }
 
 /** Opening keys: Ctrl/Cmd+K from anywhere, "/" only outside editable fields. */
-export function isSearchOpenKey(event: Pick<KeyboardEvent, "key" | "ctrlKey" | "metaKey" | "target">): boolean {
+export function isSearchOpenKey(
+  event: Pick<KeyboardEvent, "key" | "ctrlKey" | "metaKey" | "target">,
+): boolean {
   if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === "k") return true;
   if (event.key !== "/" || event.ctrlKey || event.metaKey) return false;
   return !isEditableTarget(event.target);

@@ -7,7 +7,10 @@ export function InspectorFrame(props: { open: boolean; onToggle: () => void; chi
   const { locale } = useI18n();
   const texts = STUDIO_I18N[locale].workbench;
   return (
-    <aside className={`inspector-panel ${props.open ? "" : "is-collapsed"}`} data-testid="studio-inspector-panel">
+    <aside
+      className={`inspector-panel ${props.open ? "" : "is-collapsed"}`}
+      data-testid="studio-inspector-panel"
+    >
       <div className="rail-header">
         {props.open && <h2 className="rail-title">{texts.inspector}</h2>}
         <button

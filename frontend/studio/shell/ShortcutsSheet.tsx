@@ -5,9 +5,17 @@ import { X } from "lucide-react";
 import { useI18n } from "../../i18n";
 import type { ShortcutRow } from "../commands/registry";
 
-const SEARCH_ROW: ShortcutRow = { id: "search", chords: [["Ctrl", "K"]], labelKey: "integration.shortcuts.search" };
+const SEARCH_ROW: ShortcutRow = {
+  id: "search",
+  chords: [["Ctrl", "K"]],
+  labelKey: "integration.shortcuts.search",
+};
 
-export function ShortcutsSheet(props: { rows: readonly ShortcutRow[]; searchAvailable: boolean; onClose: () => void }) {
+export function ShortcutsSheet(props: {
+  rows: readonly ShortcutRow[];
+  searchAvailable: boolean;
+  onClose: () => void;
+}) {
   const { t } = useI18n();
   const { onClose } = props;
   useEffect(() => {
@@ -19,11 +27,26 @@ export function ShortcutsSheet(props: { rows: readonly ShortcutRow[]; searchAvai
   }, [onClose]);
   const rows = props.searchAvailable ? [SEARCH_ROW, ...props.rows] : props.rows;
   return (
-    <div className="modal-backdrop" onMouseDown={(event) => event.target === event.currentTarget && onClose()}>
-      <div className="modal shortcuts" role="dialog" aria-modal="true" aria-label={t("integration.shortcuts.title")} data-testid="shortcuts-modal">
+    <div
+      className="modal-backdrop"
+      onMouseDown={(event) => event.target === event.currentTarget && onClose()}
+    >
+      <div
+        className="modal shortcuts"
+        role="dialog"
+        aria-modal="true"
+        aria-label={t("integration.shortcuts.title")}
+        data-testid="shortcuts-modal"
+      >
         <header className="modal__header">
           <h2>{t("integration.shortcuts.title")}</h2>
-          <button type="button" className="icon-btn" aria-label={t("common.close")} onClick={onClose} data-testid="close-shortcuts-modal-btn">
+          <button
+            type="button"
+            className="icon-btn"
+            aria-label={t("common.close")}
+            onClick={onClose}
+            data-testid="close-shortcuts-modal-btn"
+          >
             <X size={16} aria-hidden />
           </button>
         </header>

@@ -62,8 +62,17 @@ export async function createProjectAction(port: StudioPort, title: string, secto
   }
   await refreshProjects(port);
   // The old target claim names a node of another project; a new project has none yet.
-  port.update({ currentProject: document, currentSnapshot: null, gapNodeIds: new Set(), activeClaimId: null });
-  port.toast("success", port.t("studio.projectCreated", { title: document.project?.title ?? title }), port.t("studio.projectCreatedTitle"));
+  port.update({
+    currentProject: document,
+    currentSnapshot: null,
+    gapNodeIds: new Set(),
+    activeClaimId: null,
+  });
+  port.toast(
+    "success",
+    port.t("studio.projectCreated", { title: document.project?.title ?? title }),
+    port.t("studio.projectCreatedTitle"),
+  );
 }
 
 /** Rejects after its toast so the hub can stay open. */
@@ -82,7 +91,11 @@ export async function loadTemplateAction(port: StudioPort, template: ProjectTemp
   const loaded = await loadProject(port, projectId);
   if (loaded === null) throw new Error(port.t("studio.loadTemplateFailed"));
   port.update({ activeClaimId: template.recommendedClaimId });
-  port.toast("success", port.t("studio.templateReady", { title: template.title }), port.t("studio.templateReadyTitle"));
+  port.toast(
+    "success",
+    port.t("studio.templateReady", { title: template.title }),
+    port.t("studio.templateReadyTitle"),
+  );
 }
 
 /** Never rejects: the ingest panel closes whatever happens. */
@@ -99,7 +112,11 @@ export async function uploadSnapshotAction(port: StudioPort, graph: GsnGraph): P
     const reloaded = await loadProject(port, projectId);
     port.update({ currentSnapshot: snapshot, gapNodeIds: new Set() });
     const revision = reloaded?.revision ?? project.revision + 1;
-    port.toast("success", port.t("studio.snapshotIngested", { revision }), port.t("studio.snapshotIngestedTitle"));
+    port.toast(
+      "success",
+      port.t("studio.snapshotIngested", { revision }),
+      port.t("studio.snapshotIngestedTitle"),
+    );
   } catch (error) {
     fail(port, "studio.snapshotIngestionError", error);
   } finally {
@@ -128,8 +145,18 @@ function mergeById<T extends { id: string }>(base: readonly T[], incoming: reado
 }
 
 /** Staged ReqIF nodes merged into the current graph and committed as its next revision. */
-export function mergeCommittedNodes(base: GsnGraph | null, nodes: readonly GsnNode[], edges: readonly GsnEdge[]): GsnGraph {
-  const graph = base ?? { schema_version: "0.5", graph_id: "reqif_staged_graph", revision: 1, nodes: [], edges: [] };
+export function mergeCommittedNodes(
+  base: GsnGraph | null,
+  nodes: readonly GsnNode[],
+  edges: readonly GsnEdge[],
+): GsnGraph {
+  const graph = base ?? {
+    schema_version: "0.5",
+    graph_id: "reqif_staged_graph",
+    revision: 1,
+    nodes: [],
+    edges: [],
+  };
   return {
     schema_version: "0.5",
     graph_id: graph.graph_id,
@@ -139,7 +166,11 @@ export function mergeCommittedNodes(base: GsnGraph | null, nodes: readonly GsnNo
   };
 }
 
-export async function commitReqifNodes(port: StudioPort, nodes: readonly GsnNode[], edges: readonly GsnEdge[]): Promise<void> {
+export async function commitReqifNodes(
+  port: StudioPort,
+  nodes: readonly GsnNode[],
+  edges: readonly GsnEdge[],
+): Promise<void> {
   if (nodes.length === 0) return;
   const data = port.get();
   const graph = mergeCommittedNodes(data.currentSnapshot?.graph ?? null, nodes, edges);
@@ -164,5 +195,9 @@ export async function commitReqifNodes(port: StudioPort, nodes: readonly GsnNode
     const goal = nodes.find((node) => node.kind === "goal");
     if (goal !== undefined) port.update({ activeClaimId: goal.id });
   }
-  port.toast("success", port.t("studio.reqifCommitted", { count: nodes.length }), port.t("studio.reqifCommittedTitle"));
+  port.toast(
+    "success",
+    port.t("studio.reqifCommitted", { count: nodes.length }),
+    port.t("studio.reqifCommittedTitle"),
+  );
 }

@@ -2,7 +2,13 @@ import { describe, expect, it } from "vitest";
 import type { GsnGraph } from "../../model";
 import { keptSelection } from "./selection";
 
-const graph = (ids: string[]) => ({ schema_version: "0.5", graph_id: "g", nodes: ids.map((id) => ({ id, kind: "goal" })), edges: [] }) as unknown as GsnGraph;
+const graph = (ids: string[]) =>
+  ({
+    schema_version: "0.5",
+    graph_id: "g",
+    nodes: ids.map((id) => ({ id, kind: "goal" })),
+    edges: [],
+  }) as unknown as GsnGraph;
 
 describe("selection across graphs", () => {
   it.each<[string | null, GsnGraph | null, string | null]>([

@@ -1,12 +1,24 @@
 import { describe, expect, it } from "vitest";
 import { demoAutowareEvaluation } from "../../engine/demo/autoware";
 import type { ProjectDocument, SnapshotRecord } from "../../engine";
-import { createProject, evaluateAutowareConfig, formatApiError, getProject, importSnapshot, listProjects } from "../../engine";
+import {
+  createProject,
+  evaluateAutowareConfig,
+  formatApiError,
+  getProject,
+  importSnapshot,
+  listProjects,
+} from "../../engine";
 import { AUTOWARE_AEB_TEMPLATE, TEMPLATES, type GsnGraph } from "../../model";
 import { runStartup } from "./startup";
 import type { StudioOps } from "./studioData";
 import { memoryPort } from "./testPort";
-import { loadTemplateAction, uploadSnapshotAction, commitReqifNodes, mergeCommittedNodes } from "./projectActions";
+import {
+  loadTemplateAction,
+  uploadSnapshotAction,
+  commitReqifNodes,
+  mergeCommittedNodes,
+} from "./projectActions";
 
 /** A small engine in memory for desktop-mode runs: projects, revisions, stale-revision refusal. */
 function fakeEngine(initial: Array<{ title: string; graph?: GsnGraph }> = []) {
@@ -27,7 +39,13 @@ function fakeEngine(initial: Array<{ title: string; graph?: GsnGraph }> = []) {
     const id = `proj-${documents.length + 1}`;
     const document: ProjectDocument = {
       schema_version: "talvek-project-document/0.1",
-      project: { schema_version: "talvek-project/0.1", project_id: id, title, sector, created_at: "2026-09-25T00:00:00Z" },
+      project: {
+        schema_version: "talvek-project/0.1",
+        project_id: id,
+        title,
+        sector,
+        created_at: "2026-09-25T00:00:00Z",
+      },
       revision: 1,
       sources: [],
       snapshots: [],
@@ -105,7 +123,10 @@ describe("studio start-up in the desktop host", () => {
 
   it("with two projects loads the first and targets the first goal of its last snapshot", async () => {
     const pump = TEMPLATES.find((t) => t.id === "pump-review")!;
-    const engine = fakeEngine([{ title: AUTOWARE_AEB_TEMPLATE.title, graph: pump.graph }, { title: "Second" }]);
+    const engine = fakeEngine([
+      { title: AUTOWARE_AEB_TEMPLATE.title, graph: pump.graph },
+      { title: "Second" },
+    ]);
     const { port, data } = memoryPort(engine.ops);
     await runStartup(port, () => true);
     expect(data().currentProject?.project.project_id).toBe("proj-1");
@@ -117,14 +138,19 @@ describe("studio start-up in the desktop host", () => {
     engine.failNextLists();
     const { port, data, toasts } = memoryPort(engine.ops);
     await runStartup(port, () => true);
-    expect(toasts).toEqual([{ type: "error", message: "engine down", title: "studio.initializeProjectsFailed" }]);
+    expect(toasts).toEqual([
+      { type: "error", message: "engine down", title: "studio.initializeProjectsFailed" },
+    ]);
     expect(data().projectHubOpen).toBe(true);
     expect(data().currentProject).toBeNull();
   });
 
   it("reports a template whose project cannot be read back as a failure, not as loaded", async () => {
     const engine = fakeEngine();
-    const ops: StudioOps = { ...engine.ops, getProject: async () => Promise.reject(new Error("engine gone")) };
+    const ops: StudioOps = {
+      ...engine.ops,
+      getProject: async () => Promise.reject(new Error("engine gone")),
+    };
     const { port, data, toasts } = memoryPort(ops, { activeClaimId: "G-OLD" });
     const fbw = TEMPLATES.find((t) => t.id === "do178c-dal-a-fbw")!;
     await expect(loadTemplateAction(port, fbw)).rejects.toThrow("studio.loadTemplateFailed");
@@ -165,7 +191,10 @@ describe("studio start-up and actions in web demo mode (real client operations)"
     // The default demo project takes a snapshot at its current revision; a stale one is a
     // revision conflict, in the words of the engine's 409, and keeps the state before the call.
     await uploadSnapshotAction(port, { ...TEMPLATES[0].graph, graph_id: "into-default" });
-    expect(toasts.at(-1)).toMatchObject({ type: "success", message: 'studio.snapshotIngested {"revision":2}' });
+    expect(toasts.at(-1)).toMatchObject({
+      type: "success",
+      message: 'studio.snapshotIngested {"revision":2}',
+    });
     expect(data().currentSnapshot?.graph.graph_id).toBe("into-default");
     expect(data().currentProject?.revision).toBe(2);
     const before = data().currentSnapshot;
@@ -173,7 +202,8 @@ describe("studio start-up and actions in web demo mode (real client operations)"
     await uploadSnapshotAction(port, TEMPLATES[0].graph);
     expect(toasts.at(-1)).toEqual({
       type: "error",
-      message: "Sürüm Çakışması (409 Conflict): Beklenen revizyon numarası mevcut proje durumuyla eşleşmiyor.",
+      message:
+        "Sürüm Çakışması (409 Conflict): Beklenen revizyon numarası mevcut proje durumuyla eşleşmiyor.",
       title: "studio.snapshotIngestionError",
     });
     expect(data().currentSnapshot).toBe(before);
@@ -202,11 +232,26 @@ describe("studio start-up and actions in web demo mode (real client operations)"
 
 describe("ReqIF commit", () => {
   const node = (id: string, kind = "goal") => ({ id, revision: 1, kind, statement: id });
-  const edge = (id: string) => ({ id, kind: "supported_by", source: { node_id: "A", revision: 1 }, target: { node_id: "B", revision: 1 } });
+  const edge = (id: string) => ({
+    id,
+    kind: "supported_by",
+    source: { node_id: "A", revision: 1 },
+    target: { node_id: "B", revision: 1 },
+  });
 
   it("replaces nodes and edges in place by id, appends new ones and raises the revision", () => {
-    const base = { schema_version: "0.4", graph_id: "g", revision: 3, nodes: [node("A"), node("B")], edges: [edge("e1")] };
-    const merged = mergeCommittedNodes(base, [{ ...node("A"), statement: "new" }, node("C")], [edge("e1"), edge("e2")]);
+    const base = {
+      schema_version: "0.4",
+      graph_id: "g",
+      revision: 3,
+      nodes: [node("A"), node("B")],
+      edges: [edge("e1")],
+    };
+    const merged = mergeCommittedNodes(
+      base,
+      [{ ...node("A"), statement: "new" }, node("C")],
+      [edge("e1"), edge("e2")],
+    );
     expect(merged.schema_version).toBe("0.5");
     expect(merged.revision).toBe(4);
     expect(merged.nodes.map((n) => `${n.id}:${n.statement}`)).toEqual(["A:new", "B:B", "C:C"]);

@@ -15,7 +15,8 @@ export async function runStartup(port: StudioPort, alive: () => boolean): Promis
       chosenId = existing[0].project_id;
       if (desktop && existing[0].title === template.title) {
         const document = await port.ops.getProject(chosenId);
-        if ((document.snapshots ?? []).length === 0) await port.ops.importSnapshot(chosenId, template.graph, document.revision);
+        if ((document.snapshots ?? []).length === 0)
+          await port.ops.importSnapshot(chosenId, template.graph, document.revision);
       }
     } else if (!desktop) {
       chosenId = template.id;
@@ -28,7 +29,8 @@ export async function runStartup(port: StudioPort, alive: () => boolean): Promis
   } catch (error) {
     if (!alive()) return;
     if (!desktop) {
-      if ((await loadProject(port, template.id)) !== null && alive()) port.update({ activeClaimId: template.recommendedClaimId });
+      if ((await loadProject(port, template.id)) !== null && alive())
+        port.update({ activeClaimId: template.recommendedClaimId });
       return;
     }
     port.toast("error", port.ops.formatApiError(error), port.t("studio.initializeProjectsFailed"));

@@ -46,7 +46,11 @@ export interface StudioOps {
   listProjects(): Promise<ProjectRecord[]>;
   getProject(projectId: string): Promise<ProjectDocument>;
   createProject(title: string, sector: string): Promise<ProjectDocument>;
-  importSnapshot(projectId: string, graph: import("../../model").GsnGraph, expectedRevision: number): Promise<SnapshotRecord>;
+  importSnapshot(
+    projectId: string,
+    graph: import("../../model").GsnGraph,
+    expectedRevision: number,
+  ): Promise<SnapshotRecord>;
   setActiveRbacUser(userId: string, role: string): void;
   formatApiError(error: unknown): string;
   evaluateAutowareConfig(request: AutowareEvaluationRequest): Promise<AutowareBridgeResult>;

@@ -23,11 +23,28 @@ export function useCanvasGraph(input: {
   diff: PipelineDiff | null;
   tidyLayout?: boolean;
 }) {
-  const { snapshot, gapNodeIds, selectedNodeId, onSelect, scenario, contractOverlay, diff, tidyLayout = false } = input;
+  const {
+    snapshot,
+    gapNodeIds,
+    selectedNodeId,
+    onSelect,
+    scenario,
+    contractOverlay,
+    diff,
+    tidyLayout = false,
+  } = input;
   const pipeline = useMemo(() => {
     if (snapshot === null) return { nodes: [] as LayoutNode[], edges: [] as LayoutEdge[] };
-    const layout = computeGsnLayout(snapshot.graph, gapNodeIds, onSelect, selectedNodeId, contractOverlay, { tidy: tidyLayout });
-    const finished = applyNodePipeline(layout, snapshot.graph?.graph_id ?? "gsn-graph", gapNodeIds, scenario, diff);
+    const layout = computeGsnLayout(snapshot.graph, gapNodeIds, onSelect, selectedNodeId, contractOverlay, {
+      tidy: tidyLayout,
+    });
+    const finished = applyNodePipeline(
+      layout,
+      snapshot.graph?.graph_id ?? "gsn-graph",
+      gapNodeIds,
+      scenario,
+      diff,
+    );
     return { nodes: withCardGeometry(finished.nodes), edges: finished.edges };
   }, [snapshot, gapNodeIds, onSelect, selectedNodeId, scenario, contractOverlay, diff, tidyLayout]);
 

@@ -12,7 +12,16 @@ import {
   evaluateAutowareConfig,
 } from "../../engine";
 import type { EnvelopeResult } from "../../engine/records/formal";
-import { applyContractResult, applyRepair, changeFaultParams, checkAutowareBaseline, injectAutowareFault, isAutowareGraph, resetFaultParams, runAutowareFault } from "../scenario/scenarioActions";
+import {
+  applyContractResult,
+  applyRepair,
+  changeFaultParams,
+  checkAutowareBaseline,
+  injectAutowareFault,
+  isAutowareGraph,
+  resetFaultParams,
+  runAutowareFault,
+} from "../scenario/scenarioActions";
 import type { AutowareFault, SynthesizedParams } from "../scenario/scenarioState";
 import type { FaultParams } from "../scenario/stoppingMargin";
 import { pipelineScenarioOf } from "../scenario/statusRules";
@@ -69,7 +78,10 @@ export function useStudioController(options: { onSwitchToDemoView?: () => void }
     faultDockOpen: false,
     synthesisOpen: false,
   });
-  const setView = useCallback((patch: Partial<StudioViewState>) => setViewState((current) => ({ ...current, ...patch })), []);
+  const setView = useCallback(
+    (patch: Partial<StudioViewState>) => setViewState((current) => ({ ...current, ...patch })),
+    [],
+  );
 
   // A new graph drops a selection it does not hold, before anything is drawn with it.
   const [selectionGraph, setSelectionGraph] = useState(data.currentSnapshot?.graph);
@@ -141,7 +153,10 @@ export function useStudioController(options: { onSwitchToDemoView?: () => void }
 
   const { onSwitchToDemoView } = options;
   const demoViewOffered = onSwitchToDemoView !== undefined;
-  const commandState = useMemo<CommandState>(() => ({ data, view, demoViewOffered }), [data, view, demoViewOffered]);
+  const commandState = useMemo<CommandState>(
+    () => ({ data, view, demoViewOffered }),
+    [data, view, demoViewOffered],
+  );
   const commandPort = useMemo<CommandPort>(
     () => ({
       setView,
@@ -184,13 +199,18 @@ export function useStudioController(options: { onSwitchToDemoView?: () => void }
       },
       changeFaultParams: (patch: Partial<FaultParams>) => changeFaultParams(port, patch),
       resetFaultParams: () => resetFaultParams(port),
-      applyRepair: (candidate: SynthesizedParams, result: EnvelopeResult) => applyRepair(port, candidate, result),
+      applyRepair: (candidate: SynthesizedParams, result: EnvelopeResult) =>
+        applyRepair(port, candidate, result),
       injectAutowareFault: (fault: AutowareFault) => {
         injectAutowareFault(port, fault, selectEvidence);
       },
       runAutowareFault: () => runAutowareFault(port, selectEvidence),
-      applyContractResult: (status: "compatible" | "mismatch", label: string, sourceId: string, targetId: string) =>
-        applyContractResult(port, status, label, sourceId, targetId),
+      applyContractResult: (
+        status: "compatible" | "mismatch",
+        label: string,
+        sourceId: string,
+        targetId: string,
+      ) => applyContractResult(port, status, label, sourceId, targetId),
       clearSelection: () => {
         setSelectedNodeId(null);
         setOutlineFocusId(null);

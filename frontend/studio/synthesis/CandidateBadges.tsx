@@ -14,11 +14,15 @@ export function CandidateBadges(props: { result: EnvelopeResult }) {
       <div className="synthesis-panel__candidates-head">
         <strong>{t("z3.candidates")}</strong>
         <span className="gsn-mono">
-          {t("z3.solver")}: {r.solver_time_ms} ms · {t("z3.checkerDigest")}: {String(r.proof_hash ?? "").slice(0, 16)}...
+          {t("z3.solver")}: {r.solver_time_ms} ms · {t("z3.checkerDigest")}:{" "}
+          {String(r.proof_hash ?? "").slice(0, 16)}...
         </span>
       </div>
       <div className="synthesis-panel__badges">
-        <span className={`badge ${r.current_check?.status === "accepted" ? "badge--ok" : "badge--alert"}`} data-testid="badge-current-residual">
+        <span
+          className={`badge ${r.current_check?.status === "accepted" ? "badge--ok" : "badge--alert"}`}
+          data-testid="badge-current-residual"
+        >
           {t("z3.currentResidual")}: {signedResidual(r.current_margin)} m
         </span>
         {present(p?.v_safe_max_kph) && (
@@ -33,7 +37,8 @@ export function CandidateBadges(props: { result: EnvelopeResult }) {
         )}
         {present(p?.a_required_ms2) && (
           <span className="badge" data-testid="badge-a-req">
-            a_req: {p.a_required_ms2.toFixed(2)} m/s² ({t("z3.adhesionLimit")}: {fixed2(r.effective_decel_ms2)} m/s²)
+            a_req: {p.a_required_ms2.toFixed(2)} m/s² ({t("z3.adhesionLimit")}:{" "}
+            {fixed2(r.effective_decel_ms2)} m/s²)
           </span>
         )}
         {p?.remediable === false && <span className="badge badge--alert">UNREPAIRABLE_VIOLATION</span>}

@@ -8,7 +8,12 @@ import { EnvelopeSynthesisPanel, type EnvelopeSynthesisPanelProps } from "./Enve
 
 /** A synthesis whose answers the test releases by hand. */
 function manualSynthesis() {
-  const calls: Array<{ request: EnvelopeRequest; projectId?: string; resolve: (r: EnvelopeResult) => void; reject: (e: Error) => void }> = [];
+  const calls: Array<{
+    request: EnvelopeRequest;
+    projectId?: string;
+    resolve: (r: EnvelopeResult) => void;
+    reject: (e: Error) => void;
+  }> = [];
   const synthesize = (request: EnvelopeRequest, projectId?: string) =>
     new Promise<EnvelopeResult>((resolve, reject) => calls.push({ request, projectId, resolve, reject }));
   return { calls, synthesize };
@@ -31,7 +36,10 @@ function panel(props: Partial<EnvelopeSynthesisPanelProps>) {
   );
 }
 
-const answer = (request: EnvelopeRequest, patch: Partial<EnvelopeResult> = {}): EnvelopeResult => ({ ...demoEnvelope(request), ...patch });
+const answer = (request: EnvelopeRequest, patch: Partial<EnvelopeResult> = {}): EnvelopeResult => ({
+  ...demoEnvelope(request),
+  ...patch,
+});
 
 describe("envelope synthesis panel", () => {
   it("sends the kinematics for the project, shows the result and stays open when the studio refuses", async () => {
@@ -41,7 +49,10 @@ describe("envelope synthesis panel", () => {
     render(panel({ synthesize, onApplyRepair, onClose }));
     await waitFor(() => expect(calls).toHaveLength(1));
     expect(calls[0]!.projectId).toBe("p1");
-    expect(calls[0]!.request).toMatchObject({ node_id: "G-OP-001", kinematics: { obstacle_distance_m: 66.63, friction_mu: 0.5 } });
+    expect(calls[0]!.request).toMatchObject({
+      node_id: "G-OP-001",
+      kinematics: { obstacle_distance_m: 66.63, friction_mu: 0.5 },
+    });
     expect(screen.getByTestId("synthesis-status").textContent).toContain("SOLVING SMT...");
     await act(async () => calls[0]!.resolve(answer(calls[0]!.request)));
     expect(screen.getByTestId("synthesis-status").textContent).toBe("CHECK COMPLETE · CANDIDATE ACCEPTED");
@@ -71,9 +82,17 @@ describe("envelope synthesis panel", () => {
     await waitFor(() => expect(calls).toHaveLength(2));
     await act(async () => calls[0]!.resolve(answer(calls[0]!.request, { logs: ["[SYSTEM] stale"] })));
     expect(screen.queryByText("[SYSTEM] stale")).toBeNull();
-    await act(async () => calls[1]!.resolve(answer(calls[1]!.request, { logs: ["[SYSTEM] fresh", "[Z3 SMT] Synthesized v_max = 70"] })));
-    expect(screen.getByText("[SYSTEM] fresh").closest(".log-line")?.getAttribute("data-style")).toBe("system");
-    expect(screen.getByText("[Z3 SMT] Synthesized v_max = 70").closest(".log-line")?.getAttribute("data-style")).toBe("success");
+    await act(async () =>
+      calls[1]!.resolve(
+        answer(calls[1]!.request, { logs: ["[SYSTEM] fresh", "[Z3 SMT] Synthesized v_max = 70"] }),
+      ),
+    );
+    expect(screen.getByText("[SYSTEM] fresh").closest(".log-line")?.getAttribute("data-style")).toBe(
+      "system",
+    );
+    expect(
+      screen.getByText("[Z3 SMT] Synthesized v_max = 70").closest(".log-line")?.getAttribute("data-style"),
+    ).toBe("success");
   });
 
   it("shows a failure as a solver error with its log line and keeps apply disabled", async () => {
@@ -95,7 +114,13 @@ describe("envelope synthesis panel", () => {
     expect(calls[0]!.request.kinematics.v0_kph).toBe(86.28216716245572);
     expect(screen.getByText(/Separate Autoware rule input/)).toBeTruthy();
     const safe = answer(calls[0]!.request);
-    await act(async () => calls[0]!.resolve({ ...safe, is_safe: true, synthesized_parameters: { ...safe.synthesized_parameters, remediable: false } }));
+    await act(async () =>
+      calls[0]!.resolve({
+        ...safe,
+        is_safe: true,
+        synthesized_parameters: { ...safe.synthesized_parameters, remediable: false },
+      }),
+    );
     expect(screen.getByTestId("synthesis-status").textContent).toBe("CHECK COMPLETE · CANDIDATE ACCEPTED");
     expect((screen.getByTestId("synthesis-apply") as HTMLButtonElement).disabled).toBe(true);
     expect(screen.getByText("UNREPAIRABLE_VIOLATION")).toBeTruthy();

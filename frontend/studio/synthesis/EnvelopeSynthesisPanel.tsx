@@ -8,7 +8,13 @@ import { useI18n } from "../../i18n";
 import type { SynthesizedParams } from "../scenario/scenarioState";
 import type { FaultParams } from "../scenario/stoppingMargin";
 import { CandidateBadges } from "./CandidateBadges";
-import { buildKinematics, DEFAULT_TARGET_NODE, fixed, logLineStyle, marginBeforeText } from "./synthesisRequest";
+import {
+  buildKinematics,
+  DEFAULT_TARGET_NODE,
+  fixed,
+  logLineStyle,
+  marginBeforeText,
+} from "./synthesisRequest";
 import { useSynthesisRun } from "./useSynthesisRun";
 
 export interface EnvelopeSynthesisPanelProps {
@@ -59,27 +65,43 @@ export function EnvelopeSynthesisPanel(props: EnvelopeSynthesisPanelProps) {
 
   return (
     <div className="modal-backdrop">
-      <section className="synthesis-panel" role="dialog" aria-modal="true" aria-label={t("z3.title")} data-testid="envelope-synthesis-panel">
+      <section
+        className="synthesis-panel"
+        role="dialog"
+        aria-modal="true"
+        aria-label={t("z3.title")}
+        data-testid="envelope-synthesis-panel"
+      >
         <header className="synthesis-panel__header">
           <div>
             <h3>{t("z3.title")}</h3>
             <span className="badge">Z3 v5.1.0.0 · {t("z3.rationalReplay")}</span>
             {!isDesktop() && (
-              <span className="badge badge--demo">[Client Demo Mode — Full Z3 SMT engine available in standalone air-gapped desktop binary]</span>
+              <span className="badge badge--demo">
+                [Client Demo Mode — Full Z3 SMT engine available in standalone air-gapped desktop binary]
+              </span>
             )}
             <p className="gsn-mono">
               {t("z3.targetNode")}: {nodeId} · {t("z3.boundedCheck")}
             </p>
           </div>
           <StatusPill state={runState} error={run.error} />
-          <button type="button" className="icon-btn" title={t("z3.close")} aria-label={t("z3.close")} onClick={props.onClose} data-testid="synthesis-close">
+          <button
+            type="button"
+            className="icon-btn"
+            title={t("z3.close")}
+            aria-label={t("z3.close")}
+            onClick={props.onClose}
+            data-testid="synthesis-close"
+          >
             <X size={16} aria-hidden />
           </button>
         </header>
 
         {fixture && (
           <p className="synthesis-panel__fixture">
-            <strong>{t("z3.syntheticFixture")}</strong> {t("z3.fixtureExplanation")} <code>trusted=false</code> {t("z3.fixtureBoundary")}
+            <strong>{t("z3.syntheticFixture")}</strong> {t("z3.fixtureExplanation")}{" "}
+            <code>trusted=false</code> {t("z3.fixtureBoundary")}
           </p>
         )}
 
@@ -91,7 +113,11 @@ export function EnvelopeSynthesisPanel(props: EnvelopeSynthesisPanelProps) {
           <span>μ {fixed(sent?.friction_mu, 2)}</span>
           <span className="synthesis-panel__margin">
             {t(fixture ? "z3.separateRuleInput" : "z3.precheckMargin")}:{" "}
-            <span className={props.marginBefore !== null && props.marginBefore < 1.5 ? "text-alert" : undefined}>{margin ?? t("z3.notAvailable")}</span>
+            <span
+              className={props.marginBefore !== null && props.marginBefore < 1.5 ? "text-alert" : undefined}
+            >
+              {margin ?? t("z3.notAvailable")}
+            </span>
           </span>
         </div>
 
@@ -103,7 +129,11 @@ export function EnvelopeSynthesisPanel(props: EnvelopeSynthesisPanelProps) {
             </div>
           )}
           {run.logs.map((line, index) => (
-            <div key={index} className={`log-line log-line--${logLineStyle(line)}`} data-style={logLineStyle(line)}>
+            <div
+              key={index}
+              className={`log-line log-line--${logLineStyle(line)}`}
+              data-style={logLineStyle(line)}
+            >
               <span className="log-line__number">{index + 1}</span> {line}
             </div>
           ))}
@@ -116,11 +146,23 @@ export function EnvelopeSynthesisPanel(props: EnvelopeSynthesisPanelProps) {
           <span>
             {t("z3.footerBefore")} <code>trusted=false</code> {t("z3.footerAfter")}
           </span>
-          <button type="button" className="tool-btn" onClick={run.rerun} disabled={runState === "solving"} data-testid="synthesis-rerun">
+          <button
+            type="button"
+            className="tool-btn"
+            onClick={run.rerun}
+            disabled={runState === "solving"}
+            data-testid="synthesis-rerun"
+          >
             <RefreshCw size={14} className={runState === "solving" ? "spin" : undefined} aria-hidden />
             {t("z3.resynthesize")}
           </button>
-          <button type="button" className="tool-btn tool-btn--primary" disabled={!canApply} onClick={() => void apply()} data-testid="synthesis-apply">
+          <button
+            type="button"
+            className="tool-btn tool-btn--primary"
+            disabled={!canApply}
+            onClick={() => void apply()}
+            data-testid="synthesis-apply"
+          >
             {t("z3.applyRepair")}
           </button>
         </footer>
@@ -139,12 +181,24 @@ function StatusPill(props: { state: string; error: string | null }) {
         </span>
       );
     case "sat":
-      return <span className="status-pill status-pill--ok" data-testid="synthesis-status">{t("z3.candidateAccepted")}</span>;
+      return (
+        <span className="status-pill status-pill--ok" data-testid="synthesis-status">
+          {t("z3.candidateAccepted")}
+        </span>
+      );
     case "unsat":
-      return <span className="status-pill status-pill--alert" data-testid="synthesis-status">{t("z3.unrepairable")}</span>;
+      return (
+        <span className="status-pill status-pill--alert" data-testid="synthesis-status">
+          {t("z3.unrepairable")}
+        </span>
+      );
     case "error":
       return (
-        <span className="status-pill status-pill--alert" title={props.error ?? undefined} data-testid="synthesis-status">
+        <span
+          className="status-pill status-pill--alert"
+          title={props.error ?? undefined}
+          data-testid="synthesis-status"
+        >
           {t("z3.solverError")}
         </span>
       );

@@ -1,7 +1,13 @@
 import { describe, expect, it } from "vitest";
 import { demoEnvelope } from "../../engine/demo/envelope";
 import { NOMINAL_FAULT_PARAMS } from "../scenario/stoppingMargin";
-import { AUTOWARE_FIXTURE_KINEMATICS, buildKinematics, logLineStyle, marginBeforeText, runStateOf } from "./synthesisRequest";
+import {
+  AUTOWARE_FIXTURE_KINEMATICS,
+  buildKinematics,
+  logLineStyle,
+  marginBeforeText,
+  runStateOf,
+} from "./synthesisRequest";
 
 describe("synthesis request", () => {
   it("builds the record from the fault parameters", () => {
@@ -15,11 +21,15 @@ describe("synthesis request", () => {
       brake_accel_limit: -6.5,
       required_margin_m: 1.5,
     });
-    expect(buildKinematics({ ...NOMINAL_FAULT_PARAMS, radarAccuracyPct: 90 }, false).sensor_latency_ms).toBe(100);
+    expect(buildKinematics({ ...NOMINAL_FAULT_PARAMS, radarAccuracyPct: 90 }, false).sensor_latency_ms).toBe(
+      100,
+    );
   });
 
   it("sends the fixed Autoware fixture whatever the sliders say", () => {
-    expect(buildKinematics({ ...NOMINAL_FAULT_PARAMS, roadFrictionMu: 0.3, canLatencyMs: 15 }, true)).toEqual(AUTOWARE_FIXTURE_KINEMATICS);
+    expect(buildKinematics({ ...NOMINAL_FAULT_PARAMS, roadFrictionMu: 0.3, canLatencyMs: 15 }, true)).toEqual(
+      AUTOWARE_FIXTURE_KINEMATICS,
+    );
   });
 
   it.each([
@@ -27,8 +37,17 @@ describe("synthesis request", () => {
     [false, true, "sat"],
     [false, false, "unsat"],
   ] as const)("is_safe %s, remediable %s gives %s", (isSafe, remediable, state) => {
-    const base = demoEnvelope({ node_id: "G-OP-001", kinematics: buildKinematics(NOMINAL_FAULT_PARAMS, false) });
-    expect(runStateOf({ ...base, is_safe: isSafe, synthesized_parameters: { ...base.synthesized_parameters, remediable } })).toBe(state);
+    const base = demoEnvelope({
+      node_id: "G-OP-001",
+      kinematics: buildKinematics(NOMINAL_FAULT_PARAMS, false),
+    });
+    expect(
+      runStateOf({
+        ...base,
+        is_safe: isSafe,
+        synthesized_parameters: { ...base.synthesized_parameters, remediable },
+      }),
+    ).toBe(state);
   });
 
   it.each([

@@ -37,7 +37,8 @@ export function runStateOf(result: EnvelopeResult): RunState {
   return result.is_safe === true || result.synthesized_parameters?.remediable === true ? "sat" : "unsat";
 }
 
-export type LogStyle = "error" | "success" | "latency" | "boundary" | "warning" | "satisfied" | "system" | "solver" | "plain";
+export type LogStyle =
+  "error" | "success" | "latency" | "boundary" | "warning" | "satisfied" | "system" | "solver" | "plain";
 
 const LOG_RULES: ReadonlyArray<[readonly string[], LogStyle]> = [
   [["[ERROR]", "UNREPAIRABLE_VIOLATION"], "error"],

@@ -46,7 +46,9 @@ describe("toast timing", () => {
     });
     const drop = result.current.toasts[1].id;
     act(() => result.current.dismiss(drop));
-    expect(result.current.toasts).toEqual([expect.objectContaining({ message: "keep", title: "Kept", type: "warning" })]);
+    expect(result.current.toasts).toEqual([
+      expect.objectContaining({ message: "keep", title: "Kept", type: "warning" }),
+    ]);
   });
 
   it("makes ids of 7 base-36 characters", () => {

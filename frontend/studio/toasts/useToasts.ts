@@ -1,7 +1,15 @@
 // Toast state with the removal timer: seven seconds after the list last changed, the
 // newest toast goes; each change restarts the count.
 import { useCallback, useEffect, useState } from "react";
-import { appendToast, createToastId, dismissToast, removeNewestToast, TOAST_LIFETIME_MS, type Toast, type ToastType } from "./toastList";
+import {
+  appendToast,
+  createToastId,
+  dismissToast,
+  removeNewestToast,
+  TOAST_LIFETIME_MS,
+  type Toast,
+  type ToastType,
+} from "./toastList";
 
 export type PushToast = (type: ToastType, message: string, title?: string) => void;
 

@@ -9,7 +9,11 @@ export function pngSize(bytes: Buffer): { width: number; height: number } {
 }
 
 /** Colours of the given pixels of a PNG, decoded by the page's own image decoder. */
-export async function pngPixels(page: Page, bytes: Buffer, points: ReadonlyArray<readonly [number, number]>): Promise<Rgb[]> {
+export async function pngPixels(
+  page: Page,
+  bytes: Buffer,
+  points: ReadonlyArray<readonly [number, number]>,
+): Promise<Rgb[]> {
   return page.evaluate(
     async ({ source, at }) => {
       const image = new Image();

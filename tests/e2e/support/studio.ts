@@ -2,16 +2,22 @@
 import type { Page } from "playwright-core";
 
 export async function waitForCanvas(page: Page, nodeCount: number, timeout = 20000): Promise<void> {
-  await page.waitForSelector(`[data-testid="gsn-canvas"][data-canvas-ready="true"][data-canvas-node-count="${nodeCount}"]`, { timeout });
+  await page.waitForSelector(
+    `[data-testid="gsn-canvas"][data-canvas-ready="true"][data-canvas-node-count="${nodeCount}"]`,
+    { timeout },
+  );
 }
 
 /** The canvas's current zoom, read from the viewport layer's transform. */
 export function canvasZoom(page: Page): Promise<number> {
-  return page.locator(".react-flow__viewport").evaluate((el) => new DOMMatrixReadOnly(getComputedStyle(el).transform).a);
+  return page
+    .locator(".react-flow__viewport")
+    .evaluate((el) => new DOMMatrixReadOnly(getComputedStyle(el).transform).a);
 }
 
 export async function switchPersona(page: Page, role: string): Promise<void> {
-  if ((await page.getByTestId("studio-tools-row").count()) === 0) await page.getByTestId("studio-tools-toggle").click();
+  if ((await page.getByTestId("studio-tools-row").count()) === 0)
+    await page.getByTestId("studio-tools-toggle").click();
   await page.getByTestId("persona-switcher-trigger").click();
   await page.getByTestId(`persona-option-${role}`).click();
 }
@@ -44,11 +50,21 @@ export interface WriteControlState {
  */
 export async function writeControls(page: Page): Promise<WriteControlState[]> {
   const read = async (selector: string): Promise<WriteControlState[]> =>
-    page.locator(selector).evaluateAll((all) =>
-      all.map((el) => ({ id: (el as HTMLElement).dataset.testid ?? "", disabled: (el as HTMLButtonElement).disabled, title: el.getAttribute("title") })),
-    );
-  if ((await page.getByTestId("studio-tools-row").count()) === 0) await page.getByTestId("studio-tools-toggle").click();
-  const found = [...(await read('[data-testid="studio-ingest-toggle"]')), ...(await read('[data-testid="canvas-upload-graph"]'))];
+    page
+      .locator(selector)
+      .evaluateAll((all) =>
+        all.map((el) => ({
+          id: (el as HTMLElement).dataset.testid ?? "",
+          disabled: (el as HTMLButtonElement).disabled,
+          title: el.getAttribute("title"),
+        })),
+      );
+  if ((await page.getByTestId("studio-tools-row").count()) === 0)
+    await page.getByTestId("studio-tools-toggle").click();
+  const found = [
+    ...(await read('[data-testid="studio-ingest-toggle"]')),
+    ...(await read('[data-testid="canvas-upload-graph"]')),
+  ];
   await page.getByTestId("studio-project-button").click();
   await page.getByTestId("hub-tab-templates").click();
   found.push(...(await read('[data-testid^="hub-load-"]')));

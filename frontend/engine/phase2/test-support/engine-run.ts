@@ -8,7 +8,9 @@ import type { Phase2Params } from "../telemetry";
 export const RECEIPT = "ab".repeat(32);
 
 /** A valid engine run document (rationals still as texts; see engineBody). */
-export function engineRunDocument(params: Phase2Params = { initialAngle: "0.8", torqueMax: "1", injectNeuralFault: false }) {
+export function engineRunDocument(
+  params: Phase2Params = { initialAngle: "0.8", torqueMax: "1", injectNeuralFault: false },
+) {
   const frames = runLocalPhase2Simulation(params).frames.map((frame) => ({
     ...frame,
     arbitration_receipt_digest: RECEIPT,
@@ -35,7 +37,10 @@ export function engineDigest(body: string): string {
     .digest("hex");
 }
 
-export function engineResponse(body: string, init: { status?: number; digest?: string | null; headers?: Record<string, string> } = {}): Response {
+export function engineResponse(
+  body: string,
+  init: { status?: number; digest?: string | null; headers?: Record<string, string> } = {},
+): Response {
   const headers: Record<string, string> = { "Content-Type": "application/json", ...init.headers };
   const digest = init.digest === undefined ? engineDigest(body) : init.digest;
   if (digest !== null) headers["X-CP-Digest"] = digest;

@@ -14,7 +14,8 @@ export const DE_ANALYSIS: SectionTexts<typeof EN_ANALYSIS> = {
   "z3.solverError": "SOLVER-FEHLER",
   "z3.close": "Terminal schließen",
   "z3.syntheticFixture": "SYNTHETISCHE FIXTURE:",
-  "z3.fixtureExplanation": "Dieses begrenzte kinematische Modell und die Autoware-Konfigurationsregel werden unabhängig voneinander geprüft. Das Ergebnis ist",
+  "z3.fixtureExplanation":
+    "Dieses begrenzte kinematische Modell und die Autoware-Konfigurationsregel werden unabhängig voneinander geprüft. Das Ergebnis ist",
   "z3.fixtureBoundary": "und kein Qualifizierungsergebnis nach ISO 26262.",
   "z3.separateRuleInput": "Separate Eingabe für die Autoware-Regel",
   "z3.precheckMargin": "Reserve der Vorprüfung auf der Arbeitsfläche",
@@ -32,7 +33,8 @@ export const DE_ANALYSIS: SectionTexts<typeof EN_ANALYSIS> = {
   "z3.footerAfter": "(Sandbox für Kinematiksynthese).",
   "z3.resynthesize": "Neu synthetisieren",
   "z3.applyRepair": "Reparatur auf Arbeitsfläche anwenden",
-  "runAction.gapTitle": "Aktuellen Snapshot auf nicht gestützte Behauptungen, veraltete Nachweise und Stützungszyklen prüfen",
+  "runAction.gapTitle":
+    "Aktuellen Snapshot auf nicht gestützte Behauptungen, veraltete Nachweise und Stützungszyklen prüfen",
   "runAction.faultTitle": "Ungültigmachen oder Ersetzen eines Nachweises simulieren",
   "runAction.autowareFaultTitle": "Autoware-Parameter {key} für Nachweis {id} auswerten",
   "runAction.auditTitle": "Audit-Archiv für die Zielbehauptung exportieren",

@@ -7,7 +7,8 @@ export const DE_AUTOWARE: SectionTexts<typeof EN_AUTOWARE> = {
   "autoware.package": "Paket",
   "autoware.closeModal": "Dialog schließen",
   "autoware.showcaseTitle": "SHOWCASE / DEMO-INTEGRATION:",
-  "autoware.showcaseBody": "Beschränkt auf Parameter der Autoware-ROS-2-Hindernisstopp-Planung, die GSN-Nachweisknoten zugeordnet sind. Dies ist keine allgemeine YAML-Import-Engine.",
+  "autoware.showcaseBody":
+    "Beschränkt auf Parameter der Autoware-ROS-2-Hindernisstopp-Planung, die GSN-Nachweisknoten zugeordnet sind. Dies ist keine allgemeine YAML-Import-Engine.",
   "autoware.scope": "Geltungsbereich",
   "autoware.trusted": "Vertrauenswürdig",
   "autoware.parametersTab": "Trajektorienparameter & Invarianten",
@@ -20,9 +21,12 @@ export const DE_AUTOWARE: SectionTexts<typeof EN_AUTOWARE> = {
   "autoware.nodeParameters": "Parameter des Autoware-ROS-2-Knotens",
   "autoware.mapsTo": "Zugeordnet zu:",
   "autoware.activeFault": "Aktiver Studio-Fehler",
-  "autoware.maxMarginGuide": "Nominaler Anhalteweg-Puffer vor dem Hindernis. Synthetische Demo-Regel: mindestens 3,5 m; dies ist keine Zertifizierung.",
-  "autoware.minMarginGuide": "Mindestabstand für den Notfall vor physischem Kontakt. Synthetische Demo-Schwelle: mindestens 1,5 m.",
-  "autoware.emergencyGuide": "Grenze der Notbremsbefugnis. Die synthetische Regel verlangt mindestens 3,0 m/s² Verzögerung.",
+  "autoware.maxMarginGuide":
+    "Nominaler Anhalteweg-Puffer vor dem Hindernis. Synthetische Demo-Regel: mindestens 3,5 m; dies ist keine Zertifizierung.",
+  "autoware.minMarginGuide":
+    "Mindestabstand für den Notfall vor physischem Kontakt. Synthetische Demo-Schwelle: mindestens 1,5 m.",
+  "autoware.emergencyGuide":
+    "Grenze der Notbremsbefugnis. Die synthetische Regel verlangt mindestens 3,0 m/s² Verzögerung.",
   "autoware.holdGuide": "Abstandsschwelle, unterhalb derer das Fahrzeug ohne Schwingen stehen bleibt.",
   "autoware.demoBreach": "DEMO-REGEL VERLETZT",
   "autoware.withinDemoRule": "Innerhalb der Demo-Regel",
@@ -31,7 +35,8 @@ export const DE_AUTOWARE: SectionTexts<typeof EN_AUTOWARE> = {
   "autoware.impactMap": "Auswirkungskarte der Nachweise im GSN-Sicherheitsnachweis",
   "autoware.overlayActive": "DEMO-OVERLAY AKTIV",
   "autoware.noBreach": "KEINE DEMO-VERLETZUNG",
-  "autoware.brakingBinding": "Synthetische Zuordnung, mit der die Auswirkung der Bremshüllkurve angezeigt wird.",
+  "autoware.brakingBinding":
+    "Synthetische Zuordnung, mit der die Auswirkung der Bremshüllkurve angezeigt wird.",
   "autoware.radarBinding": "Abstandsauflösung der dynamischen Hinderniserkennung durch Radar/LiDAR.",
   "autoware.realFile": "Quelldatei aus dem C++-Knoten-Repository von Autoware.Universe:",
   "autoware.loadingConfig": "Autoware-Konfiguration wird geladen…",
@@ -39,7 +44,8 @@ export const DE_AUTOWARE: SectionTexts<typeof EN_AUTOWARE> = {
   "autoware.evaluateError": "Die Parameteränderung konnte nicht ausgewertet werden.",
   "autoware.scannerTitle": "Heuristische C++-Regex- & Token-Analyse",
   "autoware.scannerTag": "Heuristisch · trusted=false",
-  "autoware.scannerGuide": "Durchsucht ROS-2-Parameter (declare_parameter) und Variablen im C++-Quelltext. Sicherheitsschlüsselwörter wie brake, distance, margin, threshold und latency schlagen GSN-Nachweiszuordnungen und heuristische Bewertungen vor.",
+  "autoware.scannerGuide":
+    "Durchsucht ROS-2-Parameter (declare_parameter) und Variablen im C++-Quelltext. Sicherheitsschlüsselwörter wie brake, distance, margin, threshold und latency schlagen GSN-Nachweiszuordnungen und heuristische Bewertungen vor.",
   "autoware.sampleHeader": "Autoware-Beispielheader",
   "autoware.customCode": "Eigenen C++-Code eingeben",
   "autoware.codeLabel": "C++-Ausschnitt (Header / struct / ROS-2-Knoten)",
@@ -60,7 +66,8 @@ export const DE_AUTOWARE: SectionTexts<typeof EN_AUTOWARE> = {
   "autoware.direction": "Richtung: {value}",
   "autoware.simulateVariable": "Diese Variable simulieren",
   "autoware.simulatePointTitle": "Fehler mit Nachweis {id} simulieren",
-  "autoware.scannerFaultReason": "C++-Scanner: Variable '{variable}' überschreitet eine synthetische Grenze, die Nachweis {evidence} zugeordnet ist.",
+  "autoware.scannerFaultReason":
+    "C++-Scanner: Variable '{variable}' überschreitet eine synthetische Grenze, die Nachweis {evidence} zugeordnet ist.",
   "autoware.matchedTerms": "Gefundene Begriffe:",
   "autoware.limitationsTitle": "Grenzen und Geltungsbereich des heuristischen Scanners",
   "autoware.resetNominal": "Auf Nennwerte zurücksetzen",

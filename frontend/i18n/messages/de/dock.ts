@@ -18,7 +18,8 @@ export const DE_DOCK: SectionTexts<typeof EN_DOCK> = {
   "dock.stoppingMargin": "Anhaltereserve",
   "dock.breach": "Grenze überschritten",
   "dock.collision": "Kollision in diesem Modell",
-  "dock.nominalHint": "Alle Parameter liegen innerhalb der deklarierten Grenzen dieser synthetischen Fixture.",
+  "dock.nominalHint":
+    "Alle Parameter liegen innerhalb der deklarierten Grenzen dieser synthetischen Fixture.",
   "dock.breachHint": "In dieser synthetischen Fixture wurde eine deklarierte Parametergrenze überschritten.",
   "dock.marginNote": "Die angezeigte Reserve ist ein modellierter Wert, keine Sicherheitswahrscheinlichkeit.",
   "dock.checkedOverlay": "Geprüftes Hüllkurven-Overlay aktiv",

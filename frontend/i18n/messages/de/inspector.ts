@@ -19,7 +19,8 @@ export const DE_INSPECTOR: SectionTexts<typeof EN_INSPECTOR> = {
   "inspector.invalidatedStatus": "UNGÜLTIG",
   "inspector.draftStatus": "ENTWURF",
   "inspector.separationTitle": "Aufgabentrennung nach ISO 26262:",
-  "inspector.separationWarning": "Sie haben diesen Knoten zuletzt bearbeitet. Sie können Ihre eigene Änderung nicht freigeben; ein unabhängiger Freigeber ist erforderlich.",
+  "inspector.separationWarning":
+    "Sie haben diesen Knoten zuletzt bearbeitet. Sie können Ihre eigene Änderung nicht freigeben; ein unabhängiger Freigeber ist erforderlich.",
   "inspector.submitReviewTitle": "Diesen Knoten zur unabhängigen Prüfung einreichen",
   "inspector.submitReview": "Zur Prüfung einreichen",
   "inspector.approveTitle": "Diesen Knoten als unabhängiger Prüfer freigeben",
@@ -43,7 +44,8 @@ export const DE_INSPECTOR: SectionTexts<typeof EN_INSPECTOR> = {
   "inspector.recordCount": "{count} Einträge",
   "inspector.rootDigest": "Wurzel:",
   "inspector.affectedRecord": "Betroffene Eintrags-ID: #{id}",
-  "inspector.integrityScope": "Diese Prüfung deckt nur die strukturelle Integrität der Kette ab. Sie ist keine unabhängige Feldkalibrierung von Sicherheitsbehauptungen. trusted=false.",
+  "inspector.integrityScope":
+    "Diese Prüfung deckt nur die strukturelle Integrität der Kette ab. Sie ist keine unabhängige Feldkalibrierung von Sicherheitsbehauptungen. trusted=false.",
   "inspector.statement": "Aussage / Invariante",
   "inspector.uncertaintyEnvelope": "Unsicherheitshülle (UncertainValue)",
   "inspector.rationalInterval": "Rationales Intervall:",

@@ -28,9 +28,11 @@ export const DE_INTEGRATION: SectionTexts<typeof EN_INTEGRATION> = {
   "integration.contract.subtitle": "Begrenzte Prüfung von Schnittstellenverträgen für Zulieferkomponenten",
   "integration.contract.scenarios": "Verifikationsszenarien und Beispielverträge",
   "integration.contract.mismatchScenario": "Szenario mit Unverträglichkeit",
-  "integration.contract.mismatchDescription": "Die Kameralatenz (18 ms) überschreitet das Budget des OEM-Steuergeräts (15 ms).",
+  "integration.contract.mismatchDescription":
+    "Die Kameralatenz (18 ms) überschreitet das Budget des OEM-Steuergeräts (15 ms).",
   "integration.contract.compatibleScenario": "Szenario mit verträglichem Ersatz",
-  "integration.contract.compatibleDescription": "Die Garantien von 12 ms Latenz und 30 FPS erfüllen die modellierten Systemannahmen.",
+  "integration.contract.compatibleDescription":
+    "Die Garantien von 12 ms Latenz und 30 FPS erfüllen die modellierten Systemannahmen.",
   "integration.contract.source": "Quellkomponente (Erzeuger)",
   "integration.contract.target": "Zielsystem (Verbraucher)",
   "integration.contract.guarantees": "Garantien (G)",
@@ -44,7 +46,8 @@ export const DE_INTEGRATION: SectionTexts<typeof EN_INTEGRATION> = {
   "integration.contract.verify": "Vertrag mit Z3 prüfen",
   "integration.contract.engineError": "Die Anfrage an den Vertragsprüfer ist fehlgeschlagen.",
   "integration.contract.compatible": "Modellierte Schnittstellenverträge sind verträglich (UNSAT)",
-  "integration.contract.compatibleDetail": "Innerhalb dieses Beispielprofils implizieren die Quellgarantien die Zielannahmen. Damit ist keine Sicherheit auf Systemebene nachgewiesen.",
+  "integration.contract.compatibleDetail":
+    "Innerhalb dieses Beispielprofils implizieren die Quellgarantien die Zielannahmen. Damit ist keine Sicherheit auf Systemebene nachgewiesen.",
   "integration.contract.mismatch": "Modellierte Vertragsunverträglichkeit gefunden (SAT)",
   "integration.contract.counterexample": "Z3-SMT-Gegenbeispiel",
   "integration.contract.targetBudget": "Ziel: ≤ 15 ms; Gegenbeispiel: {value} ms",

@@ -33,7 +33,8 @@ export const DE_MATRIX: SectionTexts<typeof EN_MATRIX> = {
   "matrix.pumpMethod2": "Verifikation von Timing-Jitter und Reaktion",
   "matrix.pumpNote2": "In der Fixture deklarierter Reaktionszeitzustand; kein Prüfbericht beigefügt.",
   "matrix.pumpMethod3": "Bewertung des Diagnosedeckungsgrads",
-  "matrix.pumpNote3": "In der Fixture deklarierter Diagnosedeckungsgrad; kein Zertifizierungsergebnis beigefügt.",
+  "matrix.pumpNote3":
+    "In der Fixture deklarierter Diagnosedeckungsgrad; kein Zertifizierungsergebnis beigefügt.",
   "matrix.pumpMethod4": "Fehlertoleranz durch redundante Kanäle",
   "matrix.pumpNote4": "Verknüpfter Nachweis fehlt (unverbundene Lücke).",
   "matrix.aeroMethod1": "Unabhängigkeit der DAL-A-Softwarearchitektur",
@@ -49,10 +50,14 @@ export const DE_MATRIX: SectionTexts<typeof EN_MATRIX> = {
   "matrix.robotMethod3": "Biomechanische Begrenzung der Gelenkkräfte",
   "matrix.robotNote3": "Modellierter Nachweis der Kontaktkräfte zwischen Mensch und Roboter.",
   "matrix.autoMethod1": "Kinematische Anhalteweg-Hüllkurve (v0=100 km/h, d_margin >= 1.5m)",
-  "matrix.autoNoteOverlay": "Geprüftes synthetisches Overlay aktiv (trusted=false); keine Hardware- oder Zertifizierungsaussage.",
-  "matrix.autoNoteUnproven": "Synthetischer Anzeigezustand ist UNPROVEN; dies ist kein Befund eines realen Ausfalls.",
-  "matrix.autoNoteUnknown": "Für dieses Ziel ist im aktuellen Snapshot kein deklarierter Nachweisstatus vorhanden.",
-  "matrix.autoNoteModeled": "Modellierter Anforderungszustand aus dem aktuellen Snapshot; keine Feststellung nach ISO 26262.",
+  "matrix.autoNoteOverlay":
+    "Geprüftes synthetisches Overlay aktiv (trusted=false); keine Hardware- oder Zertifizierungsaussage.",
+  "matrix.autoNoteUnproven":
+    "Synthetischer Anzeigezustand ist UNPROVEN; dies ist kein Befund eines realen Ausfalls.",
+  "matrix.autoNoteUnknown":
+    "Für dieses Ziel ist im aktuellen Snapshot kein deklarierter Nachweisstatus vorhanden.",
+  "matrix.autoNoteModeled":
+    "Modellierter Anforderungszustand aus dem aktuellen Snapshot; keine Feststellung nach ISO 26262.",
   "matrix.autoMethod2": "Synchronisierte Zustandsschätzung durch Radar-Kamera-Sensorfusion",
   "matrix.autoNote2": "Fehler von Relativabstand und -geschwindigkeit zum Zielfahrzeug <3 %.",
   "matrix.autoMethod3": "Dynamische Brems- und Verzögerungsplanung unter Reibungsgrenzen",

@@ -6,7 +6,8 @@ export const DE_PROJECT: SectionTexts<typeof EN_PROJECT> = {
   "project.templatesTab": "Assurance-Vorlagen",
   "project.createTab": "Projekt erstellen",
   "project.savedTab": "Gespeicherte Projekte ({count})",
-  "project.templatesGuide": "Laden Sie mitgelieferte GSN-Beispiele für Behauptungen und Nachweise mit deklarierten Anzeigezuständen und untersuchen Sie sie anschließend auf der Arbeitsfläche.",
+  "project.templatesGuide":
+    "Laden Sie mitgelieferte GSN-Beispiele für Behauptungen und Nachweise mit deklarierten Anzeigezuständen und untersuchen Sie sie anschließend auf der Arbeitsfläche.",
   "project.graphCounts": "{nodes} Knoten · {edges} Kanten",
   "project.titleLabel": "Projekttitel",
   "project.titlePlaceholder": "z. B. Sicherheitsnachweis autonome Lenkung",
@@ -21,21 +22,28 @@ export const DE_PROJECT: SectionTexts<typeof EN_PROJECT> = {
   "project.noneSaved": "Keine gespeicherten Projekte gefunden. Erstellen Sie eines über die Reiter oben.",
   "project.active": "AKTIV",
   "project.templatePumpTitle": "Synthetische Pumpenprüfung",
-  "project.templatePumpDescription": "Sicherheitsnachweis für die Notabschaltung einer industriellen Kühlpumpe. Enthält 1 unverbundene Lücke (U).",
+  "project.templatePumpDescription":
+    "Sicherheitsnachweis für die Notabschaltung einer industriellen Kühlpumpe. Enthält 1 unverbundene Lücke (U).",
   "project.templateAebTitle": "ISO 26262 AEB-Sicherheitsnachweis",
-  "project.templateAebDescription": "Städtischer Betriebsbereich eines Notbremsassistenten (AEB) mit gemeinsamer Nachweiskette aus Kamera und Radar.",
+  "project.templateAebDescription":
+    "Städtischer Betriebsbereich eines Notbremsassistenten (AEB) mit gemeinsamer Nachweiskette aus Kamera und Radar.",
   "project.templateFbwTitle": "DO-178C DAL-A Fly-by-Wire-Flugsteuerung",
-  "project.templateFbwDescription": "Sicherheitsnachweis für den Flaperon-Aktuator eines zivilen Flugsteuerungsrechners. Mit dreifach modularer Redundanz (TMR) und SOTIF-Turbulenzlücke (GAP).",
+  "project.templateFbwDescription":
+    "Sicherheitsnachweis für den Flaperon-Aktuator eines zivilen Flugsteuerungsrechners. Mit dreifach modularer Redundanz (TMR) und SOTIF-Turbulenzlücke (GAP).",
   "project.templateHumanoidTitle": "EU-KI-Verordnung Art. 9 & ISO 13849 Sicherheitskäfig für Humanoide",
-  "project.templateHumanoidDescription": "Sicherheitsnachweis für den kollaborativen Arbeitsraum eines humanoiden Roboters mit Control Barrier Function (CBF) und dynamischer Drehmomentbegrenzung.",
+  "project.templateHumanoidDescription":
+    "Sicherheitsnachweis für den kollaborativen Arbeitsraum eines humanoiden Roboters mit Control Barrier Function (CBF) und dynamischer Drehmomentbegrenzung.",
   "project.templateOpenPilotTitle": "comma.ai OpenPilot AEB-Sicherheitsnachweis (ISO 26262 ASIL-D)",
-  "project.templateOpenPilotDescription": "Notbremsarchitektur von comma.ai OpenPilot und Autoware, die d_margin >= 1.5m bei v0 = 100 km/h garantiert.",
+  "project.templateOpenPilotDescription":
+    "Notbremsarchitektur von comma.ai OpenPilot und Autoware, die d_margin >= 1.5m bei v0 = 100 km/h garantiert.",
   "project.templateAutowareTitle": "Autoware AEB (ISO 26262 ASIL-D)",
-  "project.templateAutowareDescription": "Synthetische Autoware-AEB-Integrations-Fixture für den ersten Start. ASIL-D-Kennzeichnungen sind modellierte Anforderungen, kein Qualifizierungs- oder Konformitätsergebnis.",
+  "project.templateAutowareDescription":
+    "Synthetische Autoware-AEB-Integrations-Fixture für den ersten Start. ASIL-D-Kennzeichnungen sind modellierte Anforderungen, kein Qualifizierungs- oder Konformitätsergebnis.",
   "ingest.title": "GSN-Graph-Snapshot importieren",
   "ingest.expectedRevision": "Erwartete Revision:",
   "ingest.dropHint": "GSN-v3-JSON-Graphdatei hier ablegen oder durchsuchen",
-  "ingest.supportedSchemas": "Unterstützte Schemata: 0.4, 0.5 · Clientseitige Validierung und SHA-256-Fingerabdruck",
+  "ingest.supportedSchemas":
+    "Unterstützte Schemata: 0.4, 0.5 · Clientseitige Validierung und SHA-256-Fingerabdruck",
   "ingest.file": "Datei:",
   "ingest.graphAndSchema": "Graph / Schema:",
   "ingest.nodesAndEdges": "Knoten / Kanten:",

@@ -18,7 +18,8 @@ export const DE_REPORT: SectionTexts<typeof EN_REPORT> = {
   "audit.print": "Drucken / Als PDF speichern",
   "audit.close": "Schließen",
   "audit.documentTitle": "QUORVELIN MODELLIERTER BEHAUPTUNGS-NACHWEIS-BERICHT",
-  "audit.subtitle": "Momentaufnahme einer technischen Prüfung; keine Konformitätsbewertung, kein Zertifikat und kein formaler Nachweis",
+  "audit.subtitle":
+    "Momentaufnahme einer technischen Prüfung; keine Konformitätsbewertung, kein Zertifikat und kein formaler Nachweis",
   "audit.notCertified": "NICHT ZERTIFIZIERT",
   "audit.syntheticDisplay": "SYNTHETISCHE ANZEIGE · TRUSTED=FALSE",
   "audit.projectTitle": "Projekt",
@@ -31,9 +32,11 @@ export const DE_REPORT: SectionTexts<typeof EN_REPORT> = {
   "audit.stoppingMargin": "Anhaltereserve",
   "audit.displayInput": "Anzeigeeingabe",
   "audit.scopeHeading": "1. GELTUNGSBEREICH UND PRÜFGRENZE",
-  "audit.scopeDescription": "Dieser Bericht listet die modellierten Behauptungen und Nachweise von {project} so auf, wie sie im aktuellen Snapshot deklariert sind. Er ist ein Hilfsmittel für technische Prüfungen: Status und Toleranzen sind deklarierte Anzeigewerte, keine Ergebnisse einer unabhängigen Bewertung.",
+  "audit.scopeDescription":
+    "Dieser Bericht listet die modellierten Behauptungen und Nachweise von {project} so auf, wie sie im aktuellen Snapshot deklariert sind. Er ist ein Hilfsmittel für technische Prüfungen: Status und Toleranzen sind deklarierte Anzeigewerte, keine Ergebnisse einer unabhängigen Bewertung.",
   "audit.targetSystem": "Zielsystem",
-  "audit.overlay": "Ein begrenztes synthetisches Reparatur-Overlay ist aktiv; die angezeigten Status berücksichtigen es.",
+  "audit.overlay":
+    "Ein begrenztes synthetisches Reparatur-Overlay ist aktiv; die angezeigten Status berücksichtigen es.",
   "audit.claimsHeading": "2. ZIELBEHAUPTUNGEN & VERKNÜPFTE MODELLIERTE NACHWEISE",
   "audit.kind": "Art",
   "audit.statement": "Aussage / Invariante",

@@ -5,7 +5,8 @@ import type { SectionTexts } from "../sectionTexts";
 export const DE_REQIF: SectionTexts<typeof EN_REQIF> = {
   "reqif.title": "ReqIF-ALM → GSN-Zuordnungsprüfung",
   "reqif.fallbackBadge": "ReqIF- & CSV-Ersatzweg",
-  "reqif.description": "Prüfen Sie ALM-Daten (DOORS Next / Polarion / Codebeamer) oder CSV-Matrizen von Zulieferern, bevor Vorschläge in den Assurance-Graphen aufgenommen werden.",
+  "reqif.description":
+    "Prüfen Sie ALM-Daten (DOORS Next / Polarion / Codebeamer) oder CSV-Matrizen von Zulieferern, bevor Vorschläge in den Assurance-Graphen aufgenommen werden.",
   "reqif.reviewTab": "Zuordnungsprüfung ({count})",
   "reqif.customImportTab": "Eigener Import (CSV / XML)",
   "reqif.dataSource": "Datenquelle:",
@@ -15,7 +16,8 @@ export const DE_REQIF: SectionTexts<typeof EN_REQIF> = {
   "reqif.downloadTemplate": "Vorlage herunterladen (.csv)",
   "reqif.uploadFileTitle": "CSV-, TSV- oder ReqIF-XML-Datei hochladen",
   "reqif.uploadFile": "Datei hochladen",
-  "reqif.streamProgress": "XML-Stream wird geparst: {parsed} / {total} Objekte ({percent} %) · Speicher: {memory} MB",
+  "reqif.streamProgress":
+    "XML-Stream wird geparst: {parsed} / {total} Objekte ({percent} %) · Speicher: {memory} MB",
   "reqif.searchPlaceholder": "Anforderungen suchen…",
   "reqif.allCount": "Alle ({count})",
   "reqif.pendingCount": "Ausstehend ({count})",
@@ -23,7 +25,8 @@ export const DE_REQIF: SectionTexts<typeof EN_REQIF> = {
   "reqif.all": "Alle",
   "reqif.uncertainCount": "Niedrigere Zuordnungsbewertung (< 80 %) ({count})",
   "reqif.highConfidenceCount": "Höhere Zuordnungsbewertung (≥ 80 %) ({count})",
-  "reqif.approveHighTitle": "Alle Vorschläge mit einer Zuordnungsbewertung von mindestens 80 % freigeben; die Prüfung bleibt Ihre Verantwortung",
+  "reqif.approveHighTitle":
+    "Alle Vorschläge mit einer Zuordnungsbewertung von mindestens 80 % freigeben; die Prüfung bleibt Ihre Verantwortung",
   "reqif.approveHigh": "Vorschläge ≥ 80 % freigeben",
   "reqif.noResults": "Keine Anforderungen entsprechen diesen Filtern.",
   "reqif.sourceLocator": "Fundstelle in der Quelle:",
@@ -46,11 +49,13 @@ export const DE_REQIF: SectionTexts<typeof EN_REQIF> = {
   "reqif.approved": "✓ Freigegeben",
   "reqif.approveMapping": "Zuordnung freigeben",
   "reqif.approvedNodes": "Freigegebene Knoten:",
-  "reqif.approvedOnlyGuide": "Nur freigegebene Elemente werden der Arbeitsfläche als Graphknoten hinzugefügt.",
+  "reqif.approvedOnlyGuide":
+    "Nur freigegebene Elemente werden der Arbeitsfläche als Graphknoten hinzugefügt.",
   "reqif.addingToCanvas": "Wird zur Arbeitsfläche hinzugefügt…",
   "reqif.commitApproved": "{count} freigegebene Knoten zur Arbeitsfläche hinzufügen →",
   "reqif.pasteTitle": "Eigenen ReqIF-XML- oder Zulieferer-CSV-Text einfügen",
-  "reqif.pasteGuide": "Das Eingabeformat wird automatisch erkannt (XML oder durch Komma/Semikolon getrenntes CSV).",
+  "reqif.pasteGuide":
+    "Das Eingabeformat wird automatisch erkannt (XML oder durch Komma/Semikolon getrenntes CSV).",
   "reqif.fillCsvTemplate": "Zulieferer-CSV-Vorlage einfügen",
   "reqif.fillXmlTemplate": "ReqIF-XML-Vorlage einfügen",
   "reqif.pastePlaceholder": "ReqIF-XML- oder CSV-Text hier einfügen…",

@@ -55,17 +55,21 @@ export const DE_SHELL: SectionTexts<typeof EN_SHELL> = {
   "node.diffDegraded": "In dieser Revision verschlechtert",
   "desktop.openInApp": "Bitte öffnen Sie diese Seite aus der Desktop-Anwendung Talvek V Studio.",
   "desktop.initializing": "Lokale Engine und Projekt-Repository werden initialisiert…",
-  "desktop.storeDamaged": "Der Datenspeicher {path} ist beschädigt. Die Engine hat nicht in ihn geschrieben; stellen Sie die Datei aus einer Sicherung wieder her und öffnen Sie die Anwendung erneut.",
-  "desktop.storeNewer": "Der Datenspeicher {path} wurde von einer neueren Version von Talvek V Studio geschrieben. Installieren Sie die neuere Version, um ihn zu öffnen; die Datei wurde nicht verändert.",
+  "desktop.storeDamaged":
+    "Der Datenspeicher {path} ist beschädigt. Die Engine hat nicht in ihn geschrieben; stellen Sie die Datei aus einer Sicherung wieder her und öffnen Sie die Anwendung erneut.",
+  "desktop.storeNewer":
+    "Der Datenspeicher {path} wurde von einer neueren Version von Talvek V Studio geschrieben. Installieren Sie die neuere Version, um ihn zu öffnen; die Datei wurde nicht verändert.",
   "desktop.minimize": "Minimieren",
   "desktop.maximize": "Maximieren oder wiederherstellen",
   "desktop.close": "Anwendung schließen",
   "canvas.emptyTitle": "GSN-Assurance-Arbeitsfläche bereit",
-  "canvas.emptyGuide": "Importieren Sie einen GSN-v3-JSON-Graphen, um die modellierte Stützung zu untersuchen, Lücken zu prüfen und ein Fehlerszenario auszuführen.",
+  "canvas.emptyGuide":
+    "Importieren Sie einen GSN-v3-JSON-Graphen, um die modellierte Stützung zu untersuchen, Lücken zu prüfen und ein Fehlerszenario auszuführen.",
   "canvas.chooseTemplate": "Vorlage wählen",
   "canvas.uploadGraph": "Graphdatei hochladen",
   "canvas.tidyLayout": "Layout ordnen",
-  "canvas.tidyLayoutTitle": "Jede Zeile so ordnen, dass sich weniger Kanten kreuzen (für dieses Projekt gemerkt)",
+  "canvas.tidyLayoutTitle":
+    "Jede Zeile so ordnen, dass sich weniger Kanten kreuzen (für dieses Projekt gemerkt)",
   "toast.dismiss": "Benachrichtigung schließen",
   "canvasExport.missingViewport": "Das Viewport-Element der Arbeitsfläche wurde nicht gefunden.",
   "canvasExport.success": "Arbeitsfläche als hochauflösendes {format} exportiert.",

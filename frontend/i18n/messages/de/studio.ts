@@ -9,17 +9,22 @@ export const DE_STUDIO: SectionTexts<typeof EN_STUDIO> = {
   "studio.roleChangedTitle": "Persona gewechselt",
   "studio.paramsReset": "Parameter auf das synthetische Nennprofil zurückgesetzt.",
   "studio.paramsResetTitle": "Parameter zurückgesetzt",
-  "studio.repairRejected": "Reparatur-Overlay abgelehnt: Der unabhängige Prüfer hat kein eindeutiges Ergebnis für die aktuellen Eingaben und keinen akzeptierten Geschwindigkeitskandidaten geliefert.",
+  "studio.repairRejected":
+    "Reparatur-Overlay abgelehnt: Der unabhängige Prüfer hat kein eindeutiges Ergebnis für die aktuellen Eingaben und keinen akzeptierten Geschwindigkeitskandidaten geliefert.",
   "studio.repairNotApplied": "Reparatur nicht angewendet",
-  "studio.fixtureRejected": "Die synthetische Autoware-Fixture hat die Prüfung der aktuellen Eingaben nicht bestanden.",
+  "studio.fixtureRejected":
+    "Die synthetische Autoware-Fixture hat die Prüfung der aktuellen Eingaben nicht bestanden.",
   "studio.noRepairValue": "Für diesen Autoware-Parameter gibt es keinen geprüften Reparaturwert.",
   "studio.repairCheckFailed": "Reparaturprüfung fehlgeschlagen",
   "studio.repairRuleFailed": "Die erneute Auswertung der Autoware-Regel meldet weiterhin eine Verletzung.",
-  "studio.overlayApplied": "Begrenzter Kandidat akzeptiert ({speed} km/h); Autoware-Regel neu ausgewertet. Ergebnis bleibt trusted=false.",
+  "studio.overlayApplied":
+    "Begrenzter Kandidat akzeptiert ({speed} km/h); Autoware-Regel neu ausgewertet. Ergebnis bleibt trusted=false.",
   "studio.overlayAppliedTitle": "Geprüftes Overlay angewendet",
-  "studio.autowareInjected": "Autoware-Parameter '{key}' ({value}) hat die Demo-Regel verletzt: {reason}. Nachweis '{node}' wird als UNPROVEN angezeigt.",
+  "studio.autowareInjected":
+    "Autoware-Parameter '{key}' ({value}) hat die Demo-Regel verletzt: {reason}. Nachweis '{node}' wird als UNPROVEN angezeigt.",
   "studio.autowareInjectedTitle": "Autoware-Fehler injiziert",
-  "studio.backendDidNotConfirm": "Das Autoware-Backend hat die geprüfte Verletzung der 2,0-m-Demo-Regel nicht bestätigt.",
+  "studio.backendDidNotConfirm":
+    "Das Autoware-Backend hat die geprüfte Verletzung der 2,0-m-Demo-Regel nicht bestätigt.",
   "studio.faultNotApplied": "Fehler nicht angewendet",
   "studio.syntheticRuleFailed": "Synthetische Demo-Regel nicht erfüllt.",
   "studio.autowareEvaluationFailed": "Autoware-Auswertung fehlgeschlagen",
@@ -38,11 +43,13 @@ export const DE_STUDIO: SectionTexts<typeof EN_STUDIO> = {
   "studio.snapshotIngested": "Snapshot übernommen (Revision R{revision}).",
   "studio.snapshotIngestedTitle": "Snapshot importiert",
   "studio.snapshotIngestionError": "Snapshot-Import fehlgeschlagen",
-  "studio.reqifCommitted": "{count} ReqIF-Elemente als bestätigte GSN-Knoten in den Assurance-Graphen übernommen.",
+  "studio.reqifCommitted":
+    "{count} ReqIF-Elemente als bestätigte GSN-Knoten in den Assurance-Graphen übernommen.",
   "studio.reqifCommittedTitle": "ReqIF-Elemente übernommen",
   "studio.gapsFound": "{count} modellierte Lücken auf der Arbeitsfläche hervorgehoben.",
   "studio.gapsCompleteTitle": "Lückenprüfung abgeschlossen",
-  "studio.noGaps": "Keine strukturellen Lücken, veralteten Nachweise oder Zyklen in der modellierten Stützung gefunden. Dies ist kein vollständiger Sicherheitsnachweis.",
+  "studio.noGaps":
+    "Keine strukturellen Lücken, veralteten Nachweise oder Zyklen in der modellierten Stützung gefunden. Dies ist kein vollständiger Sicherheitsnachweis.",
   "studio.scanCompleteTitle": "Prüfung abgeschlossen",
   "studio.freshnessUnknown": "Aktualität unbekannt für {count} Nachweisdatensätze.",
   "studio.missingProvenanceTitle": "Fehlende Herkunftsangaben",
@@ -50,7 +57,8 @@ export const DE_STUDIO: SectionTexts<typeof EN_STUDIO> = {
   "studio.analysisRejectedTitle": "Analyse abgelehnt",
   "studio.gapsErrorTitle": "Lückenprüfung fehlgeschlagen",
   "studio.simulationFormat": "Unerwartetes Format der Simulationsantwort",
-  "studio.simulationResults": "Fehlerszenario abgeschlossen: {affected} betroffene Behauptungen, {missing} fehlende Zahlenwerte. Quell-Snapshot unverändert.",
+  "studio.simulationResults":
+    "Fehlerszenario abgeschlossen: {affected} betroffene Behauptungen, {missing} fehlende Zahlenwerte. Quell-Snapshot unverändert.",
   "studio.simulationResultsTitle": "Fehlersimulation abgeschlossen",
   "studio.simulationRejected": "Fehlersimulation abgelehnt.",
   "studio.simulationErrorTitle": "Simulation abgelehnt",
@@ -91,11 +99,13 @@ export const DE_STUDIO: SectionTexts<typeof EN_STUDIO> = {
   "studio.reasonFriction": "Fahrbahnreibung μ={value} < 0.60 synthetische Grenze",
   "studio.reasonLongitudinal": "Längsabstandsreserve {value} m < 3.5 m synthetische Grenze",
   "studio.reasonStopping": "Anhaltereserve {value} m < 1.50 m synthetische Grenze",
-  "studio.bannerScope": "Nur synthetische Fixture; betroffene Nachweise und Zielbehauptungen werden als UNPROVEN angezeigt.",
+  "studio.bannerScope":
+    "Nur synthetische Fixture; betroffene Nachweise und Zielbehauptungen werden als UNPROVEN angezeigt.",
   "studio.editParameters": "Parameter bearbeiten",
   "studio.synthesizeRepair": "Begrenzte Reparatur synthetisieren (CEGIS)",
   "studio.autowareBanner": "Demo-Regel der Autoware-Konfiguration nicht erfüllt:",
-  "studio.autowareBannerDetail": "Der zugeordnete Nachweis und die darüberliegenden Behauptungen werden als UNPROVEN angezeigt, bis eine begrenzte Reparatur geprüft ist.",
+  "studio.autowareBannerDetail":
+    "Der zugeordnete Nachweis und die darüberliegenden Behauptungen werden als UNPROVEN angezeigt, bis eine begrenzte Reparatur geprüft ist.",
   "studio.runBoundedZ3": "Begrenzte Z3-Prüfung ausführen",
   "studio.canvasExport": "Arbeitsfläche exportieren",
   "studio.targetSet": "Zielbehauptung auf '{id}' gesetzt.",

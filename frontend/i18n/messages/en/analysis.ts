@@ -12,7 +12,8 @@ export const EN_ANALYSIS = {
   "z3.solverError": "SOLVER ERROR",
   "z3.close": "Close Terminal",
   "z3.syntheticFixture": "SYNTHETIC FIXTURE:",
-  "z3.fixtureExplanation": "this bounded kinematic model and the Autoware configuration rule are checked independently. The result is",
+  "z3.fixtureExplanation":
+    "this bounded kinematic model and the Autoware configuration rule are checked independently. The result is",
   "z3.fixtureBoundary": "and is not an ISO 26262 qualification result.",
   "z3.separateRuleInput": "Separate Autoware rule input",
   "z3.precheckMargin": "Canvas pre-check margin",

@@ -5,7 +5,8 @@ export const EN_AUTOWARE = {
   "autoware.package": "Package",
   "autoware.closeModal": "Close modal",
   "autoware.showcaseTitle": "SHOWCASE / DEMO INTEGRATION:",
-  "autoware.showcaseBody": "Scoped to Autoware ROS 2 obstacle stop planning parameters mapped to GSN Evidence nodes. This is not a general YAML ingestion engine.",
+  "autoware.showcaseBody":
+    "Scoped to Autoware ROS 2 obstacle stop planning parameters mapped to GSN Evidence nodes. This is not a general YAML ingestion engine.",
   "autoware.scope": "Scope",
   "autoware.trusted": "Trusted",
   "autoware.parametersTab": "Trajectory Parameters & Invariants",
@@ -18,9 +19,12 @@ export const EN_AUTOWARE = {
   "autoware.nodeParameters": "Autoware ROS 2 Node Parameters",
   "autoware.mapsTo": "Maps to:",
   "autoware.activeFault": "Active Studio Fault",
-  "autoware.maxMarginGuide": "Nominal stopping distance buffer before the obstacle. Synthetic demo rule: at least 3.5 m; this is not certification.",
-  "autoware.minMarginGuide": "Minimum emergency distance before physical contact. Synthetic demo threshold: at least 1.5 m.",
-  "autoware.emergencyGuide": "Emergency braking authority limit. The synthetic rule requires at least 3.0 m/s² of deceleration.",
+  "autoware.maxMarginGuide":
+    "Nominal stopping distance buffer before the obstacle. Synthetic demo rule: at least 3.5 m; this is not certification.",
+  "autoware.minMarginGuide":
+    "Minimum emergency distance before physical contact. Synthetic demo threshold: at least 1.5 m.",
+  "autoware.emergencyGuide":
+    "Emergency braking authority limit. The synthetic rule requires at least 3.0 m/s² of deceleration.",
   "autoware.holdGuide": "Distance threshold below which the vehicle remains stopped without oscillation.",
   "autoware.demoBreach": "DEMO RULE BREACH",
   "autoware.withinDemoRule": "Within demo rule",
@@ -37,7 +41,8 @@ export const EN_AUTOWARE = {
   "autoware.evaluateError": "The parameter change could not be evaluated.",
   "autoware.scannerTitle": "Heuristic C++ Regex & Token Analysis",
   "autoware.scannerTag": "Heuristic · trusted=false",
-  "autoware.scannerGuide": "Scans ROS 2 parameters (declare_parameter) and variables in C++ source. Safety keywords such as brake, distance, margin, threshold, and latency suggest GSN Evidence matches and heuristic scores.",
+  "autoware.scannerGuide":
+    "Scans ROS 2 parameters (declare_parameter) and variables in C++ source. Safety keywords such as brake, distance, margin, threshold, and latency suggest GSN Evidence matches and heuristic scores.",
   "autoware.sampleHeader": "Autoware Sample Header",
   "autoware.customCode": "Enter Custom C++ Code",
   "autoware.codeLabel": "C++ snippet (header / struct / ROS 2 node)",
@@ -58,7 +63,8 @@ export const EN_AUTOWARE = {
   "autoware.direction": "Direction: {value}",
   "autoware.simulateVariable": "Simulate this variable",
   "autoware.simulatePointTitle": "Simulate fault using Evidence {id}",
-  "autoware.scannerFaultReason": "C++ scanner: variable '{variable}' exceeds a synthetic bound associated with Evidence {evidence}.",
+  "autoware.scannerFaultReason":
+    "C++ scanner: variable '{variable}' exceeds a synthetic bound associated with Evidence {evidence}.",
   "autoware.matchedTerms": "Matched terms:",
   "autoware.limitationsTitle": "Heuristic scanner limitations and scope",
   "autoware.resetNominal": "Reset to Nominal Defaults",

@@ -17,7 +17,8 @@ export const EN_INSPECTOR = {
   "inspector.invalidatedStatus": "INVALIDATED",
   "inspector.draftStatus": "DRAFT",
   "inspector.separationTitle": "ISO 26262 separation of duties:",
-  "inspector.separationWarning": "You last edited this node. You cannot approve your own change; an independent approver is required.",
+  "inspector.separationWarning":
+    "You last edited this node. You cannot approve your own change; an independent approver is required.",
   "inspector.submitReviewTitle": "Submit this node for independent review",
   "inspector.submitReview": "Submit for review",
   "inspector.approveTitle": "Approve this node as an independent reviewer",
@@ -41,7 +42,8 @@ export const EN_INSPECTOR = {
   "inspector.recordCount": "{count} records",
   "inspector.rootDigest": "Root:",
   "inspector.affectedRecord": "Affected record ID: #{id}",
-  "inspector.integrityScope": "This check covers structural chain integrity only. It is not independent field calibration of safety claims. trusted=false.",
+  "inspector.integrityScope":
+    "This check covers structural chain integrity only. It is not independent field calibration of safety claims. trusted=false.",
   "inspector.statement": "Statement / invariant",
   "inspector.uncertaintyEnvelope": "Uncertainty envelope (UncertainValue)",
   "inspector.rationalInterval": "Rational interval:",

@@ -26,9 +26,11 @@ export const EN_INTEGRATION = {
   "integration.contract.subtitle": "Scoped interface contract check for supplier components",
   "integration.contract.scenarios": "Verification scenarios and sample contracts",
   "integration.contract.mismatchScenario": "Mismatch scenario",
-  "integration.contract.mismatchDescription": "Camera latency (18 ms) exceeds the OEM controller budget (15 ms).",
+  "integration.contract.mismatchDescription":
+    "Camera latency (18 ms) exceeds the OEM controller budget (15 ms).",
   "integration.contract.compatibleScenario": "Compatible replacement scenario",
-  "integration.contract.compatibleDescription": "The 12 ms latency and 30 FPS guarantees satisfy the modeled system assumptions.",
+  "integration.contract.compatibleDescription":
+    "The 12 ms latency and 30 FPS guarantees satisfy the modeled system assumptions.",
   "integration.contract.source": "Source component (producer)",
   "integration.contract.target": "Target system (consumer)",
   "integration.contract.guarantees": "Guarantees (G)",
@@ -42,7 +44,8 @@ export const EN_INTEGRATION = {
   "integration.contract.verify": "Check contract with Z3",
   "integration.contract.engineError": "The contract checker request failed.",
   "integration.contract.compatible": "Modeled interface contracts are compatible (UNSAT)",
-  "integration.contract.compatibleDetail": "Within this sample profile, the source guarantees imply the target assumptions. This does not establish system-level safety.",
+  "integration.contract.compatibleDetail":
+    "Within this sample profile, the source guarantees imply the target assumptions. This does not establish system-level safety.",
   "integration.contract.mismatch": "Modeled contract mismatch found (SAT)",
   "integration.contract.counterexample": "Z3 SMT counterexample",
   "integration.contract.targetBudget": "Target: ≤ 15 ms; counterexample: {value} ms",

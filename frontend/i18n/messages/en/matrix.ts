@@ -47,10 +47,13 @@ export const EN_MATRIX = {
   "matrix.robotMethod3": "Biomechanical Joint Force Clamping",
   "matrix.robotNote3": "Modeled human-robot contact force evidence.",
   "matrix.autoMethod1": "Kinematic Stopping Distance Envelope (v0=100 km/h, d_margin >= 1.5m)",
-  "matrix.autoNoteOverlay": "Checked synthetic overlay active (trusted=false); no hardware or certification claim.",
-  "matrix.autoNoteUnproven": "Synthetic display state is UNPROVEN; this is not a physical-world failure finding.",
+  "matrix.autoNoteOverlay":
+    "Checked synthetic overlay active (trusted=false); no hardware or certification claim.",
+  "matrix.autoNoteUnproven":
+    "Synthetic display state is UNPROVEN; this is not a physical-world failure finding.",
   "matrix.autoNoteUnknown": "No declared proof state is available for this goal in the current snapshot.",
-  "matrix.autoNoteModeled": "Modeled requirement state from the current snapshot; not an ISO 26262 determination.",
+  "matrix.autoNoteModeled":
+    "Modeled requirement state from the current snapshot; not an ISO 26262 determination.",
   "matrix.autoMethod2": "Radar-Camera Sensor Fusion Synchronized State Estimation",
   "matrix.autoNote2": "Target vehicle relative distance and velocity error <3%.",
   "matrix.autoMethod3": "Dynamic Braking & Deceleration Planning under Friction Limits",

@@ -4,7 +4,8 @@ export const EN_PROJECT = {
   "project.templatesTab": "Assurance templates",
   "project.createTab": "Create project",
   "project.savedTab": "Saved projects ({count})",
-  "project.templatesGuide": "Load bundled GSN claim and evidence examples with declared display states, then inspect them on the canvas.",
+  "project.templatesGuide":
+    "Load bundled GSN claim and evidence examples with declared display states, then inspect them on the canvas.",
   "project.graphCounts": "{nodes} nodes · {edges} edges",
   "project.titleLabel": "Project title",
   "project.titlePlaceholder": "e.g. Autonomous Steering Safety Case",
@@ -19,17 +20,23 @@ export const EN_PROJECT = {
   "project.noneSaved": "No saved projects found. Create one using the tabs above.",
   "project.active": "ACTIVE",
   "project.templatePumpTitle": "Synthetic Pump Review",
-  "project.templatePumpDescription": "Industrial cooling pump emergency shutdown safety case. Contains 1 unconnected gap (U).",
+  "project.templatePumpDescription":
+    "Industrial cooling pump emergency shutdown safety case. Contains 1 unconnected gap (U).",
   "project.templateAebTitle": "ISO 26262 AEB Safety Case",
-  "project.templateAebDescription": "Autonomous Emergency Braking (AEB) urban operating envelope with shared camera and radar evidence chain.",
+  "project.templateAebDescription":
+    "Autonomous Emergency Braking (AEB) urban operating envelope with shared camera and radar evidence chain.",
   "project.templateFbwTitle": "DO-178C DAL-A Fly-by-Wire Flight Control",
-  "project.templateFbwDescription": "Civil aviation flight control computer flaperon actuator safety case. Features Triple Modular Redundancy (TMR) and SOTIF turbulence gap (GAP).",
+  "project.templateFbwDescription":
+    "Civil aviation flight control computer flaperon actuator safety case. Features Triple Modular Redundancy (TMR) and SOTIF turbulence gap (GAP).",
   "project.templateHumanoidTitle": "EU AI Act Art. 9 & ISO 13849 Humanoid Safety Cage",
-  "project.templateHumanoidDescription": "Humanoid robot collaborative workspace safety case with Control Barrier Function (CBF) and dynamic torque clamping.",
+  "project.templateHumanoidDescription":
+    "Humanoid robot collaborative workspace safety case with Control Barrier Function (CBF) and dynamic torque clamping.",
   "project.templateOpenPilotTitle": "comma.ai OpenPilot AEB Safety Case (ISO 26262 ASIL-D)",
-  "project.templateOpenPilotDescription": "comma.ai OpenPilot and Autoware autonomous emergency braking architecture guaranteeing d_margin >= 1.5m at v0 = 100 km/h.",
+  "project.templateOpenPilotDescription":
+    "comma.ai OpenPilot and Autoware autonomous emergency braking architecture guaranteeing d_margin >= 1.5m at v0 = 100 km/h.",
   "project.templateAutowareTitle": "Autoware AEB (ISO 26262 ASIL-D)",
-  "project.templateAutowareDescription": "Synthetic first-run Autoware AEB integration fixture. ASIL-D labels are modeled requirements, not a qualification or compliance result.",
+  "project.templateAutowareDescription":
+    "Synthetic first-run Autoware AEB integration fixture. ASIL-D labels are modeled requirements, not a qualification or compliance result.",
   "ingest.title": "Ingest GSN graph snapshot",
   "ingest.expectedRevision": "Expected revision:",
   "ingest.dropHint": "Drop a GSN v3 JSON graph file here or browse",

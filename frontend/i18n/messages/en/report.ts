@@ -29,7 +29,8 @@ export const EN_REPORT = {
   "audit.stoppingMargin": "Stopping margin",
   "audit.displayInput": "display input",
   "audit.scopeHeading": "1. SCOPE AND REVIEW BOUNDARY",
-  "audit.scopeDescription": "This report lists the modeled claims and evidence of {project} as declared in the current snapshot. It is an engineering review aid: statuses and tolerances are declared display values, not results of an independent assessment.",
+  "audit.scopeDescription":
+    "This report lists the modeled claims and evidence of {project} as declared in the current snapshot. It is an engineering review aid: statuses and tolerances are declared display values, not results of an independent assessment.",
   "audit.targetSystem": "Target System",
   "audit.overlay": "A bounded synthetic repair overlay is active; the shown statuses include it.",
   "audit.claimsHeading": "2. TARGET CLAIMS & LINKED MODELED EVIDENCE",

@@ -3,7 +3,8 @@
 export const EN_REQIF = {
   "reqif.title": "ReqIF ALM → GSN mapping review",
   "reqif.fallbackBadge": "ReqIF & CSV fallback",
-  "reqif.description": "Review ALM data (DOORS Next / Polarion / Codebeamer) or supplier CSV matrices before adding proposals to the assurance graph.",
+  "reqif.description":
+    "Review ALM data (DOORS Next / Polarion / Codebeamer) or supplier CSV matrices before adding proposals to the assurance graph.",
   "reqif.reviewTab": "Mapping review ({count})",
   "reqif.customImportTab": "Custom import (CSV / XML)",
   "reqif.dataSource": "Data source:",
@@ -21,7 +22,8 @@ export const EN_REQIF = {
   "reqif.all": "All",
   "reqif.uncertainCount": "Lower mapping score (< 80%) ({count})",
   "reqif.highConfidenceCount": "Higher mapping score (≥ 80%) ({count})",
-  "reqif.approveHighTitle": "Approve all proposals with a mapping score of at least 80%; review remains your responsibility",
+  "reqif.approveHighTitle":
+    "Approve all proposals with a mapping score of at least 80%; review remains your responsibility",
   "reqif.approveHigh": "Approve ≥ 80% proposals",
   "reqif.noResults": "No requirements match these filters.",
   "reqif.sourceLocator": "Source location:",

@@ -7,15 +7,18 @@ export const EN_STUDIO = {
   "studio.roleChangedTitle": "Persona Changed",
   "studio.paramsReset": "Parameters reset to the synthetic nominal profile.",
   "studio.paramsResetTitle": "Parameters Reset",
-  "studio.repairRejected": "Repair overlay refused: the independent checker did not return a decisive current-input result and an accepted speed candidate.",
+  "studio.repairRejected":
+    "Repair overlay refused: the independent checker did not return a decisive current-input result and an accepted speed candidate.",
   "studio.repairNotApplied": "Repair Not Applied",
   "studio.fixtureRejected": "The synthetic Autoware fixture did not pass the current-input check.",
   "studio.noRepairValue": "No reviewed repair value exists for this Autoware parameter.",
   "studio.repairCheckFailed": "Repair Check Failed",
   "studio.repairRuleFailed": "Autoware rule re-evaluation still reports a violation.",
-  "studio.overlayApplied": "Bounded candidate accepted ({speed} km/h); Autoware rule re-evaluated. Result remains trusted=false.",
+  "studio.overlayApplied":
+    "Bounded candidate accepted ({speed} km/h); Autoware rule re-evaluated. Result remains trusted=false.",
   "studio.overlayAppliedTitle": "Checked Overlay Applied",
-  "studio.autowareInjected": "Autoware parameter '{key}' ({value}) violated the demo rule: {reason}. Evidence '{node}' is shown as UNPROVEN.",
+  "studio.autowareInjected":
+    "Autoware parameter '{key}' ({value}) violated the demo rule: {reason}. Evidence '{node}' is shown as UNPROVEN.",
   "studio.autowareInjectedTitle": "Autoware Fault Injected",
   "studio.backendDidNotConfirm": "The Autoware backend did not confirm the reviewed 2.0 m demo-rule breach.",
   "studio.faultNotApplied": "Fault Not Applied",
@@ -40,7 +43,8 @@ export const EN_STUDIO = {
   "studio.reqifCommittedTitle": "ReqIF Items Committed",
   "studio.gapsFound": "{count} modeled gaps highlighted on the canvas.",
   "studio.gapsCompleteTitle": "Gaps Scan Complete",
-  "studio.noGaps": "No structural gaps, stale evidence, or cycles found in modeled support. This is not a full safety proof.",
+  "studio.noGaps":
+    "No structural gaps, stale evidence, or cycles found in modeled support. This is not a full safety proof.",
   "studio.scanCompleteTitle": "Scan Complete",
   "studio.freshnessUnknown": "Freshness unknown for {count} evidence records.",
   "studio.missingProvenanceTitle": "Missing Provenance",
@@ -48,7 +52,8 @@ export const EN_STUDIO = {
   "studio.analysisRejectedTitle": "Analysis Rejected",
   "studio.gapsErrorTitle": "Gaps Scan Failed",
   "studio.simulationFormat": "Unexpected simulation response format",
-  "studio.simulationResults": "Fault scenario complete: {affected} affected claims, {missing} missing numerical values. Source snapshot preserved.",
+  "studio.simulationResults":
+    "Fault scenario complete: {affected} affected claims, {missing} missing numerical values. Source snapshot preserved.",
   "studio.simulationResultsTitle": "Fault Simulation Complete",
   "studio.simulationRejected": "Fault simulation rejected.",
   "studio.simulationErrorTitle": "Simulation Rejected",
@@ -89,11 +94,13 @@ export const EN_STUDIO = {
   "studio.reasonFriction": "Surface friction μ={value} < 0.60 synthetic limit",
   "studio.reasonLongitudinal": "Longitudinal margin {value} m < 3.5 m synthetic limit",
   "studio.reasonStopping": "Stopping margin {value} m < 1.50 m synthetic limit",
-  "studio.bannerScope": "Synthetic fixture only; impacted evidence and target claims are displayed as UNPROVEN.",
+  "studio.bannerScope":
+    "Synthetic fixture only; impacted evidence and target claims are displayed as UNPROVEN.",
   "studio.editParameters": "Edit parameters",
   "studio.synthesizeRepair": "Synthesize bounded repair (CEGIS)",
   "studio.autowareBanner": "Autoware configuration demo rule failed:",
-  "studio.autowareBannerDetail": "The mapped evidence and the claims above it are displayed as UNPROVEN until a bounded repair is checked.",
+  "studio.autowareBannerDetail":
+    "The mapped evidence and the claims above it are displayed as UNPROVEN until a bounded repair is checked.",
   "studio.runBoundedZ3": "Run bounded Z3 check",
   "studio.canvasExport": "Canvas Export",
   "studio.targetSet": "Target claim set to '{id}'.",

@@ -14,7 +14,8 @@ export const TR_ANALYSIS: SectionTexts<typeof EN_ANALYSIS> = {
   "z3.solverError": "ÇÖZÜCÜ HATASI",
   "z3.close": "Terminali Kapat",
   "z3.syntheticFixture": "SENTETİK FİKSTÜR:",
-  "z3.fixtureExplanation": "bu sınırlı kinematik model ve Autoware yapılandırma kuralı birbirinden bağımsız denetlenir. Sonuç",
+  "z3.fixtureExplanation":
+    "bu sınırlı kinematik model ve Autoware yapılandırma kuralı birbirinden bağımsız denetlenir. Sonuç",
   "z3.fixtureBoundary": "olup bir ISO 26262 yeterlilik sonucu değildir.",
   "z3.separateRuleInput": "Ayrı Autoware kural girdisi",
   "z3.precheckMargin": "Tuval ön denetim payı",
@@ -32,7 +33,8 @@ export const TR_ANALYSIS: SectionTexts<typeof EN_ANALYSIS> = {
   "z3.footerAfter": "kapsamını taşır (kinematik sentez deneme alanı).",
   "z3.resynthesize": "Yeniden sentezle",
   "z3.applyRepair": "Onarımı Tuvale Uygula",
-  "runAction.gapTitle": "Güncel anlık görüntüyü desteklenmeyen iddialar, eskimiş kanıtlar ve destek döngüleri için tara",
+  "runAction.gapTitle":
+    "Güncel anlık görüntüyü desteklenmeyen iddialar, eskimiş kanıtlar ve destek döngüleri için tara",
   "runAction.faultTitle": "Bir kanıtın geçersiz kılınmasını veya değiştirilmesini simüle et",
   "runAction.autowareFaultTitle": "{id} Kanıtı için Autoware parametresi {key} değerlendir",
   "runAction.auditTitle": "Hedef iddia için bir denetim arşivi dışa aktar",

@@ -7,7 +7,8 @@ export const TR_AUTOWARE: SectionTexts<typeof EN_AUTOWARE> = {
   "autoware.package": "Paket",
   "autoware.closeModal": "Pencereyi kapat",
   "autoware.showcaseTitle": "VİTRİN / DEMO ENTEGRASYONU:",
-  "autoware.showcaseBody": "Kapsam, GSN Kanıt düğümlerine eşlenmiş Autoware ROS 2 engelde durma planlama parametreleriyle sınırlıdır. Bu genel amaçlı bir YAML içe alma motoru değildir.",
+  "autoware.showcaseBody":
+    "Kapsam, GSN Kanıt düğümlerine eşlenmiş Autoware ROS 2 engelde durma planlama parametreleriyle sınırlıdır. Bu genel amaçlı bir YAML içe alma motoru değildir.",
   "autoware.scope": "Kapsam",
   "autoware.trusted": "Güvenilir",
   "autoware.parametersTab": "Yörünge Parametreleri ve Değişmezler",
@@ -20,9 +21,12 @@ export const TR_AUTOWARE: SectionTexts<typeof EN_AUTOWARE> = {
   "autoware.nodeParameters": "Autoware ROS 2 Düğüm Parametreleri",
   "autoware.mapsTo": "Eşlendiği yer:",
   "autoware.activeFault": "Etkin Studio Hatası",
-  "autoware.maxMarginGuide": "Engelden önceki nominal durma mesafesi tamponu. Sentetik demo kuralı: en az 3,5 m; bu bir sertifikasyon değildir.",
-  "autoware.minMarginGuide": "Fiziksel temastan önceki asgari acil durum mesafesi. Sentetik demo eşiği: en az 1,5 m.",
-  "autoware.emergencyGuide": "Acil frenleme yetki sınırı. Sentetik kural en az 3,0 m/s² yavaşlama gerektirir.",
+  "autoware.maxMarginGuide":
+    "Engelden önceki nominal durma mesafesi tamponu. Sentetik demo kuralı: en az 3,5 m; bu bir sertifikasyon değildir.",
+  "autoware.minMarginGuide":
+    "Fiziksel temastan önceki asgari acil durum mesafesi. Sentetik demo eşiği: en az 1,5 m.",
+  "autoware.emergencyGuide":
+    "Acil frenleme yetki sınırı. Sentetik kural en az 3,0 m/s² yavaşlama gerektirir.",
   "autoware.holdGuide": "Aracın salınım yapmadan durur halde kaldığı mesafe eşiği.",
   "autoware.demoBreach": "DEMO KURALI İHLALİ",
   "autoware.withinDemoRule": "Demo kuralı içinde",
@@ -39,7 +43,8 @@ export const TR_AUTOWARE: SectionTexts<typeof EN_AUTOWARE> = {
   "autoware.evaluateError": "Parametre değişikliği değerlendirilemedi.",
   "autoware.scannerTitle": "Sezgisel C++ Regex ve Belirteç Analizi",
   "autoware.scannerTag": "Sezgisel · trusted=false",
-  "autoware.scannerGuide": "C++ kaynağındaki ROS 2 parametrelerini (declare_parameter) ve değişkenleri tarar. brake, distance, margin, threshold ve latency gibi güvenlik anahtar sözcükleri GSN Kanıt eşleşmeleri ve sezgisel puanlar önerir.",
+  "autoware.scannerGuide":
+    "C++ kaynağındaki ROS 2 parametrelerini (declare_parameter) ve değişkenleri tarar. brake, distance, margin, threshold ve latency gibi güvenlik anahtar sözcükleri GSN Kanıt eşleşmeleri ve sezgisel puanlar önerir.",
   "autoware.sampleHeader": "Autoware Örnek Başlık Dosyası",
   "autoware.customCode": "Özel C++ Kodu Girin",
   "autoware.codeLabel": "C++ parçacığı (başlık / struct / ROS 2 düğümü)",
@@ -60,7 +65,8 @@ export const TR_AUTOWARE: SectionTexts<typeof EN_AUTOWARE> = {
   "autoware.direction": "Yön: {value}",
   "autoware.simulateVariable": "Bu değişkeni simüle et",
   "autoware.simulatePointTitle": "{id} Kanıtı ile hata simüle et",
-  "autoware.scannerFaultReason": "C++ tarayıcı: '{variable}' değişkeni {evidence} Kanıtı ile ilişkili sentetik bir sınırı aşıyor.",
+  "autoware.scannerFaultReason":
+    "C++ tarayıcı: '{variable}' değişkeni {evidence} Kanıtı ile ilişkili sentetik bir sınırı aşıyor.",
   "autoware.matchedTerms": "Eşleşen terimler:",
   "autoware.limitationsTitle": "Sezgisel tarayıcının sınırları ve kapsamı",
   "autoware.resetNominal": "Nominal Varsayılanlara Sıfırla",

@@ -19,7 +19,8 @@ export const TR_INSPECTOR: SectionTexts<typeof EN_INSPECTOR> = {
   "inspector.invalidatedStatus": "GEÇERSİZ KILINDI",
   "inspector.draftStatus": "TASLAK",
   "inspector.separationTitle": "ISO 26262 görevler ayrılığı:",
-  "inspector.separationWarning": "Bu düğümü en son siz düzenlediniz. Kendi değişikliğinizi onaylayamazsınız; bağımsız bir onaylayıcı gereklidir.",
+  "inspector.separationWarning":
+    "Bu düğümü en son siz düzenlediniz. Kendi değişikliğinizi onaylayamazsınız; bağımsız bir onaylayıcı gereklidir.",
   "inspector.submitReviewTitle": "Bu düğümü bağımsız incelemeye gönder",
   "inspector.submitReview": "İncelemeye gönder",
   "inspector.approveTitle": "Bu düğümü bağımsız inceleyici olarak onayla",
@@ -43,7 +44,8 @@ export const TR_INSPECTOR: SectionTexts<typeof EN_INSPECTOR> = {
   "inspector.recordCount": "{count} kayıt",
   "inspector.rootDigest": "Kök:",
   "inspector.affectedRecord": "Etkilenen kayıt kimliği: #{id}",
-  "inspector.integrityScope": "Bu denetim yalnızca zincirin yapısal bütünlüğünü kapsar. Güvenlik iddialarının bağımsız saha kalibrasyonu değildir. trusted=false.",
+  "inspector.integrityScope":
+    "Bu denetim yalnızca zincirin yapısal bütünlüğünü kapsar. Güvenlik iddialarının bağımsız saha kalibrasyonu değildir. trusted=false.",
   "inspector.statement": "İfade / değişmez",
   "inspector.uncertaintyEnvelope": "Belirsizlik zarfı (UncertainValue)",
   "inspector.rationalInterval": "Rasyonel aralık:",

@@ -28,9 +28,11 @@ export const TR_INTEGRATION: SectionTexts<typeof EN_INTEGRATION> = {
   "integration.contract.subtitle": "Tedarikçi bileşenleri için kapsamı sınırlı arayüz sözleşmesi denetimi",
   "integration.contract.scenarios": "Doğrulama senaryoları ve örnek sözleşmeler",
   "integration.contract.mismatchScenario": "Uyumsuzluk senaryosu",
-  "integration.contract.mismatchDescription": "Kamera gecikmesi (18 ms), OEM denetleyici bütçesini (15 ms) aşıyor.",
+  "integration.contract.mismatchDescription":
+    "Kamera gecikmesi (18 ms), OEM denetleyici bütçesini (15 ms) aşıyor.",
   "integration.contract.compatibleScenario": "Uyumlu değişim senaryosu",
-  "integration.contract.compatibleDescription": "12 ms gecikme ve 30 FPS garantileri modellenmiş sistem varsayımlarını karşılıyor.",
+  "integration.contract.compatibleDescription":
+    "12 ms gecikme ve 30 FPS garantileri modellenmiş sistem varsayımlarını karşılıyor.",
   "integration.contract.source": "Kaynak bileşen (üretici)",
   "integration.contract.target": "Hedef sistem (tüketici)",
   "integration.contract.guarantees": "Garantiler (G)",
@@ -44,7 +46,8 @@ export const TR_INTEGRATION: SectionTexts<typeof EN_INTEGRATION> = {
   "integration.contract.verify": "Sözleşmeyi Z3 ile denetle",
   "integration.contract.engineError": "Sözleşme denetleyicisi isteği başarısız oldu.",
   "integration.contract.compatible": "Modellenmiş arayüz sözleşmeleri uyumlu (UNSAT)",
-  "integration.contract.compatibleDetail": "Bu örnek profil içinde kaynak garantileri hedef varsayımlarını gerektiriyor. Bu, sistem düzeyinde güvenliği kanıtlamaz.",
+  "integration.contract.compatibleDetail":
+    "Bu örnek profil içinde kaynak garantileri hedef varsayımlarını gerektiriyor. Bu, sistem düzeyinde güvenliği kanıtlamaz.",
   "integration.contract.mismatch": "Modellenmiş sözleşme uyumsuzluğu bulundu (SAT)",
   "integration.contract.counterexample": "Z3 SMT karşı örneği",
   "integration.contract.targetBudget": "Hedef: ≤ 15 ms; karşı örnek: {value} ms",

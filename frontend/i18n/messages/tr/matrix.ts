@@ -4,7 +4,8 @@ import type { SectionTexts } from "../sectionTexts";
 
 export const TR_MATRIX: SectionTexts<typeof EN_MATRIX> = {
   "matrix.title": "MEVZUAT UYGUNLUK MATRİSİ",
-  "matrix.subtitle": "ISO 26262, DO-178C ve AB Yapay Zekâ Yasası Standartları için GSN Güvence İzlenebilirliği",
+  "matrix.subtitle":
+    "ISO 26262, DO-178C ve AB Yapay Zekâ Yasası Standartları için GSN Güvence İzlenebilirliği",
   "matrix.all": "Tümü",
   "matrix.violations": "İhlaller",
   "matrix.gaps": "Boşluklar",
@@ -49,10 +50,13 @@ export const TR_MATRIX: SectionTexts<typeof EN_MATRIX> = {
   "matrix.robotMethod3": "Biyomekanik Eklem Kuvveti Sınırlama",
   "matrix.robotNote3": "Modellenmiş insan-robot temas kuvveti kanıtı.",
   "matrix.autoMethod1": "Kinematik Durma Mesafesi Zarfı (v0=100 km/h, d_margin >= 1.5m)",
-  "matrix.autoNoteOverlay": "Denetlenmiş sentetik katman etkin (trusted=false); donanım veya sertifikasyon iddiası yoktur.",
-  "matrix.autoNoteUnproven": "Sentetik gösterim durumu UNPROVEN; bu, fiziksel dünyaya ait bir arıza bulgusu değildir.",
+  "matrix.autoNoteOverlay":
+    "Denetlenmiş sentetik katman etkin (trusted=false); donanım veya sertifikasyon iddiası yoktur.",
+  "matrix.autoNoteUnproven":
+    "Sentetik gösterim durumu UNPROVEN; bu, fiziksel dünyaya ait bir arıza bulgusu değildir.",
   "matrix.autoNoteUnknown": "Güncel anlık görüntüde bu hedef için beyan edilmiş bir kanıt durumu yok.",
-  "matrix.autoNoteModeled": "Güncel anlık görüntüden modellenmiş gereksinim durumu; bir ISO 26262 tespiti değildir.",
+  "matrix.autoNoteModeled":
+    "Güncel anlık görüntüden modellenmiş gereksinim durumu; bir ISO 26262 tespiti değildir.",
   "matrix.autoMethod2": "Radar-Kamera Sensör Füzyonu ile Senkronize Durum Kestirimi",
   "matrix.autoNote2": "Hedef aracın bağıl mesafe ve hız hatası <%3.",
   "matrix.autoMethod3": "Sürtünme Sınırları Altında Dinamik Frenleme ve Yavaşlama Planlaması",

@@ -6,7 +6,8 @@ export const TR_PROJECT: SectionTexts<typeof EN_PROJECT> = {
   "project.templatesTab": "Güvence şablonları",
   "project.createTab": "Proje oluştur",
   "project.savedTab": "Kayıtlı projeler ({count})",
-  "project.templatesGuide": "Beyan edilmiş görüntüleme durumlarına sahip hazır GSN iddia ve kanıt örneklerini yükleyin, ardından bunları tuvalde inceleyin.",
+  "project.templatesGuide":
+    "Beyan edilmiş görüntüleme durumlarına sahip hazır GSN iddia ve kanıt örneklerini yükleyin, ardından bunları tuvalde inceleyin.",
   "project.graphCounts": "{nodes} düğüm · {edges} kenar",
   "project.titleLabel": "Proje başlığı",
   "project.titlePlaceholder": "örn. Otonom Direksiyon Güvenlik Durumu",
@@ -21,17 +22,23 @@ export const TR_PROJECT: SectionTexts<typeof EN_PROJECT> = {
   "project.noneSaved": "Kayıtlı proje bulunamadı. Yukarıdaki sekmeleri kullanarak bir tane oluşturun.",
   "project.active": "ETKİN",
   "project.templatePumpTitle": "Sentetik Pompa İncelemesi",
-  "project.templatePumpDescription": "Endüstriyel soğutma pompası acil kapatma güvenlik durumu. 1 bağlantısız boşluk (U) içerir.",
+  "project.templatePumpDescription":
+    "Endüstriyel soğutma pompası acil kapatma güvenlik durumu. 1 bağlantısız boşluk (U) içerir.",
   "project.templateAebTitle": "ISO 26262 AEB Güvenlik Durumu",
-  "project.templateAebDescription": "Ortak kamera ve radar kanıt zinciriyle Otonom Acil Frenleme (AEB) şehir içi çalışma zarfı.",
+  "project.templateAebDescription":
+    "Ortak kamera ve radar kanıt zinciriyle Otonom Acil Frenleme (AEB) şehir içi çalışma zarfı.",
   "project.templateFbwTitle": "DO-178C DAL-A Fly-by-Wire Uçuş Kontrolü",
-  "project.templateFbwDescription": "Sivil havacılık uçuş kontrol bilgisayarı flaperon eyleyici güvenlik durumu. Üçlü Modüler Yedeklilik (TMR) ve SOTIF türbülans boşluğu (GAP) içerir.",
+  "project.templateFbwDescription":
+    "Sivil havacılık uçuş kontrol bilgisayarı flaperon eyleyici güvenlik durumu. Üçlü Modüler Yedeklilik (TMR) ve SOTIF türbülans boşluğu (GAP) içerir.",
   "project.templateHumanoidTitle": "AB Yapay Zekâ Yasası Md. 9 ve ISO 13849 İnsansı Robot Güvenlik Kafesi",
-  "project.templateHumanoidDescription": "Kontrol Bariyer Fonksiyonu (CBF) ve dinamik tork sınırlamasıyla insansı robot iş birlikçi çalışma alanı güvenlik durumu.",
+  "project.templateHumanoidDescription":
+    "Kontrol Bariyer Fonksiyonu (CBF) ve dinamik tork sınırlamasıyla insansı robot iş birlikçi çalışma alanı güvenlik durumu.",
   "project.templateOpenPilotTitle": "comma.ai OpenPilot AEB Güvenlik Durumu (ISO 26262 ASIL-D)",
-  "project.templateOpenPilotDescription": "v0 = 100 km/h'de d_margin >= 1.5m garanti eden comma.ai OpenPilot ve Autoware otonom acil frenleme mimarisi.",
+  "project.templateOpenPilotDescription":
+    "v0 = 100 km/h'de d_margin >= 1.5m garanti eden comma.ai OpenPilot ve Autoware otonom acil frenleme mimarisi.",
   "project.templateAutowareTitle": "Autoware AEB (ISO 26262 ASIL-D)",
-  "project.templateAutowareDescription": "Sentetik ilk çalıştırma Autoware AEB entegrasyon fikstürü. ASIL-D etiketleri modellenmiş gereksinimlerdir; bir yeterlilik veya uygunluk sonucu değildir.",
+  "project.templateAutowareDescription":
+    "Sentetik ilk çalıştırma Autoware AEB entegrasyon fikstürü. ASIL-D etiketleri modellenmiş gereksinimlerdir; bir yeterlilik veya uygunluk sonucu değildir.",
   "ingest.title": "GSN grafik anlık görüntüsü al",
   "ingest.expectedRevision": "Beklenen revizyon:",
   "ingest.dropHint": "Bir GSN v3 JSON grafik dosyasını buraya bırakın veya göz atın",

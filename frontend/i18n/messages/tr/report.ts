@@ -18,7 +18,8 @@ export const TR_REPORT: SectionTexts<typeof EN_REPORT> = {
   "audit.print": "Yazdır / PDF Olarak Kaydet",
   "audit.close": "Kapat",
   "audit.documentTitle": "QUORVELIN MODELLENMİŞ İDDİA-KANIT RAPORU",
-  "audit.subtitle": "Mühendislik incelemesi anlık görüntüsü; uygunluk değerlendirmesi, sertifika veya biçimsel kanıt değildir",
+  "audit.subtitle":
+    "Mühendislik incelemesi anlık görüntüsü; uygunluk değerlendirmesi, sertifika veya biçimsel kanıt değildir",
   "audit.notCertified": "SERTİFİKALI DEĞİL",
   "audit.syntheticDisplay": "SENTETİK GÖSTERİM · TRUSTED=FALSE",
   "audit.projectTitle": "Proje",
@@ -31,7 +32,8 @@ export const TR_REPORT: SectionTexts<typeof EN_REPORT> = {
   "audit.stoppingMargin": "Durma payı",
   "audit.displayInput": "gösterim girdisi",
   "audit.scopeHeading": "1. KAPSAM VE İNCELEME SINIRI",
-  "audit.scopeDescription": "Bu rapor, {project} için güncel anlık görüntüde beyan edildiği haliyle modellenmiş iddiaları ve kanıtları listeler. Bir mühendislik incelemesi yardımcısıdır: durumlar ve toleranslar beyan edilmiş gösterim değerleridir, bağımsız bir değerlendirmenin sonuçları değildir.",
+  "audit.scopeDescription":
+    "Bu rapor, {project} için güncel anlık görüntüde beyan edildiği haliyle modellenmiş iddiaları ve kanıtları listeler. Bir mühendislik incelemesi yardımcısıdır: durumlar ve toleranslar beyan edilmiş gösterim değerleridir, bağımsız bir değerlendirmenin sonuçları değildir.",
   "audit.targetSystem": "Hedef Sistem",
   "audit.overlay": "Sınırlı bir sentetik onarım katmanı etkin; gösterilen durumlar bunu içerir.",
   "audit.claimsHeading": "2. HEDEF İDDİALAR VE BAĞLI MODELLENMİŞ KANITLAR",

@@ -5,7 +5,8 @@ import type { SectionTexts } from "../sectionTexts";
 export const TR_REQIF: SectionTexts<typeof EN_REQIF> = {
   "reqif.title": "ReqIF ALM → GSN eşleme incelemesi",
   "reqif.fallbackBadge": "ReqIF ve CSV yedeği",
-  "reqif.description": "Önerileri güvence grafiğine eklemeden önce ALM verilerini (DOORS Next / Polarion / Codebeamer) veya tedarikçi CSV matrislerini inceleyin.",
+  "reqif.description":
+    "Önerileri güvence grafiğine eklemeden önce ALM verilerini (DOORS Next / Polarion / Codebeamer) veya tedarikçi CSV matrislerini inceleyin.",
   "reqif.reviewTab": "Eşleme incelemesi ({count})",
   "reqif.customImportTab": "Özel içe aktarma (CSV / XML)",
   "reqif.dataSource": "Veri kaynağı:",
@@ -15,7 +16,8 @@ export const TR_REQIF: SectionTexts<typeof EN_REQIF> = {
   "reqif.downloadTemplate": "Şablonu indir (.csv)",
   "reqif.uploadFileTitle": "Bir CSV, TSV veya ReqIF XML dosyası yükleyin",
   "reqif.uploadFile": "Dosya yükle",
-  "reqif.streamProgress": "XML akışı ayrıştırılıyor: {parsed} / {total} nesne (%{percent}) · Bellek: {memory} MB",
+  "reqif.streamProgress":
+    "XML akışı ayrıştırılıyor: {parsed} / {total} nesne (%{percent}) · Bellek: {memory} MB",
   "reqif.searchPlaceholder": "Gereksinim ara…",
   "reqif.allCount": "Tümü ({count})",
   "reqif.pendingCount": "Bekleyen ({count})",
@@ -23,7 +25,8 @@ export const TR_REQIF: SectionTexts<typeof EN_REQIF> = {
   "reqif.all": "Tümü",
   "reqif.uncertainCount": "Düşük eşleme puanı (< %80) ({count})",
   "reqif.highConfidenceCount": "Yüksek eşleme puanı (≥ %80) ({count})",
-  "reqif.approveHighTitle": "Eşleme puanı en az %80 olan tüm önerileri onayla; inceleme sizin sorumluluğunuzda kalır",
+  "reqif.approveHighTitle":
+    "Eşleme puanı en az %80 olan tüm önerileri onayla; inceleme sizin sorumluluğunuzda kalır",
   "reqif.approveHigh": "≥ %80 önerileri onayla",
   "reqif.noResults": "Bu filtrelerle eşleşen gereksinim yok.",
   "reqif.sourceLocator": "Kaynak konumu:",

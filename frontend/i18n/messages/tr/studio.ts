@@ -9,17 +9,21 @@ export const TR_STUDIO: SectionTexts<typeof EN_STUDIO> = {
   "studio.roleChangedTitle": "Persona Değişti",
   "studio.paramsReset": "Parametreler sentetik nominal profile sıfırlandı.",
   "studio.paramsResetTitle": "Parametreler Sıfırlandı",
-  "studio.repairRejected": "Onarım katmanı reddedildi: bağımsız denetleyici kesin bir güncel girdi sonucu ve kabul edilmiş bir hız adayı döndürmedi.",
+  "studio.repairRejected":
+    "Onarım katmanı reddedildi: bağımsız denetleyici kesin bir güncel girdi sonucu ve kabul edilmiş bir hız adayı döndürmedi.",
   "studio.repairNotApplied": "Onarım Uygulanmadı",
   "studio.fixtureRejected": "Sentetik Autoware fikstürü güncel girdi denetiminden geçmedi.",
   "studio.noRepairValue": "Bu Autoware parametresi için gözden geçirilmiş bir onarım değeri yok.",
   "studio.repairCheckFailed": "Onarım Denetimi Başarısız",
   "studio.repairRuleFailed": "Autoware kuralının yeniden değerlendirmesi hâlâ bir ihlal bildiriyor.",
-  "studio.overlayApplied": "Sınırlı aday kabul edildi ({speed} km/h); Autoware kuralı yeniden değerlendirildi. Sonuç trusted=false olarak kalır.",
+  "studio.overlayApplied":
+    "Sınırlı aday kabul edildi ({speed} km/h); Autoware kuralı yeniden değerlendirildi. Sonuç trusted=false olarak kalır.",
   "studio.overlayAppliedTitle": "Denetlenmiş Katman Uygulandı",
-  "studio.autowareInjected": "Autoware parametresi '{key}' ({value}) demo kuralını ihlal etti: {reason}. '{node}' Kanıtı UNPROVEN olarak gösteriliyor.",
+  "studio.autowareInjected":
+    "Autoware parametresi '{key}' ({value}) demo kuralını ihlal etti: {reason}. '{node}' Kanıtı UNPROVEN olarak gösteriliyor.",
   "studio.autowareInjectedTitle": "Autoware Hatası Enjekte Edildi",
-  "studio.backendDidNotConfirm": "Autoware arka ucu, gözden geçirilmiş 2,0 m demo kuralı ihlalini doğrulamadı.",
+  "studio.backendDidNotConfirm":
+    "Autoware arka ucu, gözden geçirilmiş 2,0 m demo kuralı ihlalini doğrulamadı.",
   "studio.faultNotApplied": "Hata Uygulanmadı",
   "studio.syntheticRuleFailed": "Sentetik demo kuralı sağlanmadı.",
   "studio.autowareEvaluationFailed": "Autoware Değerlendirmesi Başarısız",
@@ -42,7 +46,8 @@ export const TR_STUDIO: SectionTexts<typeof EN_STUDIO> = {
   "studio.reqifCommittedTitle": "ReqIF Öğeleri Kaydedildi",
   "studio.gapsFound": "Tuvalde {count} modellenmiş boşluk vurgulandı.",
   "studio.gapsCompleteTitle": "Boşluk Taraması Tamamlandı",
-  "studio.noGaps": "Modellenmiş destekte yapısal boşluk, eskimiş kanıt veya döngü bulunamadı. Bu tam bir güvenlik kanıtı değildir.",
+  "studio.noGaps":
+    "Modellenmiş destekte yapısal boşluk, eskimiş kanıt veya döngü bulunamadı. Bu tam bir güvenlik kanıtı değildir.",
   "studio.scanCompleteTitle": "Tarama Tamamlandı",
   "studio.freshnessUnknown": "{count} kanıt kaydının güncelliği bilinmiyor.",
   "studio.missingProvenanceTitle": "Eksik Köken Bilgisi",
@@ -50,7 +55,8 @@ export const TR_STUDIO: SectionTexts<typeof EN_STUDIO> = {
   "studio.analysisRejectedTitle": "Analiz Reddedildi",
   "studio.gapsErrorTitle": "Boşluk Taraması Başarısız",
   "studio.simulationFormat": "Beklenmeyen simülasyon yanıtı biçimi",
-  "studio.simulationResults": "Hata senaryosu tamamlandı: {affected} etkilenen iddia, {missing} eksik sayısal değer. Kaynak anlık görüntü korundu.",
+  "studio.simulationResults":
+    "Hata senaryosu tamamlandı: {affected} etkilenen iddia, {missing} eksik sayısal değer. Kaynak anlık görüntü korundu.",
   "studio.simulationResultsTitle": "Hata Simülasyonu Tamamlandı",
   "studio.simulationRejected": "Hata simülasyonu reddedildi.",
   "studio.simulationErrorTitle": "Simülasyon Reddedildi",
@@ -91,11 +97,13 @@ export const TR_STUDIO: SectionTexts<typeof EN_STUDIO> = {
   "studio.reasonFriction": "Yüzey sürtünmesi μ={value} < 0.60 sentetik sınır",
   "studio.reasonLongitudinal": "Boylamsal pay {value} m < 3.5 m sentetik sınır",
   "studio.reasonStopping": "Durma payı {value} m < 1.50 m sentetik sınır",
-  "studio.bannerScope": "Yalnızca sentetik fikstür; etkilenen kanıtlar ve hedef iddialar UNPROVEN olarak gösterilir.",
+  "studio.bannerScope":
+    "Yalnızca sentetik fikstür; etkilenen kanıtlar ve hedef iddialar UNPROVEN olarak gösterilir.",
   "studio.editParameters": "Parametreleri düzenle",
   "studio.synthesizeRepair": "Sınırlı onarım sentezle (CEGIS)",
   "studio.autowareBanner": "Autoware yapılandırma demo kuralı sağlanmadı:",
-  "studio.autowareBannerDetail": "Eşlenen kanıt ve üstündeki iddialar, sınırlı bir onarım denetlenene kadar UNPROVEN olarak gösterilir.",
+  "studio.autowareBannerDetail":
+    "Eşlenen kanıt ve üstündeki iddialar, sınırlı bir onarım denetlenene kadar UNPROVEN olarak gösterilir.",
   "studio.runBoundedZ3": "Sınırlı Z3 denetimini çalıştır",
   "studio.canvasExport": "Tuvali Dışa Aktar",
   "studio.targetSet": "Hedef iddia '{id}' olarak ayarlandı.",
