@@ -44,9 +44,10 @@ export function StudioShell(props: StudioShellProps) {
   const graph = data.currentSnapshot?.graph ?? null;
 
   const onNodeClick = useCallback((node: LayoutNode) => actions.selectFromCanvas(node.id), [actions]);
+  const { pushToast } = studio;
   const onExportNotification = useCallback(
-    (kind: "success" | "error", message: string) => studio.pushToast(kind, message, t("studio.canvasExport")),
-    [studio.pushToast, t],
+    (kind: "success" | "error", message: string) => pushToast(kind, message, t("studio.canvasExport")),
+    [pushToast, t],
   );
   const closeHub = useCallback(() => actions.setProjectHubOpen(false), [actions]);
   const { setView } = studio;

@@ -223,13 +223,11 @@ describe.runIf(existsSync(hostBinary))("desktop path against the real engine", (
     const graph = { schema_version: "0.5", graph_id: "all-wrong", revision: 1, nodes, edges: [] };
     await page.getByTestId("studio-tools-toggle").click();
     await page.getByTestId("studio-ingest-toggle").click();
-    await page
-      .getByTestId("json-ingest-file")
-      .setInputFiles({
-        name: "all-wrong.json",
-        mimeType: "application/json",
-        buffer: Buffer.from(JSON.stringify(graph)),
-      });
+    await page.getByTestId("json-ingest-file").setInputFiles({
+      name: "all-wrong.json",
+      mimeType: "application/json",
+      buffer: Buffer.from(JSON.stringify(graph)),
+    });
     await page.getByTestId("json-ingest-commit").click();
     const toast = page.getByTestId("studio-toast-error");
     await toast.waitFor();

@@ -218,13 +218,11 @@ describe("studio in web demo mode", () => {
         { id: "e4" },
       ],
     };
-    await page
-      .getByTestId("json-ingest-file")
-      .setInputFiles({
-        name: "odd.json",
-        mimeType: "application/json",
-        buffer: Buffer.from(JSON.stringify(odd)),
-      });
+    await page.getByTestId("json-ingest-file").setInputFiles({
+      name: "odd.json",
+      mimeType: "application/json",
+      buffer: Buffer.from(JSON.stringify(odd)),
+    });
     await page.getByTestId("json-ingest-commit").click();
     await waitForCanvas(page, 4);
     await expect(page.getByTestId("studio-node-M-1").getAttribute("data-kind")).resolves.toBe("module");

@@ -12,6 +12,7 @@ import {
 } from "./test-support/engine-run";
 
 // Test documents are edited freely, including into shapes no type allows.
+// eslint-disable-next-line @typescript-eslint/no-explicit-any
 type Mutable = Record<string, any>;
 
 function bodyWith(change: (document: Mutable) => void): string {

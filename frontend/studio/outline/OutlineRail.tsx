@@ -16,11 +16,8 @@ function OutlineRailView(props: {
   const texts = STUDIO_I18N[locale].workbench;
   const [open, setOpen] = useState(true);
   const [filter, setFilter] = useState("");
-  const nodes = props.graph?.nodes ?? [];
-  const entries = useMemo(
-    () => buildOutline(props.graph?.nodes ?? [], props.graph?.edges ?? []),
-    [props.graph],
-  );
+  const nodes = useMemo(() => props.graph?.nodes ?? [], [props.graph]);
+  const entries = useMemo(() => buildOutline(nodes, props.graph?.edges ?? []), [nodes, props.graph]);
   const statements = useMemo(() => new Map(nodes.map((n) => [n.id, n.statement ?? ""])), [nodes]);
   const visible = useMemo(
     () => filterOutline(entries, statements, filter, locale),

@@ -50,15 +50,13 @@ export interface WriteControlState {
  */
 export async function writeControls(page: Page): Promise<WriteControlState[]> {
   const read = async (selector: string): Promise<WriteControlState[]> =>
-    page
-      .locator(selector)
-      .evaluateAll((all) =>
-        all.map((el) => ({
-          id: (el as HTMLElement).dataset.testid ?? "",
-          disabled: (el as HTMLButtonElement).disabled,
-          title: el.getAttribute("title"),
-        })),
-      );
+    page.locator(selector).evaluateAll((all) =>
+      all.map((el) => ({
+        id: (el as HTMLElement).dataset.testid ?? "",
+        disabled: (el as HTMLButtonElement).disabled,
+        title: el.getAttribute("title"),
+      })),
+    );
   if ((await page.getByTestId("studio-tools-row").count()) === 0)
     await page.getByTestId("studio-tools-toggle").click();
   const found = [
