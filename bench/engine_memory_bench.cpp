@@ -29,18 +29,18 @@ long resident_mib(pid_t pid) {
     return -1;
 }
 
-// One import into a fresh project; true on 201.
-bool import_once(const EngineProcess& engine, const std::string& body) {
+// One import into a fresh project; the status of the answer (0: none).
+int import_once(const EngineProcess& engine, const std::string& body) {
     auto client = engine.client();
     client->set_read_timeout(300, 0);
     client->set_write_timeout(300, 0);
     const Reply created = post(*client, "/v1/projects", {{"title", "Burst"}});
     if (created.status != 201)
-        return false;
+        return created.status;
     const std::string project = created.body["project"]["project_id"];
     const auto answer =
         client->Post("/v1/projects/" + project + "/snapshots", body, "application/json");
-    return answer && answer->status == 201;
+    return answer ? answer->status : 0;
 }
 
 } // namespace
@@ -66,17 +66,25 @@ int main() {
             }
         });
         std::atomic<int> accepted{0};
+        std::vector<int> statuses(kConcurrent);
         std::vector<std::thread> clients;
         for (int i = 0; i < kConcurrent; ++i)
-            clients.emplace_back([&] { accepted += import_once(*engine, body) ? 1 : 0; });
+            clients.emplace_back([&, i] {
+                statuses[i] = import_once(*engine, body);
+                accepted += statuses[i] == 201 ? 1 : 0;
+            });
         for (std::thread& client : clients)
             client.join();
         running.store(false);
         sampler.join();
         // The run cache is filled beside each answer; give it a moment to settle.
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        std::printf("burst %2d: %2d/%d imported, peak %5ld MiB, resident after %5ld MiB\n", burst,
+        std::printf("burst %2d: %2d/%d imported, peak %5ld MiB, resident after %5ld MiB", burst,
                     accepted.load(), kConcurrent, peak.load(), resident_mib(engine->pid()));
+        for (int status : statuses)
+            if (status != 201)
+                std::printf(" [%d]", status);
+        std::printf("\n");
         std::fflush(stdout);
     }
     return 0;
