@@ -40,6 +40,7 @@ describe("formatApiError", () => {
   it.each<[unknown, string]>([
     [new Error("Yerel motor henüz hazır değil."), "Yerel motor henüz hazır değil."],
     ["web_preview_revision_mismatch", "web_preview_revision_mismatch"],
+    [new Error("web_preview_revision_mismatch"), "Sürüm Çakışması (409 Conflict): Beklenen revizyon numarası mevcut proje durumuyla eşleşmiyor."],
     [undefined, "undefined"],
   ])("other failures give their message or text form: %s", (error, expected) => {
     expect(formatApiError(error)).toBe(expected);

@@ -1,6 +1,8 @@
 // Turns any engine failure into one Turkish line for an error toast; the UI language does not
 // change these texts.
 import axios from "axios";
+import { WEB_PREVIEW_REVISION_MISMATCH } from "./demo/project-store";
+import { summarizeDetailList } from "./detail-list";
 
 const STATUS_MESSAGES: Record<number, { title: string; fallback: string }> = {
   409: { title: "Sürüm Çakışması (409 Conflict)", fallback: "Beklenen revizyon numarası mevcut proje durumuyla eşleşmiyor." },
@@ -13,20 +15,14 @@ const STATUS_MESSAGES: Record<number, { title: string; fallback: string }> = {
 export const NO_RESPONSE_MESSAGE =
   "Arka plan API servisine bağlanılamadı. Lütfen Quorvelin API sunucusunun aktif olduğunu kontrol edin.";
 
-function detailItemText(item: unknown): string {
-  if (typeof item === "object" && item !== null) {
-    const msg = (item as { msg?: unknown }).msg;
-    if (msg !== undefined && msg !== null) return String(msg);
-    return JSON.stringify(item);
-  }
-  return String(item);
-}
-
-/** The engine's `detail`: a text as is, a list joined with "; ", anything else empty. */
+/**
+ * The engine's `detail`: a text as is; a list with each distinct message once and the places it
+ * names (a 422 may repeat one message for fifty edges); anything else empty.
+ */
 export function errorDetailText(body: unknown): string {
   const detail = typeof body === "object" && body !== null ? (body as { detail?: unknown }).detail : undefined;
   if (typeof detail === "string") return detail;
-  if (Array.isArray(detail) && detail.length > 0) return detail.map(detailItemText).join("; ");
+  if (Array.isArray(detail) && detail.length > 0) return summarizeDetailList(detail);
   return "";
 }
 
@@ -40,6 +36,8 @@ export function formatApiError(error: unknown): string {
     if (known !== undefined) return `${known.title}: ${detail || known.fallback}`;
     return detail !== "" ? `Hata (${status}): ${detail}` : `Beklenmeyen API hatası (${status})`;
   }
+  // Web demo mode's stale-revision refusal reads like the engine's own 409.
+  if (error instanceof Error && error.message === WEB_PREVIEW_REVISION_MISMATCH) return `${STATUS_MESSAGES[409].title}: ${STATUS_MESSAGES[409].fallback}`;
   if (error instanceof Error) return error.message;
   return String(error);
 }

@@ -26,16 +26,67 @@ describe("studio shell in web demo mode", () => {
     expect(screen.queryByTestId("canvas-empty-state")).toBeNull();
   });
 
-  it("disables snapshot and ReqIF ingest for the viewer persona and announces the role", async () => {
+  it("offers only tools that can run, and Ctrl+G/E/D/S are left to the page", async () => {
     const user = await renderStudio();
     await user.click(screen.getByTestId("studio-tools-toggle"));
+    const row = screen.getByTestId("studio-tools-row");
+    const tools = within(row)
+      .getAllByRole("button")
+      .filter((button) => !button.closest('[data-testid="persona-switcher"]'));
+    expect(tools.map((button) => button.dataset.testid)).toEqual(["studio-ingest-toggle", "studio-shortcuts-button"]);
+    for (const key of ["g", "e", "d", "s"]) {
+      const event = new KeyboardEvent("keydown", { key, ctrlKey: true, bubbles: true, cancelable: true });
+      window.dispatchEvent(event);
+      expect(event.defaultPrevented).toBe(false);
+    }
+    await user.keyboard("?");
+    const rows = within(screen.getByTestId("shortcuts-modal")).getAllByRole("listitem");
+    expect(rows.map((item) => item.dataset.testid)).toEqual(["shortcut-row-search", "shortcut-row-toggleShortcuts"]);
+    expect(rows[1]!.textContent).toBe("? or F1Show this shortcut reference");
+  });
+
+  it("gives the viewer no write control: ingest, hub create and template load, empty-canvas upload", async () => {
+    const user = await renderStudio();
+    // An empty project first, as the administrator, so the empty canvas shows its buttons.
+    await user.click(screen.getByTestId("studio-project-button"));
+    await user.click(screen.getByTestId("hub-tab-create"));
+    await user.type(screen.getByTestId("hub-create-title"), "Steering case");
+    await user.click(screen.getByTestId("hub-create-submit"));
+    await waitFor(() => expect(screen.getByTestId("canvas-empty-state")).toBeInTheDocument());
+    expect(screen.getByTestId<HTMLButtonElement>("canvas-upload-graph").disabled).toBe(false);
+    await user.click(screen.getByTestId("studio-tools-toggle"));
     expect(screen.getByTestId<HTMLButtonElement>("studio-ingest-toggle").disabled).toBe(false);
+
     await user.click(screen.getByTestId("persona-switcher-trigger"));
     await user.click(screen.getByTestId("persona-option-viewer"));
-    expect(screen.getByTestId<HTMLButtonElement>("studio-ingest-toggle").disabled).toBe(true);
-    expect(screen.getByTestId<HTMLButtonElement>("studio-reqif-button").disabled).toBe(true);
-    expect(screen.getByTestId("studio-reqif-button").getAttribute("title")).toBe("Unavailable for viewer role");
     expect(screen.getByTestId("studio-notification-strip").textContent).toContain("Active role: TÜV Denetçi (Auditor) (VIEWER)");
+    for (const id of ["studio-ingest-toggle", "canvas-upload-graph"]) {
+      expect(screen.getByTestId<HTMLButtonElement>(id).disabled).toBe(true);
+      expect(screen.getByTestId(id).getAttribute("title")).toBe("Unavailable for viewer role");
+    }
+    await user.click(screen.getByTestId("canvas-choose-template"));
+    await user.click(screen.getByTestId("hub-tab-templates"));
+    const hub = screen.getByTestId("project-hub");
+    const loads = within(hub).getAllByTestId(/^hub-load-/) as HTMLButtonElement[];
+    expect(loads.length).toBeGreaterThan(0);
+    expect(loads.every((button) => button.disabled && button.title === "Unavailable for viewer role")).toBe(true);
+    await user.click(screen.getByTestId("hub-tab-create"));
+    expect(screen.getByTestId<HTMLInputElement>("hub-create-title").value).toBe("");
+    await user.type(screen.getByTestId("hub-create-title"), "Another case");
+    expect(screen.getByTestId<HTMLButtonElement>("hub-create-submit").disabled).toBe(true);
+    // Reading stays open to the viewer: saved projects can still be opened.
+    await user.click(screen.getByTestId("hub-tab-saved"));
+    expect(screen.getByTestId<HTMLButtonElement>("hub-project-autoware-aeb-first-run").disabled).toBe(false);
+  });
+
+  it("closes an open ingest panel when the viewer takes over", async () => {
+    const user = await renderStudio();
+    await user.click(screen.getByTestId("studio-tools-toggle"));
+    await user.click(screen.getByTestId("studio-ingest-toggle"));
+    expect(screen.getByTestId("json-ingest-panel")).toBeInTheDocument();
+    await user.click(screen.getByTestId("persona-switcher-trigger"));
+    await user.click(screen.getByTestId("persona-option-viewer"));
+    expect(screen.queryByTestId("json-ingest-panel")).toBeNull();
   });
 
   it("toggles the shortcuts sheet with '?' but not from the outline filter, and closes it with Escape", async () => {
@@ -68,6 +119,17 @@ describe("studio shell in web demo mode", () => {
     fireEvent.click(screen.getByTestId("studio-node-Sn-RADAR"));
     expect(screen.getByTestId("studio-inspector-panel").className).not.toContain("is-collapsed");
     expect(screen.getByTestId("studio-outline-node-Sn-RADAR").className).toContain("is-selected");
+  });
+
+  it("drops a selection the newly loaded graph does not hold, so nothing is dimmed around it", async () => {
+    const user = await renderStudio();
+    fireEvent.click(screen.getByTestId("studio-node-Sn-RADAR"));
+    expect(document.querySelectorAll(".gsn-card.is-dimmed").length).toBeGreaterThan(0);
+    await user.click(screen.getByTestId("studio-project-button"));
+    await user.click(screen.getByTestId("hub-load-do178c-dal-a-fbw"));
+    await waitFor(() => expect(screen.getByTestId("gsn-canvas").getAttribute("data-canvas-node-count")).toBe("9"));
+    expect(document.querySelectorAll(".gsn-card.is-dimmed")).toHaveLength(0);
+    expect(screen.getByTestId("studio-inspector-panel").textContent).toContain("Select a node to inspect its evidence and receipts.");
   });
 
   it("resizes the console with the arrow keys within 180..480 px", async () => {

@@ -5,7 +5,12 @@ import { Crosshair, SlidersHorizontal } from "lucide-react";
 import { STUDIO_I18N, useI18n } from "../i18n";
 import type { LayoutNode } from "../model";
 import { BottomConsole } from "./console/BottomConsole";
+import { EmptyCanvas } from "./canvas/EmptyCanvas";
 import { GsnCanvas } from "./canvas/GsnCanvas";
+import { shortcutRows } from "./commands/registry";
+import { canIngest } from "./commands/toggleIngest";
+import { toggleTools } from "./commands/toggleTools";
+import { canWrite } from "./persona/roleGate";
 import { HeaderBar } from "./header/HeaderBar";
 import { ToolsRow } from "./header/ToolsRow";
 import { ProjectHub } from "./hub/ProjectHub";
@@ -24,9 +29,9 @@ export interface StudioShellProps {
 }
 
 export function StudioShell(props: StudioShellProps) {
-  const studio = useStudioController();
+  const studio = useStudioController({ onSwitchToDemoView: props.onSwitchToDemoView });
   const { t, locale } = useI18n();
-  const { data, actions, canvas } = studio;
+  const { data, actions, canvas, view, commandState, runCommand } = studio;
   const utilitiesRef = useRef<HTMLDivElement>(null);
   const project = data.currentProject;
   const graph = data.currentSnapshot?.graph ?? null;
@@ -37,8 +42,8 @@ export function StudioShell(props: StudioShellProps) {
     [studio.pushToast, t],
   );
   const closeHub = useCallback(() => actions.setProjectHubOpen(false), [actions]);
-  const { setShortcutsOpen } = studio;
-  const closeShortcuts = useCallback(() => setShortcutsOpen(false), [setShortcutsOpen]);
+  const { setView } = studio;
+  const closeShortcuts = useCallback(() => setView({ shortcutsOpen: false }), [setView]);
 
   return (
     <div className="studio" data-testid="studio-shell">
@@ -46,9 +51,8 @@ export function StudioShell(props: StudioShellProps) {
         <HeaderBar
           project={project}
           snapshot={data.currentSnapshot}
-          viewMode={studio.viewMode}
-          onViewMode={studio.setViewMode}
-          onOpenHub={() => actions.setProjectHubOpen(true)}
+          commandState={commandState}
+          onRun={runCommand}
         />
         <div className="studio-header__row studio-header__row--analysis">
           <div className="analysis-slot" data-testid="studio-analysis-slot">
@@ -63,87 +67,75 @@ export function StudioShell(props: StudioShellProps) {
           <button
             type="button"
             className="tool-btn"
-            aria-pressed={studio.toolsOpen}
-            onClick={() => studio.setToolsOpen(!studio.toolsOpen)}
-            data-testid="studio-tools-toggle"
+            aria-pressed={toggleTools.active?.(commandState)}
+            onClick={() => runCommand(toggleTools.id)}
+            data-testid={toggleTools.testId}
           >
             <SlidersHorizontal size={14} aria-hidden />
             {STUDIO_I18N[locale].header.tools}
           </button>
         </div>
-        {studio.toolsOpen && (
-          <ToolsRow
-            utilitiesRef={utilitiesRef}
-            hasProject={project !== null}
-            persona={data.currentUser}
-            diffMode={studio.diffMode}
-            faultDockOpen={studio.faultDockOpen}
-            ingestOpen={studio.dropzoneOpen}
-            onAutowareBridge={() => undefined}
-            onContract={() => undefined}
-            onTimeMachine={() => studio.runCommand("toggleDiff")}
-            onFaultDock={() => studio.runCommand("toggleFaultDock")}
-            onIngest={() => studio.setDropzoneOpen(!studio.dropzoneOpen)}
-            onReqif={() => undefined}
-            onShortcuts={() => studio.setShortcutsOpen(true)}
-            onPersona={actions.changePersona}
-            onDemoView={props.onSwitchToDemoView}
-          />
+        {view.toolsOpen && (
+          <ToolsRow utilitiesRef={utilitiesRef} commandState={commandState} onRun={runCommand} onPersona={actions.changePersona} />
         )}
       </header>
 
-      {studio.dropzoneOpen && project !== null && (
+      {view.ingestOpen && project !== null && canIngest(commandState) && (
         <JsonIngestPanel
           expectedRevision={project.revision}
           isUploading={data.snapshotUploading}
           onCommit={actions.uploadSnapshot}
-          onClose={() => studio.setDropzoneOpen(false)}
+          onClose={() => setView({ ingestOpen: false })}
         />
       )}
 
-      <NotificationStrip toasts={studio.toasts} onDismiss={studio.dismissToast} />
+      <div className="studio-body">
+        <NotificationStrip toasts={studio.toasts} onDismiss={studio.dismissToast} />
 
-      {studio.viewMode === "matrix" ? (
-        <main className="studio-matrix" data-testid="studio-matrix-view" />
-      ) : (
-        <main className="studio-workbench" data-testid="studio-workbench">
-          <div className="studio-workbench__top">
-            <OutlineRail graph={graph} canvasNodes={canvas.nodes} selectedNodeId={studio.selectedNodeId} onPick={actions.selectFromOutline} />
-            <div className="studio-center" data-testid="studio-center-viewport">
-              <GsnCanvas
-                nodes={canvas.nodes}
-                edges={canvas.edges}
-                graphId={graph?.graph_id ?? "gsn-graph"}
-                selectedNodeId={studio.selectedNodeId}
-                outlineFocusId={studio.outlineFocusId}
-                onNodesChange={canvas.onNodesChange}
-                onEdgesChange={canvas.onEdgesChange}
-                onNodeClick={onNodeClick}
-                onPaneClick={actions.clearSelection}
-                onSelectNodeId={actions.selectFromCanvas}
-                onOpenProjectHub={() => actions.setProjectHubOpen(true)}
-                onOpenDropzone={() => studio.setDropzoneOpen(true)}
-                onExportNotification={onExportNotification}
-                hasSnapshot={data.currentSnapshot !== null}
-              />
+        {view.viewMode === "matrix" ? (
+          <main className="studio-matrix" data-testid="studio-matrix-view" />
+        ) : (
+          <main className="studio-workbench" data-testid="studio-workbench">
+            <div className="studio-workbench__top">
+              <OutlineRail graph={graph} canvasNodes={canvas.nodes} selectedNodeId={studio.selectedNodeId} onPick={actions.selectFromOutline} />
+              <div className="studio-center" data-testid="studio-center-viewport">
+                <GsnCanvas
+                  nodes={canvas.nodes}
+                  edges={canvas.edges}
+                  graphId={graph?.graph_id ?? "gsn-graph"}
+                  selectedNodeId={studio.selectedNodeId}
+                  outlineFocusId={studio.outlineFocusId}
+                  onNodesChange={canvas.onNodesChange}
+                  onEdgesChange={canvas.onEdgesChange}
+                  onNodeClick={onNodeClick}
+                  onPaneClick={actions.clearSelection}
+                  onSelectNodeId={actions.selectFromCanvas}
+                  emptyState={<EmptyCanvas commandState={commandState} onRun={runCommand} />}
+                  onExportNotification={onExportNotification}
+                  hasSnapshot={data.currentSnapshot !== null}
+                />
+              </div>
+              <InspectorFrame open={studio.inspectorOpen} onToggle={() => studio.setInspectorOpen(!studio.inspectorOpen)} />
             </div>
-            <InspectorFrame open={studio.inspectorOpen} onToggle={() => studio.setInspectorOpen(!studio.inspectorOpen)} />
-          </div>
-          <BottomConsole />
-        </main>
-      )}
+            <BottomConsole />
+          </main>
+        )}
+      </div>
 
       <ProjectHub
         open={data.projectHubOpen}
         projects={data.projects}
         currentProjectId={project?.project.project_id ?? null}
         isLoading={data.projectsLoading}
+        canWrite={canWrite(data.currentUser)}
         onClose={closeHub}
         onCreateProject={actions.createProject}
         onLoadTemplate={actions.loadTemplate}
         onSelectProject={actions.loadProject}
       />
-      {studio.shortcutsOpen && <ShortcutsSheet onClose={closeShortcuts} />}
+      {view.shortcutsOpen && (
+        <ShortcutsSheet rows={shortcutRows(commandState)} searchAvailable={canvas.nodes.length > 0} onClose={closeShortcuts} />
+      )}
     </div>
   );
 }

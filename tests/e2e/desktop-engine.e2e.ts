@@ -6,9 +6,10 @@ import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
+import type { Browser, BrowserContext, Page } from "playwright-core";
 import { collectPageErrors, keepScreenshot, launchChromium } from "./support/browser";
 import { repoRoot } from "./support/paths";
+import { createEmptyProject, switchPersona, writeControls } from "./support/studio";
 
 const hostBinary = join(repoRoot, "build", "bin", "talvek-studio");
 const AUTOWARE_TITLE = "Autoware AEB (ISO 26262 ASIL-D)";
@@ -18,6 +19,15 @@ let host: ChildProcess;
 let dataDir: string;
 let browser: Browser;
 let launchUrl: string;
+// One context for the whole file: the launch key can be traded for the cookie only once.
+let context: BrowserContext;
+let keyTraded = false;
+
+/** The desktop page: through the launch key the first time, by the cookie after that. */
+async function openDesktop(page: Page): Promise<void> {
+  await page.goto(keyTraded ? `${new URL(launchUrl).origin}/desktop/` : launchUrl);
+  keyTraded = true;
+}
 
 function startHost(): Promise<string> {
   return new Promise((resolve, reject) => {
@@ -64,19 +74,20 @@ describe.runIf(existsSync(hostBinary))("desktop path against the real engine", (
     dataDir = await mkdtemp(join(tmpdir(), "talvek-desktop-e2e-"));
     launchUrl = await startHost();
     browser = await launchChromium();
+    context = await browser.newContext({ viewport: { width: 1440, height: 900 } });
   }, 90000);
 
   afterAll(async () => {
+    await context?.close();
     await browser?.close();
     await stopHost();
     if (dataDir) await rm(dataDir, { recursive: true, force: true });
   });
 
   it("creates the Autoware project on first start, keeps it on reload, and reloads into the first of two projects", async () => {
-    const context = await browser.newContext({ viewport: { width: 1440, height: 900 } });
     const page = await context.newPage();
     const errors = collectPageErrors(page);
-    await page.goto(launchUrl);
+    await openDesktop(page);
     await waitForStudio(page, 14);
     await expect(page.getByTestId("studio-project-button").textContent()).resolves.toContain(AUTOWARE_TITLE);
     await expect(page.getByTestId("studio-target-claim").textContent()).resolves.toBe("G-OP-001");
@@ -109,6 +120,53 @@ describe.runIf(existsSync(hostBinary))("desktop path against the real engine", (
     await expect(savedProjectCount(page)).resolves.toContain("(2)");
     await keepScreenshot(page, "desktop-engine-two-projects");
     expect(errors).toEqual([]);
-    await context.close();
+    await page.close();
+  }, 180000);
+
+  it("gives the auditor persona every write control disabled against the engine, and the administrator none", async () => {
+    const page = await context.newPage();
+    const errors = collectPageErrors(page);
+    await openDesktop(page);
+    await waitForStudio(page, 14);
+    await createEmptyProject(page, "Auditor walk-through");
+    const asAdmin = await writeControls(page);
+    expect(asAdmin.map((c) => c.id)).toEqual(expect.arrayContaining(["studio-ingest-toggle", "canvas-upload-graph", "hub-create-submit", "hub-load-autoware-aeb-first-run"]));
+    expect(asAdmin.filter((c) => c.disabled)).toEqual([]);
+
+    await switchPersona(page, "viewer");
+    const asAuditor = await writeControls(page);
+    expect(asAuditor.map((c) => c.id)).toEqual(asAdmin.map((c) => c.id));
+    expect(asAuditor.filter((c) => !c.disabled || c.title !== "Unavailable for viewer role")).toEqual([]);
+    // Reading stays open: the auditor can still open the first project from the hub.
+    await page.getByTestId("studio-project-button").click();
+    await page.getByTestId("hub-tab-saved").click();
+    await page.locator('[data-testid^="hub-project-"]').first().click();
+    await waitForStudio(page, 14);
+    await keepScreenshot(page, "desktop-engine-auditor");
+    expect(errors).toEqual([]);
+    await page.close();
+  }, 180000);
+
+  it("shows the engine's 50 validation problems as each distinct message once with its places", async () => {
+    const page = await context.newPage();
+    const errors = collectPageErrors(page);
+    await openDesktop(page);
+    await waitForStudio(page, 14);
+    const nodes = Array.from({ length: 60 }, (_, i) => ({ id: `N-${i}`, revision: 1, kind: "claim", statement: `Node ${i}` }));
+    const graph = { schema_version: "0.5", graph_id: "all-wrong", revision: 1, nodes, edges: [] };
+    await page.getByTestId("studio-tools-toggle").click();
+    await page.getByTestId("studio-ingest-toggle").click();
+    await page.getByTestId("json-ingest-file").setInputFiles({ name: "all-wrong.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify(graph)) });
+    await page.getByTestId("json-ingest-commit").click();
+    const toast = page.getByTestId("studio-toast-error");
+    await toast.waitFor();
+    await expect(toast.locator(".toast__message").textContent()).resolves.toBe(
+      'Doğrulama Hatası (422 Unprocessable): unknown node kind "claim" (nodes[0].kind, nodes[1].kind, … and 48 more)',
+    );
+    // The argument on screen is still the one before the refused commit.
+    await waitForStudio(page, 14);
+    await keepScreenshot(page, "desktop-engine-validation-list");
+    expect(errors).toEqual([]);
+    await page.close();
   }, 180000);
 });

@@ -23,9 +23,21 @@ describe("demo project store", () => {
     expect(created.revision).toBe(1);
 
     expect(() => store.importSnapshot(id, graph(), 1)).toThrow("web_preview_revision_mismatch");
-    expect(() => store.importSnapshot("autoware-aeb-first-run", graph(), 1)).toThrow("web_preview_revision_mismatch");
+    expect(() => store.importSnapshot("demo-project-unknown", graph(), 1)).toThrow("web_preview_revision_mismatch");
     expect(store.importSnapshot(id, graph(), 2).snapshot_id).toBe("snap-preview-3");
     expect(store.get(id)!.snapshots).toHaveLength(2);
+  });
+
+  it("takes the default project in at its fixture revision on the first import, then holds it to its revision", () => {
+    const store = createDemoProjectStore();
+    expect(store.get("autoware-aeb-first-run")).toBeUndefined();
+    expect(() => store.importSnapshot("autoware-aeb-first-run", graph(), 2)).toThrow("web_preview_revision_mismatch");
+    const snapshot = store.importSnapshot("autoware-aeb-first-run", { ...graph(), graph_id: "mine" }, 1);
+    const document = store.get("autoware-aeb-first-run")!;
+    expect(document.revision).toBe(2);
+    expect(document.project.title).toBe("Autoware AEB (ISO 26262 ASIL-D)");
+    expect(document.snapshots.map((s) => s.snapshot_id)).toEqual(["snap-autoware-001", snapshot.snapshot_id]);
+    expect(() => store.importSnapshot("autoware-aeb-first-run", graph(), 1)).toThrow("web_preview_revision_mismatch");
   });
 
   it("gives distinct ids to projects created in the same millisecond, in insertion order", () => {

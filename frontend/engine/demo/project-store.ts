@@ -3,7 +3,7 @@
 import type { GsnGraph } from "../../model";
 import type { ProjectDocument, ProjectSector, SnapshotRecord } from "../records/project";
 import { nowIso, nowMs } from "./clock";
-import { fixtureProjectRecord } from "./projects";
+import { FIXTURE_PROJECT_ID, fixtureProjectDocument, fixtureProjectRecord } from "./projects";
 
 export const WEB_PREVIEW_REVISION_MISMATCH = "web_preview_revision_mismatch";
 
@@ -12,7 +12,11 @@ export interface DemoProjectStore {
   documents(): ProjectDocument[];
   get(projectId: string): ProjectDocument | undefined;
   create(title: string, sector: ProjectSector): ProjectDocument;
-  /** Fails with WEB_PREVIEW_REVISION_MISMATCH for an unknown project or a stale revision. */
+  /**
+   * Fails with WEB_PREVIEW_REVISION_MISMATCH for an unknown project or a stale revision. The
+   * default demo project is taken in at its fixture revision on its first import, so a user can
+   * commit into the project the studio opens with.
+   */
   importSnapshot(projectId: string, graph: GsnGraph, expectedRevision: number): SnapshotRecord;
 }
 
@@ -42,7 +46,7 @@ export function createDemoProjectStore(): DemoProjectStore {
       return structuredClone(document);
     },
     importSnapshot(projectId, graph, expectedRevision) {
-      const current = byId.get(projectId);
+      const current = byId.get(projectId) ?? (projectId === FIXTURE_PROJECT_ID ? fixtureProjectDocument() : undefined);
       if (current === undefined || current.revision !== expectedRevision) {
         throw new Error(WEB_PREVIEW_REVISION_MISMATCH);
       }

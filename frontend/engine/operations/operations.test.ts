@@ -84,8 +84,13 @@ describe("projects", () => {
     expect(bodyOf(0)).toEqual(body);
   });
 
-  it("importSnapshot in web demo mode fails on the fixture project with the revision-mismatch code", async () => {
+  it("importSnapshot in web demo mode commits into the default project at its revision, once", async () => {
     web();
+    const snapshot = await importSnapshot("autoware-aeb-first-run", { ...graph(), graph_id: "mine" }, 1);
+    const document = await getProject("autoware-aeb-first-run");
+    expect(document.revision).toBe(2);
+    expect(document.snapshots.at(-1)).toEqual(snapshot);
+    expect((await listProjects()).filter((p) => p.project_id === "autoware-aeb-first-run")).toHaveLength(1);
     await expect(importSnapshot("autoware-aeb-first-run", graph(), 1)).rejects.toThrow("web_preview_revision_mismatch");
   });
 });

@@ -6,7 +6,7 @@ import { isDesktop } from "../host-bridge";
 import type { ProjectDocument, ProjectRecord, ProjectSector, SnapshotRecord } from "../records/project";
 import { nowMs } from "../demo/clock";
 import { demoProjectStore } from "../demo/project-store";
-import { fixtureProjectDocument, fixtureProjectRecord } from "../demo/projects";
+import { FIXTURE_PROJECT_ID, fixtureProjectDocument, fixtureProjectRecord } from "../demo/projects";
 
 const JSON_BODY = { headers: { "Content-Type": "application/json" } };
 const PROJECTS = "/api/backend/v1/projects";
@@ -16,7 +16,14 @@ export function listProjects(): Promise<ProjectRecord[]> {
   return switchFirst(send, () =>
     fixtureFallback(
       send,
-      () => [fixtureProjectRecord(), ...demoProjectStore.documents().map((document) => document.project)],
+      () => [
+        fixtureProjectRecord(),
+        // The default project, once committed into, lives in the store too; list it once.
+        ...demoProjectStore
+          .documents()
+          .map((document) => document.project)
+          .filter((project) => project.project_id !== FIXTURE_PROJECT_ID),
+      ],
       () => [fixtureProjectRecord()],
     ),
   );

@@ -49,3 +49,14 @@ export const AUTOWARE_AEB_TEMPLATE: ProjectTemplate = deepFreeze({
     edges: openpilot.graph.edges.map(copyEdge),
   },
 });
+
+/**
+ * The Autoware fixture's baseline check and parameter faults: a passed baseline shows the
+ * deceleration evidence and the claims above it proven; a fault takes them down from the
+ * faulted evidence.
+ */
+export const AUTOWARE_SCENARIO = deepFreeze({
+  graphId: AUTOWARE_AEB_TEMPLATE.graph.graph_id,
+  baselineNodeIds: ['Sn-DECEL-LIMIT', 'G-OP-003', 'G-OP-001'],
+  faultClaimIds: ['G-OP-003', 'G-OP-001'],
+} as const);

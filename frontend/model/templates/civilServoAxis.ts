@@ -48,3 +48,8 @@ export const CIVIL_SERVO_AXIS_TEMPLATE: ProjectTemplate = deepFreeze({
     ],
   ),
 });
+
+/** The preview has no verified claim yet: the canvas shows everything but its contexts unproven. */
+export const SERVO_PREVIEW_SCENARIO = deepFreeze({
+  graphId: CIVIL_SERVO_AXIS_TEMPLATE.graph.graph_id,
+} as const);

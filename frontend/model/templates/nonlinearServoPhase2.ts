@@ -59,3 +59,15 @@ export const NONLINEAR_SERVO_PHASE2_TEMPLATE: ProjectTemplate = deepFreeze({
     ],
   ),
 });
+
+/**
+ * What the sampled Simplex decision does to this argument on the canvas: safe torque off takes
+ * the proof from the interlock chain up to the root, a fallback lights the runtime-assurance path.
+ */
+export const PHASE2_SCENARIO = deepFreeze({
+  graphId: NONLINEAR_SERVO_PHASE2_TEMPLATE.graph.graph_id,
+  stoNodeIds: ['Sn-STO-INTERLOCK', 'G-SIMPLEX-CERT', CAGE, ROOT],
+  stoMarkedIds: ['Sn-STO-INTERLOCK', ROOT],
+  fallbackNodeIds: ['Sn-SIMPLEX-RTA', 'G-SIMPLEX-CERT', CAGE],
+  fallbackMarkedId: 'Sn-SIMPLEX-RTA',
+} as const);

@@ -76,3 +76,12 @@ export const OPENPILOT_AEB_TEMPLATE: ProjectTemplate = deepFreeze({
     ],
   ),
 });
+
+/**
+ * The stopping-margin model speaks about this argument (and the Autoware copy of it): a breach
+ * takes the proof from the latency, radar and friction evidence and every goal above them.
+ */
+export const STOPPING_MARGIN_SCENARIO = deepFreeze({
+  rootClaimId: 'G-OP-001',
+  breachNodeIds: ['Sn-CAN-LATENCY', 'Sn-RADAR', 'Sn-FRICTION', 'G-OP-001', 'G-OP-002', 'G-OP-003', 'G-OP-004'],
+} as const);

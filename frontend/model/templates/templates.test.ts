@@ -1,6 +1,14 @@
 import { describe, expect, it } from 'vitest';
 import type { GsnGraph } from '../gsn';
-import { AUTOWARE_AEB_TEMPLATE, OPENPILOT_AEB_TEMPLATE, TEMPLATES } from './index';
+import {
+  AUTOWARE_AEB_TEMPLATE,
+  AUTOWARE_SCENARIO,
+  OPENPILOT_AEB_TEMPLATE,
+  PHASE2_SCENARIO,
+  SERVO_PREVIEW_SCENARIO,
+  STOPPING_MARGIN_SCENARIO,
+  TEMPLATES,
+} from './index';
 import { rewriteForAutoware } from './autowareAeb';
 
 function danglingEdgeIds(graph: GsnGraph): string[] {
@@ -115,5 +123,26 @@ describe('Autoware fixture derived from the OpenPilot argument', () => {
         },
       ]);
     }
+  });
+});
+
+describe('scenario knowledge of the reference projects', () => {
+  const ids = (graphId: string) => new Set(TEMPLATES.find((t) => t.graph.graph_id === graphId)!.graph.nodes.map((n) => n.id));
+
+  it.each([
+    ['phase-2 safe torque off', PHASE2_SCENARIO.graphId, [...PHASE2_SCENARIO.stoNodeIds, ...PHASE2_SCENARIO.stoMarkedIds]],
+    ['phase-2 fallback', PHASE2_SCENARIO.graphId, [...PHASE2_SCENARIO.fallbackNodeIds, PHASE2_SCENARIO.fallbackMarkedId]],
+    ['Autoware baseline and faults', AUTOWARE_SCENARIO.graphId, [...AUTOWARE_SCENARIO.baselineNodeIds, ...AUTOWARE_SCENARIO.faultClaimIds]],
+    ['stopping-margin breach (OpenPilot)', OPENPILOT_AEB_TEMPLATE.graph.graph_id, [...STOPPING_MARGIN_SCENARIO.breachNodeIds, STOPPING_MARGIN_SCENARIO.rootClaimId]],
+    ['stopping-margin breach (Autoware)', AUTOWARE_SCENARIO.graphId, [...STOPPING_MARGIN_SCENARIO.breachNodeIds]],
+  ])('%s names only nodes of its graph', (_name, graphId, named) => {
+    const present = ids(graphId);
+    expect(named.filter((id) => !present.has(id))).toEqual([]);
+  });
+
+  it('names graphs that are reference graphs', () => {
+    expect(SERVO_PREVIEW_SCENARIO.graphId).toBe('synthetic-servo-reference-preview');
+    expect(PHASE2_SCENARIO.graphId).toBe('nonlinear-servo-phase2-unchecked');
+    expect(AUTOWARE_SCENARIO.graphId).toBe('synthetic-autoware-aeb-first-run');
   });
 });

@@ -1,8 +1,13 @@
-// What the canvas shows before any argument is loaded.
-import { FolderOpen, Network, Upload } from "lucide-react";
+// What the canvas shows before any argument is loaded: a guide and the two ways in, run as
+// commands so the upload follows the same role rule as the tools row.
+import { Network } from "lucide-react";
 import { useI18n } from "../../i18n";
+import { CommandButton } from "../commands/CommandButton";
+import type { CommandState } from "../commands/command";
+import { openIngest } from "../commands/openIngest";
+import { openProjectHub } from "../commands/openProjectHub";
 
-export function EmptyCanvas(props: { onOpenProjectHub: () => void; onOpenDropzone: () => void }) {
+export function EmptyCanvas(props: { commandState: CommandState; onRun: (commandId: string) => void }) {
   const { t } = useI18n();
   return (
     <div className="canvas-empty" data-testid="canvas-empty-state">
@@ -11,14 +16,13 @@ export function EmptyCanvas(props: { onOpenProjectHub: () => void; onOpenDropzon
         <h2>{t("canvas.emptyTitle")}</h2>
         <p>{t("canvas.emptyGuide")}</p>
         <div className="canvas-empty__actions">
-          <button type="button" className="studio-btn studio-btn--primary" onClick={props.onOpenProjectHub} data-testid="canvas-choose-template">
-            <FolderOpen size={14} aria-hidden />
-            {t("canvas.chooseTemplate")}
-          </button>
-          <button type="button" className="studio-btn" onClick={props.onOpenDropzone} data-testid="canvas-upload-graph">
-            <Upload size={14} aria-hidden />
-            {t("canvas.uploadGraph")}
-          </button>
+          <CommandButton
+            command={{ ...openProjectHub, testId: "canvas-choose-template" }}
+            state={props.commandState}
+            onRun={props.onRun}
+            className="studio-btn studio-btn--primary"
+          />
+          <CommandButton command={openIngest} state={props.commandState} onRun={props.onRun} className="studio-btn" />
         </div>
       </div>
     </div>

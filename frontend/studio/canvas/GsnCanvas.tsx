@@ -1,6 +1,6 @@
 // The argument drawn as a navigable graph: cards, edges, minimap, zoom controls, the search
 // palette and image export. It owns only viewport behaviour; the shell owns the data.
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import {
   Background,
   BackgroundVariant,
@@ -22,13 +22,13 @@ import { SearchPalette } from "../search/SearchPalette";
 import { CanvasExportMenu } from "./CanvasExportMenu";
 import { CULLING_THRESHOLD } from "./cardGeometry";
 import { minimapColour, MINIMAP_MASK } from "./cardRules";
-import { EmptyCanvas } from "./EmptyCanvas";
 import { GsnNodeCard, type GsnCardNode } from "./GsnNodeCard";
 import { useCanvasReadiness } from "./useCanvasReadiness";
 import {
   centringViewport,
   FIT_PADDING,
   FRAMING_DELAY_MS,
+  framingPlan,
   framingViewport,
   MAX_ZOOM,
   MIN_ZOOM,
@@ -37,7 +37,6 @@ import {
   pickFramingAnchor,
   SEARCH_FOCUS_MS,
   SEARCH_FOCUS_ZOOM,
-  shouldFrame,
 } from "./viewportMath";
 
 // Created once for the canvas's whole life: a new table would remount every card.
@@ -56,8 +55,8 @@ export interface GsnCanvasProps {
   onNodeClick: (node: LayoutNode) => void;
   onPaneClick: () => void;
   onSelectNodeId: (id: string) => void;
-  onOpenProjectHub: () => void;
-  onOpenDropzone: () => void;
+  /** Drawn over the canvas while there is no argument to show. */
+  emptyState: ReactNode;
   onExportNotification: (kind: "success" | "error", message: string) => void;
   hasSnapshot: boolean;
 }
@@ -122,10 +121,17 @@ function GsnCanvasView(props: GsnCanvasProps) {
   const helpers = useRef({ canvasSize, flow });
   helpers.current = { canvasSize, flow };
 
-  // First framing of a larger graph; a change of any input before the delay cancels it.
+  // The selection a graph arrived with (a node it holds, carried over); any later change is a pick.
   const nodeCount = nodes.length;
+  const arrival = useRef<{ graphId: string; selection: string | null } | null>(null);
+  if (hasSnapshot && nodeCount > 0 && arrival.current?.graphId !== graphId) arrival.current = { graphId, selection: selectedNodeId };
+  const pickedSinceLoad = arrival.current?.graphId === graphId && arrival.current.selection !== selectedNodeId;
+  const plan = framingPlan({ hasSnapshot, nodeCount, graphId, framedGraphId: framedGraphId.current, pickedSinceLoad });
+
+  // First framing of a larger graph; a change of any input before the delay cancels it.
   useEffect(() => {
-    if (!shouldFrame({ hasSnapshot, selectedNodeId, nodeCount, graphId, framedGraphId: framedGraphId.current })) return undefined;
+    if (plan === "settle") framedGraphId.current = graphId;
+    if (plan !== "anchor") return undefined;
     setFramingPending(true);
     const timer = setTimeout(() => {
       setFramingPending(false);
@@ -139,15 +145,14 @@ function GsnCanvasView(props: GsnCanvasProps) {
       clearTimeout(timer);
       setFramingPending(false);
     };
-  }, [hasSnapshot, selectedNodeId, nodeCount, graphId]);
+  }, [plan, hasSnapshot, selectedNodeId, nodeCount, graphId]);
 
-  // A small graph keeps the plain fit, taken once per graph id like the framing above.
+  // A small graph gets the whole-graph fit once its cards are measured.
   useEffect(() => {
-    if (!ready || !hasSnapshot || nodeCount === 0 || nodeCount >= 13 || selectedNodeId !== null) return;
-    if (framedGraphId.current === graphId) return;
+    if (!ready || plan !== "fit") return;
     framedGraphId.current = graphId;
     void helpers.current.flow.fitView(FIT_VIEW_OPTIONS);
-  }, [ready, hasSnapshot, nodeCount, selectedNodeId, graphId]);
+  }, [ready, plan, graphId]);
 
   // Only a new outline pick moves the view; helpers are read through a ref so a re-render
   // (which may hand out new helper objects) never starts the flight again.
@@ -202,7 +207,7 @@ function GsnCanvasView(props: GsnCanvasProps) {
           </Panel>
         )}
       </ReactFlow>
-      {!showGraph && <EmptyCanvas onOpenProjectHub={props.onOpenProjectHub} onOpenDropzone={props.onOpenDropzone} />}
+      {!showGraph && props.emptyState}
     </div>
   );
 }

@@ -1,11 +1,19 @@
 // The studio's node pipeline after layout: scenario overrides, invalidation highlighting and
 // diff annotations. It starts from the fresh layout every run, so manual drags never survive
-// a change of snapshot, selection or scenario.
-import type { LayoutEdge, LayoutNode } from "../../model";
+// a change of snapshot, selection or scenario. Which graphs and nodes a scenario touches is
+// the reference projects' knowledge, read from the templates.
+import {
+  AUTOWARE_SCENARIO,
+  PHASE2_SCENARIO,
+  SERVO_PREVIEW_SCENARIO,
+  STOPPING_MARGIN_SCENARIO,
+  type LayoutEdge,
+  type LayoutNode,
+} from "../../model";
 
-export const SERVO_PREVIEW_GRAPH_ID = "synthetic-servo-reference-preview";
-export const PHASE2_GRAPH_ID = "nonlinear-servo-phase2-unchecked";
-export const AUTOWARE_GRAPH_ID = "synthetic-autoware-aeb-first-run";
+export const SERVO_PREVIEW_GRAPH_ID: string = SERVO_PREVIEW_SCENARIO.graphId;
+export const PHASE2_GRAPH_ID: string = PHASE2_SCENARIO.graphId;
+export const AUTOWARE_GRAPH_ID: string = AUTOWARE_SCENARIO.graphId;
 
 export type Phase2DisplayMode = "sto" | "fallback" | "nominal" | null;
 
@@ -38,10 +46,10 @@ export interface PipelineDiff {
   changedOnly: boolean;
 }
 
-const STO_SET = ["Sn-STO-INTERLOCK", "G-SIMPLEX-CERT", "S-SIMPLEX-HARDWARE-CAGE", "G-NONLINEAR-SERVO-SAFE"];
-const FALLBACK_SET = ["Sn-SIMPLEX-RTA", "G-SIMPLEX-CERT", "S-SIMPLEX-HARDWARE-CAGE"];
-const BASELINE_SET = ["Sn-DECEL-LIMIT", "G-OP-003", "G-OP-001"];
-const BREACH_SET = ["Sn-CAN-LATENCY", "Sn-RADAR", "Sn-FRICTION", "G-OP-001", "G-OP-002", "G-OP-003", "G-OP-004"];
+const STO_SET: readonly string[] = PHASE2_SCENARIO.stoNodeIds;
+const STO_MARKED: readonly string[] = PHASE2_SCENARIO.stoMarkedIds;
+const FALLBACK_SET: readonly string[] = PHASE2_SCENARIO.fallbackNodeIds;
+const BASELINE_SET: readonly string[] = AUTOWARE_SCENARIO.baselineNodeIds;
 
 function withStatus(node: LayoutNode, status: string): LayoutNode {
   return { ...node, data: { ...node.data, status } };
@@ -52,8 +60,8 @@ function phase2Steps(nodes: LayoutNode[], edges: LayoutEdge[], mode: Phase2Displ
     nodes = nodes.map((n) => (STO_SET.includes(n.id) ? withStatus(n, "UNPROVEN") : n));
   }
   nodes = nodes.map((n) => {
-    if (mode === "fallback" && n.id === "Sn-SIMPLEX-RTA") return { ...n, data: { ...n.data, phase2Display: "fallback" as const } };
-    if (mode === "sto" && (n.id === "Sn-STO-INTERLOCK" || n.id === "G-NONLINEAR-SERVO-SAFE")) {
+    if (mode === "fallback" && n.id === PHASE2_SCENARIO.fallbackMarkedId) return { ...n, data: { ...n.data, phase2Display: "fallback" as const } };
+    if (mode === "sto" && STO_MARKED.includes(n.id)) {
       return { ...n, data: { ...n.data, phase2Display: "sto" as const } };
     }
     return n;
@@ -73,8 +81,10 @@ function phase2Steps(nodes: LayoutNode[], edges: LayoutEdge[], mode: Phase2Displ
 function invalidatedSet(nodes: LayoutNode[], scenario: PipelineScenario): Set<string> {
   const set = new Set<string>();
   if (scenario.repairOverlayActive) return set;
-  if (scenario.stoppingBreach && nodes.some((n) => n.id === "G-OP-001")) BREACH_SET.forEach((id) => set.add(id));
-  if (scenario.autowareFaultNodeId !== null) [scenario.autowareFaultNodeId, "G-OP-003", "G-OP-001"].forEach((id) => set.add(id));
+  if (scenario.stoppingBreach && nodes.some((n) => n.id === STOPPING_MARGIN_SCENARIO.rootClaimId)) {
+    STOPPING_MARGIN_SCENARIO.breachNodeIds.forEach((id) => set.add(id));
+  }
+  if (scenario.autowareFaultNodeId !== null) [scenario.autowareFaultNodeId, ...AUTOWARE_SCENARIO.faultClaimIds].forEach((id) => set.add(id));
   return set;
 }
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { canvasExportFileName } from "./exportFileName";
-import { centringViewport, framingViewport, pickFramingAnchor, shouldFrame, type PositionedNode } from "./viewportMath";
+import { centringViewport, framingViewport, framingPlan, pickFramingAnchor, type PositionedNode } from "./viewportMath";
 
 const n = (id: string, kind: string, x: number, y: number): PositionedNode => ({ id, position: { x, y }, data: { model: { kind } } });
 
@@ -29,15 +29,17 @@ describe("first framing anchor", () => {
 });
 
 describe("when to frame", () => {
-  const base = { hasSnapshot: true, selectedNodeId: null, nodeCount: 13, graphId: "g", framedGraphId: null };
+  const base = { hasSnapshot: true, nodeCount: 13, graphId: "g", framedGraphId: null, pickedSinceLoad: false };
   it.each([
-    ["13 nodes, nothing selected", base, true],
-    ["12 nodes", { ...base, nodeCount: 12 }, false],
-    ["a node selected", { ...base, selectedNodeId: "G" }, false],
-    ["no snapshot", { ...base, hasSnapshot: false }, false],
-    ["the same graph id framed before", { ...base, framedGraphId: "g" }, false],
-    ["another graph id framed before", { ...base, framedGraphId: "other" }, true],
-  ])("%s → %s", (_, inputs, expected) => expect(shouldFrame(inputs)).toBe(expected));
+    ["13 nodes", base, "anchor"],
+    ["501 nodes", { ...base, nodeCount: 501 }, "anchor"],
+    ["12 nodes", { ...base, nodeCount: 12 }, "fit"],
+    ["a pick since the graph arrived", { ...base, pickedSinceLoad: true }, "settle"],
+    ["no snapshot", { ...base, hasSnapshot: false }, "none"],
+    ["no nodes", { ...base, nodeCount: 0 }, "none"],
+    ["the same graph id framed before", { ...base, framedGraphId: "g" }, "none"],
+    ["another graph id framed before", { ...base, framedGraphId: "other", nodeCount: 4 }, "fit"],
+  ] as const)("%s → %s", (_, inputs, expected) => expect(framingPlan(inputs)).toBe(expected));
 });
 
 describe("canvas export file name", () => {

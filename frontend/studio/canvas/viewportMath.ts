@@ -60,18 +60,22 @@ export function cardCentre(node: PositionedNode): { x: number; y: number } {
 
 export interface FramingInputs {
   hasSnapshot: boolean;
-  selectedNodeId: string | null;
   nodeCount: number;
   graphId: string;
   framedGraphId: string | null;
+  /** The user picked (or cleared) a node since this graph arrived. */
+  pickedSinceLoad: boolean;
 }
 
-/** Whether the first-framing timer should be armed for this graph. */
-export function shouldFrame(inputs: FramingInputs): boolean {
-  return (
-    inputs.hasSnapshot &&
-    inputs.selectedNodeId === null &&
-    inputs.nodeCount >= FRAMING_MIN_NODES &&
-    inputs.framedGraphId !== inputs.graphId
-  );
+/**
+ * How a graph is first shown: a larger one is framed on its highest goal, a small one keeps the
+ * whole-graph fit; each graph id once. A pick made since the graph arrived means the user has
+ * taken over, and the graph counts as framed ("settle"), so it never jumps later.
+ */
+export type FramingPlan = "anchor" | "fit" | "settle" | "none";
+
+export function framingPlan(inputs: FramingInputs): FramingPlan {
+  if (!inputs.hasSnapshot || inputs.nodeCount === 0 || inputs.framedGraphId === inputs.graphId) return "none";
+  if (inputs.pickedSinceLoad) return "settle";
+  return inputs.nodeCount >= FRAMING_MIN_NODES ? "anchor" : "fit";
 }

@@ -1,17 +1,18 @@
-// Header, first row: brand, project button, view tabs, project info and settings.
-import { FolderOpen, LayoutGrid, Network } from "lucide-react";
+// Header, first row: brand, project button, view tabs, project info and settings. The project
+// button and the tabs run their commands.
+import { FolderOpen } from "lucide-react";
 import type { ProjectDocument, SnapshotRecord } from "../../engine";
 import { useI18n } from "../../i18n";
-import type { ViewMode } from "../shell/useStudioController";
+import type { CommandState } from "../commands/command";
+import { commandsAt } from "../commands/registry";
 import { ProjectInfoButton } from "./ProjectInfoButton";
 import { SettingsButton } from "./SettingsButton";
 
 export function HeaderBar(props: {
   project: ProjectDocument | null;
   snapshot: SnapshotRecord | null;
-  viewMode: ViewMode;
-  onViewMode: (mode: ViewMode) => void;
-  onOpenHub: () => void;
+  commandState: CommandState;
+  onRun: (commandId: string) => void;
 }) {
   const { t } = useI18n();
   const record = props.project?.project;
@@ -25,34 +26,29 @@ export function HeaderBar(props: {
         <span className="brand__word">QUORVELIN</span>
         <span className="brand__badge">TALVEK V</span>
       </div>
-      <button type="button" className="project-button" onClick={props.onOpenHub} data-testid="studio-project-button">
+      <button type="button" className="project-button" onClick={() => props.onRun("openProjectHub")} data-testid="studio-project-button">
         <FolderOpen size={14} aria-hidden />
         <span className="project-button__title">{record?.title ?? t("header.selectProject")}</span>
         {record !== undefined && <span className="project-button__sector">({record.sector})</span>}
       </button>
       <div className="view-tabs" role="tablist">
-        <button
-          type="button"
-          role="tab"
-          aria-selected={props.viewMode === "canvas"}
-          title={t("studio.canvasTitle")}
-          onClick={() => props.onViewMode("canvas")}
-          data-testid="studio-view-canvas"
-        >
-          <Network size={14} aria-hidden />
-          {t("header.canvas")}
-        </button>
-        <button
-          type="button"
-          role="tab"
-          aria-selected={props.viewMode === "matrix"}
-          title={t("studio.matrixTitle")}
-          onClick={() => props.onViewMode("matrix")}
-          data-testid="studio-view-matrix"
-        >
-          <LayoutGrid size={14} aria-hidden />
-          {t("header.compliance")}
-        </button>
+        {commandsAt("viewTab", props.commandState).map((command) => {
+          const Icon = command.icon;
+          return (
+            <button
+              key={command.id}
+              type="button"
+              role="tab"
+              aria-selected={command.active?.(props.commandState) ?? false}
+              title={command.titleKey !== undefined ? t(command.titleKey) : undefined}
+              onClick={() => props.onRun(command.id)}
+              data-testid={command.testId}
+            >
+              {Icon !== undefined && <Icon size={14} aria-hidden />}
+              {t(command.labelKey)}
+            </button>
+          );
+        })}
       </div>
       <div className="studio-header__spacer" />
       <ProjectInfoButton project={props.project} snapshot={props.snapshot} />

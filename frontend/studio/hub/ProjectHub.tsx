@@ -14,6 +14,8 @@ export interface ProjectHubProps {
   projects: readonly ProjectRecord[];
   currentProjectId: string | null;
   isLoading: boolean;
+  /** False for the viewer role: loading a template and creating a project are writes. */
+  canWrite?: boolean;
   onClose: () => void;
   onCreateProject: (title: string, sector: string) => Promise<void>;
   onLoadTemplate: (template: ProjectTemplate) => Promise<void>;
@@ -30,6 +32,8 @@ export function ProjectHub(props: ProjectHubProps) {
   const [sector, setSector] = useState<Sector>("automotive");
   const [busy, setBusy] = useState(false);
   const { open, onClose } = props;
+  const canWrite = props.canWrite ?? true;
+  const writeTitle = canWrite ? undefined : t("studio.viewerDisabled");
 
   useEffect(() => {
     if (!open) return undefined;
@@ -48,7 +52,7 @@ export function ProjectHub(props: ProjectHubProps) {
   if (!open) return null;
 
   const loadTemplate = async (template: ProjectTemplate) => {
-    if (busy) return;
+    if (busy || !canWrite) return;
     setBusy(true);
     try {
       await props.onLoadTemplate(template);
@@ -62,7 +66,7 @@ export function ProjectHub(props: ProjectHubProps) {
 
   const create = async () => {
     const trimmed = title.trim();
-    if (busy || trimmed === "") return;
+    if (busy || !canWrite || trimmed === "") return;
     setBusy(true);
     try {
       await props.onCreateProject(trimmed, sector);
@@ -123,7 +127,8 @@ export function ProjectHub(props: ProjectHubProps) {
                     <button
                       type="button"
                       className="studio-btn studio-btn--primary"
-                      disabled={busy}
+                      disabled={busy || !canWrite}
+                      title={writeTitle}
                       onClick={() => void loadTemplate(CATALOGUE.featured!)}
                       data-testid={`hub-load-${CATALOGUE.featured.id}`}
                     >
@@ -149,7 +154,8 @@ export function ProjectHub(props: ProjectHubProps) {
                             <button
                               type="button"
                               className="studio-btn"
-                              disabled={busy}
+                              disabled={busy || !canWrite}
+                              title={writeTitle}
                               onClick={() => void loadTemplate(template)}
                               data-testid={`hub-load-${template.id}`}
                             >
@@ -186,7 +192,13 @@ export function ProjectHub(props: ProjectHubProps) {
                   ))}
                 </select>
               </label>
-              <button type="submit" className="studio-btn studio-btn--primary" disabled={busy || title.trim() === ""} data-testid="hub-create-submit">
+              <button
+                type="submit"
+                className="studio-btn studio-btn--primary"
+                disabled={busy || !canWrite || title.trim() === ""}
+                title={writeTitle}
+                data-testid="hub-create-submit"
+              >
                 {busy ? t("project.creating") : t("project.createAndOpen")}
               </button>
             </form>

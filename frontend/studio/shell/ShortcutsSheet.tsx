@@ -1,10 +1,13 @@
-// Reference sheet of the keyboard shortcuts.
-import { useEffect } from "react";
+// Reference sheet of the keyboard shortcuts: the commands that can run now, and the search
+// palette's Ctrl+K while the palette is on the canvas (the palette owns that key).
+import { Fragment, useEffect } from "react";
 import { X } from "lucide-react";
 import { useI18n } from "../../i18n";
-import { SHORTCUT_ROWS } from "./shortcuts";
+import type { ShortcutRow } from "../commands/registry";
 
-export function ShortcutsSheet(props: { onClose: () => void }) {
+const SEARCH_ROW: ShortcutRow = { id: "search", chords: [["Ctrl", "K"]], labelKey: "integration.shortcuts.search" };
+
+export function ShortcutsSheet(props: { rows: readonly ShortcutRow[]; searchAvailable: boolean; onClose: () => void }) {
   const { t } = useI18n();
   const { onClose } = props;
   useEffect(() => {
@@ -14,6 +17,7 @@ export function ShortcutsSheet(props: { onClose: () => void }) {
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);
   }, [onClose]);
+  const rows = props.searchAvailable ? [SEARCH_ROW, ...props.rows] : props.rows;
   return (
     <div className="modal-backdrop" onMouseDown={(event) => event.target === event.currentTarget && onClose()}>
       <div className="modal shortcuts" role="dialog" aria-modal="true" aria-label={t("integration.shortcuts.title")} data-testid="shortcuts-modal">
@@ -24,22 +28,21 @@ export function ShortcutsSheet(props: { onClose: () => void }) {
           </button>
         </header>
         <ul className="shortcuts__rows">
-          {SHORTCUT_ROWS.map((row) => (
-            <li key={row.labelKey}>
+          {rows.map((row) => (
+            <li key={row.id} data-testid={`shortcut-row-${row.id}`}>
               <span className="shortcuts__caps">
-                {row.caps.map((cap) => (
-                  <kbd key={cap}>{cap}</kbd>
+                {row.chords.map((caps, index) => (
+                  <Fragment key={caps.join("+")}>
+                    {index > 0 && ` ${t("integration.shortcuts.or")} `}
+                    {caps.map((cap) => (
+                      <kbd key={cap}>{cap}</kbd>
+                    ))}
+                  </Fragment>
                 ))}
               </span>
               <span>{t(row.labelKey)}</span>
             </li>
           ))}
-          <li>
-            <span className="shortcuts__caps">
-              <kbd>?</kbd> {t("integration.shortcuts.or")} <kbd>F1</kbd>
-            </span>
-            <span>{t("integration.shortcuts.help")}</span>
-          </li>
         </ul>
         <footer className="shortcuts__footer">
           <span>{t("integration.shortcuts.tip")}</span>

@@ -78,7 +78,9 @@ export async function loadTemplateAction(port: StudioPort, template: ProjectTemp
     throw error;
   }
   await refreshProjects(port);
-  await loadProject(port, projectId);
+  // The project exists now, but if it cannot be read back the studio is not showing it.
+  const loaded = await loadProject(port, projectId);
+  if (loaded === null) throw new Error(port.t("studio.loadTemplateFailed"));
   port.update({ activeClaimId: template.recommendedClaimId });
   port.toast("success", port.t("studio.templateReady", { title: template.title }), port.t("studio.templateReadyTitle"));
 }

@@ -120,6 +120,17 @@ describe("studio start-up in the desktop host", () => {
     expect(data().currentProject).toBeNull();
   });
 
+  it("reports a template whose project cannot be read back as a failure, not as loaded", async () => {
+    const engine = fakeEngine();
+    const ops: StudioOps = { ...engine.ops, getProject: async () => Promise.reject(new Error("engine gone")) };
+    const { port, data, toasts } = memoryPort(ops, { activeClaimId: "G-OLD" });
+    const fbw = TEMPLATES.find((t) => t.id === "do178c-dal-a-fbw")!;
+    await expect(loadTemplateAction(port, fbw)).rejects.toThrow("studio.loadTemplateFailed");
+    expect(toasts).toEqual([{ type: "error", message: "engine gone", title: "studio.loadProjectFailed" }]);
+    expect(data().activeClaimId).toBe("G-OLD");
+    expect(data().currentSnapshot).toBeNull();
+  });
+
   it("drops results that arrive after the studio went away", async () => {
     const engine = fakeEngine();
     const { port, data } = memoryPort(engine.ops);
@@ -148,10 +159,20 @@ describe("studio start-up and actions in web demo mode (real client operations)"
     expect(data().currentSnapshot?.graph.nodes).toHaveLength(14);
     expect(data().activeClaimId).toBe("G-OP-001");
 
-    // Committing into the fixture project fails and keeps the state before the call.
+    // The default demo project takes a snapshot at its current revision; a stale one is a
+    // revision conflict, in the words of the engine's 409, and keeps the state before the call.
+    await uploadSnapshotAction(port, { ...TEMPLATES[0].graph, graph_id: "into-default" });
+    expect(toasts.at(-1)).toMatchObject({ type: "success", message: 'studio.snapshotIngested {"revision":2}' });
+    expect(data().currentSnapshot?.graph.graph_id).toBe("into-default");
+    expect(data().currentProject?.revision).toBe(2);
     const before = data().currentSnapshot;
+    port.update({ currentProject: { ...data().currentProject!, revision: 1 } });
     await uploadSnapshotAction(port, TEMPLATES[0].graph);
-    expect(toasts.at(-1)).toMatchObject({ type: "error", title: "studio.snapshotIngestionError" });
+    expect(toasts.at(-1)).toEqual({
+      type: "error",
+      message: "Sürüm Çakışması (409 Conflict): Beklenen revizyon numarası mevcut proje durumuyla eşleşmiyor.",
+      title: "studio.snapshotIngestionError",
+    });
     expect(data().currentSnapshot).toBe(before);
     expect(data().snapshotUploading).toBe(false);
 

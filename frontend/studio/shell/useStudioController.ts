@@ -23,10 +23,12 @@ import {
   refreshProjects,
   uploadSnapshotAction,
 } from "./projectActions";
-import { shortcutCommand, type StudioCommandId } from "./shortcuts";
 import { runStartup } from "./startup";
 import { INITIAL_STUDIO_DATA, type StudioData, type StudioOps, type StudioPort } from "./studioData";
 import { useCanvasGraph } from "./useCanvasGraph";
+import { keptSelection } from "./selection";
+import type { CommandPort, CommandState, StudioViewState } from "../commands/command";
+import { useStudioCommands } from "../commands/useStudioCommands";
 
 const ENGINE_OPS: StudioOps = {
   isDesktop,
@@ -39,15 +41,7 @@ const ENGINE_OPS: StudioOps = {
   formatApiError,
 };
 
-export type ViewMode = "canvas" | "matrix";
-
-/** Analyses live in the analysis bar; it registers its commands here when it mounts. */
-export interface AnalysisCommands {
-  scanGaps(): void;
-  auditExport(claimId: string): void;
-}
-
-export function useStudioController() {
+export function useStudioController(options: { onSwitchToDemoView?: () => void } = {}) {
   const { t } = useI18n();
   const { toasts, pushToast, dismiss } = useToasts();
   const [data, setData] = useState<StudioData>(INITIAL_STUDIO_DATA);
@@ -59,13 +53,17 @@ export function useStudioController() {
   const [selectedNodeId, setSelectedNodeId] = useState<string | null>(null);
   const [outlineFocusId, setOutlineFocusId] = useState<string | null>(null);
   const [inspectorOpen, setInspectorOpen] = useState(true);
-  const [toolsOpen, setToolsOpen] = useState(false);
-  const [viewMode, setViewMode] = useState<ViewMode>("canvas");
-  const [dropzoneOpen, setDropzoneOpen] = useState(false);
-  const [diffMode, setDiffMode] = useState(false);
-  const [shortcutsOpen, setShortcutsOpen] = useState(false);
-  const [faultDockOpen, setFaultDockOpen] = useState(false);
-  const analysisCommands = useRef<AnalysisCommands | null>(null);
+  const [view, setViewState] = useState<StudioViewState>({ toolsOpen: false, viewMode: "canvas", ingestOpen: false, shortcutsOpen: false });
+  const setView = useCallback((patch: Partial<StudioViewState>) => setViewState((current) => ({ ...current, ...patch })), []);
+
+  // A new graph drops a selection it does not hold, before anything is drawn with it.
+  const [selectionGraph, setSelectionGraph] = useState(data.currentSnapshot?.graph);
+  if (selectionGraph !== data.currentSnapshot?.graph) {
+    const graph = data.currentSnapshot?.graph;
+    setSelectionGraph(graph);
+    if (keptSelection(selectedNodeId, graph) !== selectedNodeId) setSelectedNodeId(null);
+    if (keptSelection(outlineFocusId, graph) !== outlineFocusId) setOutlineFocusId(null);
+  }
 
   // Late answers after the studio went away change nothing.
   const port = useMemo<StudioPort>(
@@ -111,31 +109,18 @@ export function useStudioController() {
     diff: null,
   });
 
-  const runCommand = useCallback(
-    (command: StudioCommandId) => {
-      if (command === "toggleDiff") setDiffMode((on) => !on);
-      else if (command === "toggleFaultDock") setFaultDockOpen((on) => !on);
-      else if (command === "toggleShortcuts") setShortcutsOpen((on) => !on);
-      else if (command === "scanGaps") analysisCommands.current?.scanGaps();
-      else {
-        const current = dataRef.current;
-        const claim = current.activeClaimId ?? current.currentSnapshot?.graph.nodes.find((n) => n.kind === "goal")?.id;
-        if (claim !== undefined) analysisCommands.current?.auditExport(claim);
-      }
-    },
-    [],
+  const { onSwitchToDemoView } = options;
+  const demoViewOffered = onSwitchToDemoView !== undefined;
+  const commandState = useMemo<CommandState>(() => ({ data, view, demoViewOffered }), [data, view, demoViewOffered]);
+  const commandPort = useMemo<CommandPort>(
+    () => ({
+      setView,
+      setProjectHubOpen: (open) => port.update({ projectHubOpen: open }),
+      switchToDemoView: () => onSwitchToDemoView?.(),
+    }),
+    [setView, port, onSwitchToDemoView],
   );
-
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      const command = shortcutCommand(event);
-      if (command === null) return;
-      event.preventDefault();
-      runCommand(command);
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [runCommand]);
+  const runCommand = useStudioCommands(commandState, commandPort);
 
   const actions = useMemo(
     () => ({
@@ -181,18 +166,10 @@ export function useStudioController() {
     outlineFocusId,
     inspectorOpen,
     setInspectorOpen,
-    toolsOpen,
-    setToolsOpen,
-    viewMode,
-    setViewMode,
-    dropzoneOpen,
-    setDropzoneOpen,
-    diffMode,
-    shortcutsOpen,
-    setShortcutsOpen,
-    faultDockOpen,
+    view,
+    setView,
+    commandState,
     runCommand,
-    analysisCommands,
     actions,
   };
 }
