@@ -1,6 +1,6 @@
 // Resident memory of the real engine across bursts of large imports: ten bursts of sixteen
 // concurrent imports of a ~16 MB graph, each into a fresh project. Reports the peak during each
-// burst and what stays resident once it is over.
+// burst and what stays resident once it is over. Usage: engine_memory_bench [bursts]
 #include "api_support.hpp"
 #include "generated_graph.hpp"
 
@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -17,7 +18,7 @@ using nlohmann::json;
 
 namespace {
 
-constexpr int kBursts = 10;
+constexpr int kDefaultBursts = 10;
 constexpr int kConcurrent = 16;
 
 long resident_mib(pid_t pid) {
@@ -45,7 +46,8 @@ int import_once(const EngineProcess& engine, const std::string& body) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const int bursts = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultBursts;
     TempDir dir;
     const json graph = talvek::analysis::test::generated_argument(42000, 50000, 11);
     const std::string body = json{{"expected_revision", 1}, {"graph", graph}}.dump();
@@ -53,10 +55,10 @@ int main() {
     if (!engine)
         return std::puts("engine did not start"), 1;
     std::printf("import body %.1f MB; %d bursts of %d concurrent imports\n", body.size() / 1e6,
-                kBursts, kConcurrent);
+                bursts, kConcurrent);
     std::printf("resident at start: %ld MiB\n", resident_mib(engine->pid()));
 
-    for (int burst = 1; burst <= kBursts; ++burst) {
+    for (int burst = 1; burst <= bursts; ++burst) {
         std::atomic<long> peak{0};
         std::atomic<bool> running{true};
         std::thread sampler([&] {

@@ -71,8 +71,13 @@ void trim_memory_soon(ServerState& state) {
         // Re-arming cancels the wait before it: one trim after a burst, not one per request.
         state.trim_timer.expires_after(std::chrono::milliseconds(500));
         state.trim_timer.async_wait([&state](boost::system::error_code ec) {
-            if (!ec)
-                asio::post(state.workers, [] { malloc_trim(0); });
+            if (ec)
+                return;
+            // A trim holds the allocator's lock for as long as it walks the heap; wait until
+            // no request would stall behind it.
+            if (state.in_flight.load() > 0)
+                return trim_memory_soon(state);
+            asio::post(state.workers, [] { malloc_trim(0); });
         });
     });
 }
