@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <sqlite3.h>
 #include <vector>
 
 using namespace talvek::test;
@@ -105,7 +107,20 @@ int main() {
         engine.wait_exit(std::chrono::seconds(5));
     }
 
+    // The start-up check reads the whole store; its share of the start, measured alone.
+    const std::string store = dir.path() + "/talvek.db";
+    std::vector<double> checks;
+    for (int i = 0; i < 5; ++i) {
+        sqlite3* db = nullptr;
+        const auto start = Clock::now();
+        sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_exec(db, "PRAGMA quick_check(1)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        checks.push_back(ms_since(start));
+    }
+    std::printf("store after five imports: %.1f MB\n", std::filesystem::file_size(store) / 1e6);
     report("start to ready line (existing database)", starts);
+    report("  of which: quick_check of the store", checks);
     report("import 50k nodes / 60k edges (HTTP, 201)", imports);
     report("client parsing the import answer", answer_parses);
     report("gap scan run on it (HTTP, incl. load)", gaps);

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Start-up of the desktop host under Xvfb: process start → window mapped, → page loaded,
-# → engine ready (as the supervisor saw it). The first run has cold WebKit caches; the others
-# reuse them, like a user's second launch. Also the host's own CPU time until the window is
-# mapped, which depends less on how busy the machine is. Prints figures; never fails on time.
+# → engine ready (as the supervisor saw it), → canvas ready (the studio's canvas marks itself
+# data-canvas-ready="true": what the user waits for). The first run has cold WebKit caches and
+# an empty data folder (the studio creates its first project); the others reuse both, like a
+# user's next launch. Also the host's own CPU time until the window is mapped, which depends
+# less on how busy the machine is. Prints figures; never fails on time.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 host="$root/build/bin/talvek-studio"
@@ -26,19 +28,19 @@ event_time() { awk -v p="$2" 'index($0, p) == length($1) + 2 { print $1; exit }'
 for i in $(seq 1 "$runs"); do
   probe="$work/probe-$i"; mkdir -p "$probe"
   start=$(date +%s%N)
-  QUORVELIN_DESKTOP_DATA_DIR="$work/data-$i" XDG_DATA_HOME="$work/xdg-data" \
+  QUORVELIN_DESKTOP_DATA_DIR="$work/data" XDG_DATA_HOME="$work/xdg-data" \
     XDG_CACHE_HOME="$work/xdg-cache" TALVEK_STUDIO_PROBE_DIR="$probe" \
     "$host" >/dev/null 2>&1 &
   pid=$!
-  for _ in $(seq 1 600); do
-    [ -n "$(event_time "$probe" "connection ready")" ] && [ -n "$(event_time "$probe" "page-loaded")" ] && break
-    sleep 0.05
+  for _ in $(seq 1 1200); do
+    [ -n "$(event_time "$probe" "canvas-ready")" ] && break
+    sleep 0.02
   done
   visible=$(event_time "$probe" "window-visible"); loaded=$(event_time "$probe" "page-loaded")
-  ready=$(event_time "$probe" "connection ready")
+  ready=$(event_time "$probe" "connection ready"); canvas=$(event_time "$probe" "canvas-ready")
   ms() { [ -n "$1" ] && echo $(( ($1 - start) / 1000000 )) || echo NA; }
   cpu=$(sed -nE 's/.* window-visible cpu-ms=([0-9]+).*/\1/p' "$probe/events" | head -1)
-  echo "run $i: window visible $(ms "$visible") ms, page loaded $(ms "$loaded") ms, engine ready $(ms "$ready") ms, host CPU at window visible ${cpu:-NA} ms"
+  echo "run $i: window visible $(ms "$visible") ms, page loaded $(ms "$loaded") ms, engine ready $(ms "$ready") ms, canvas ready $(ms "$canvas") ms, host CPU at window visible ${cpu:-NA} ms"
   kill -TERM "$pid"; wait "$pid" 2>/dev/null
 done
 INNER
@@ -52,5 +54,6 @@ summary() { # field-number label
 summary 1 "process start -> window visible"
 summary 2 "process start -> page loaded"
 summary 3 "process start -> engine ready"
-summary 4 "host CPU time until window visible"
+summary 4 "process start -> canvas ready"
+summary 5 "host CPU time until window visible"
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"

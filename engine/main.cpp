@@ -3,6 +3,7 @@
 #include "allocator_tuning.hpp"
 #include "database.hpp"
 #include "engine_server.hpp"
+#include "start_failure.hpp"
 #include "start_line.hpp"
 #include "stop_signal.hpp"
 
@@ -12,6 +13,8 @@
 #include <iostream>
 #include <pthread.h>
 #include <string>
+#include <string_view>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -20,9 +23,12 @@ using namespace talvek;
 
 constexpr std::size_t kMaxStartLine = 64 * 1024;
 
-int fail(int code, const std::string& message) {
+// One human line on standard error, and the reason on standard output for the host.
+int fail(int code, std::string_view reason, const std::string& path, const std::string& message) {
     std::fprintf(stderr, "talvek-engine: %s\n", message.c_str());
     std::fflush(stderr);
+    std::printf("%s\n", process::start_failure_line(reason, path).c_str());
+    std::fflush(stdout);
     return code;
 }
 
@@ -63,6 +69,8 @@ void watch_signals(sigset_t signals, process::StopSignal& stop) {
 } // namespace
 
 int main(int, char** argv) {
+    // Every file and folder the engine makes (database, WAL, shared memory) is its user's alone.
+    umask(077);
     process::load_with_malloc_tunables(argv);
     process::tune_allocator();
     std::signal(SIGPIPE, SIG_IGN);
@@ -75,21 +83,24 @@ int main(int, char** argv) {
 
     std::string raw;
     if (!read_start_line(raw))
-        return fail(2, "no start line on standard input");
+        return fail(2, process::kReasonStartLine, "", "no start line on standard input");
     auto start = process::parse_start_line(raw);
     if (!start)
-        return fail(2, start.error().message);
+        return fail(2, process::kReasonStartLine, "", start.error().message);
     if (auto dir = process::prepare_data_dir(start->data_dir); !dir)
-        return fail(1, dir.error().message);
+        return fail(1, process::start_failure_reason(dir.error()), start->data_dir,
+                    dir.error().message);
 
-    auto db = store::Database::open(start->data_dir + "/talvek.db");
-    if (!db)
-        return fail(1, db.error().message);
+    const std::string store_path = start->data_dir + "/talvek.db";
+    auto db = store::Database::open(store_path);
+    if (!db) {
+        return fail(1, process::start_failure_reason(db.error()), store_path, db.error().message);
+    }
 
     http::EngineServer server(**db, start->token);
     const int port = server.start();
     if (port == 0)
-        return fail(1, "cannot serve HTTP on 127.0.0.1");
+        return fail(1, process::kReasonListen, "", "cannot serve HTTP on 127.0.0.1");
 
     process::StopSignal stop;
     std::thread(watch_stdin, std::ref(stop)).detach();

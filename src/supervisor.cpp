@@ -34,7 +34,10 @@ void EngineSupervisor::notify(const EngineConnection& connection) {
 }
 
 void EngineSupervisor::record_failure(const std::string& message) {
-    EngineConnection failed = failed_connection(message);
+    record_failure(failed_connection(message));
+}
+
+void EngineSupervisor::record_failure(const EngineConnection& failed) {
     {
         std::lock_guard<std::mutex> lock(connection_mutex_);
         connection_ = failed;
@@ -117,9 +120,13 @@ void EngineSupervisor::on_stdout_line(const std::string& line, const std::string
 }
 
 void EngineSupervisor::watch_output(std::unique_ptr<EngineEventStream> events, std::string token) {
+    // The engine's own word on why it could not start, told to the user once it has ended.
+    std::optional<EngineStartFailure> gave_up;
     while (std::optional<EngineEvent> event = events->next()) {
         switch (event->kind) {
         case EngineEvent::Kind::stdout_line:
+            if (!gave_up)
+                gave_up = parse_start_failure(event->text);
             on_stdout_line(event->text, token);
             break;
         case EngineEvent::Kind::stderr_line:
@@ -131,7 +138,8 @@ void EngineSupervisor::watch_output(std::unique_ptr<EngineEventStream> events, s
             engine_exited_.store(true);
             if (settings_.observer != nullptr)
                 settings_.observer->engine_terminated(event->exit_code);
-            record_failure(failure_text::kEngineStopped);
+            record_failure(gave_up ? engine_gave_up(gave_up->reason, gave_up->path)
+                                   : failed_connection(failure_text::kEngineStopped));
             return;
         }
     }

@@ -70,6 +70,7 @@ class EngineSupervisor final : public ConnectionSource {
 
   private:
     void record_failure(const std::string& message);
+    void record_failure(const EngineConnection& failed);
     void notify(const EngineConnection& connection);
     std::shared_ptr<EngineProcess> take_child();
     void watch_output(std::unique_ptr<EngineEventStream> events, std::string token);

@@ -1,6 +1,7 @@
 // The /v1 endpoints: thin handlers that read the request, call a service and answer JSON.
 #include "body_limits.hpp"
 #include "engine_server.hpp"
+#include "formal_routes.hpp"
 #include "json_document.hpp"
 #include "json_input.hpp"
 #include "json_response.hpp"
@@ -109,6 +110,7 @@ void EngineServer::install_routes() {
                     res.status = 200;
                     res.set_body(std::move(found.content), found.media_type);
                 });
+    install_formal_routes(routes_, gate_, db_);
 }
 
 } // namespace talvek::http

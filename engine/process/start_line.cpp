@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace talvek::process {
@@ -44,9 +45,20 @@ Status prepare_data_dir(const std::string& path) {
         return Error{"data_dir", "cannot create data folder " + path + ": " + ec.message()};
     if (!std::filesystem::is_directory(path, ec))
         return Error{"data_dir", "data folder " + path + " is not a directory"};
+    // Projects are private to their user: a folder made by an older engine (or by hand) is
+    // closed to everyone else before anything is read from it.
+    if (chmod(path.c_str(), 0700) != 0)
+        return Error{"data_dir",
+                     "cannot restrict data folder " + path + ": " + std::strerror(errno)};
     if (access(path.c_str(), W_OK | X_OK) != 0)
         return Error{"data_dir",
                      "data folder " + path + " is not writable: " + std::strerror(errno)};
+    for (const auto& entry : std::filesystem::directory_iterator(path, ec)) {
+        struct stat info {};
+        if (lstat(entry.path().c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            (info.st_mode & 077) != 0)
+            chmod(entry.path().c_str(), info.st_mode & 0700);
+    }
     return ok_status();
 }
 

@@ -18,7 +18,8 @@ struct StartLine {
 // object, `data_dir` is not an absolute path, or `token` is not 64 lowercase hex characters.
 Result<StartLine> parse_start_line(std::string_view line);
 
-// Creates the folder if needed and checks that the engine can write into it.
+// Creates the folder if needed, closes it and the files in it to other users (0700, no group or
+// other bits on files), and checks that the engine can write into it.
 Status prepare_data_dir(const std::string& path);
 
 } // namespace talvek::process

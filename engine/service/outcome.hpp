@@ -4,6 +4,7 @@
 
 #include "graph_validation.hpp"
 #include "result.hpp"
+#include "store_errors.hpp"
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -29,8 +30,15 @@ inline Failure invalid(const std::vector<graph::Issue>& issues) {
     return Failure{422, std::move(list)};
 }
 
-// A store fault is the engine's own problem: report it without internals.
-inline Failure internal(const Error&) {
+// A store fault is the engine's own problem: report it without internals, except for the
+// causes the user can mend, which are named.
+inline Failure internal(const Error& error) {
+    if (error.code == store::kStoreFull)
+        return Failure{507, "disk full"};
+    if (error.code == store::kStoreReadOnly)
+        return Failure{500, "the project store's database file is read-only"};
+    if (error.code == store::kStoreDamaged)
+        return Failure{500, "the project store's database file is damaged"};
     return Failure{500, "the project store could not complete the request"};
 }
 

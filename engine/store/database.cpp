@@ -1,10 +1,14 @@
 #include "database.hpp"
 
 #include "migrations.hpp"
+#include "store_check.hpp"
 
 namespace talvek::store {
 
 Result<std::unique_ptr<Database>> Database::open(const std::string& path) {
+    // Before any connection that could write: a damaged file must stay exactly as it was.
+    if (auto checked = check_existing_store(path, latest_schema_version()); !checked)
+        return checked.error();
     auto writer = Connection::open(path);
     if (!writer)
         return writer.error();

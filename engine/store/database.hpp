@@ -14,7 +14,9 @@ namespace talvek::store {
 
 class Database {
   public:
-    // Opens <path>, applies migrations. Fails when the file cannot be opened or migrated.
+    // Checks an existing <path> read-only, then opens it and applies migrations. Fails with
+    // kStoreDamaged or kStoreNewer (leaving the file untouched), or when it cannot be opened or
+    // migrated.
     static Result<std::unique_ptr<Database>> open(const std::string& path);
 
     // Runs `work` inside BEGIN IMMEDIATE .. COMMIT on the writer; a failing `work` (or a failed

@@ -70,8 +70,8 @@ Status migrate(Connection& connection) {
     if (!version)
         return version.error();
     if (*version > latest_schema_version()) {
-        return Error{"store_version", "database schema version " + std::to_string(*version) +
-                                          " is newer than this engine supports"};
+        return Error{kStoreNewer, "database schema version " + std::to_string(*version) +
+                                      " is newer than this engine supports"};
     }
     for (int v = *version; v < latest_schema_version(); ++v) {
         const std::string sql = "BEGIN IMMEDIATE;" + steps()[static_cast<std::size_t>(v)] +

@@ -1,8 +1,34 @@
 #include "sqlite_connection.hpp"
 
+#include <algorithm>
+#include <cerrno>
 #include <utility>
 
 namespace talvek::store {
+
+namespace {
+
+// A write that ran out of space can surface as a plain I/O error (a sync, a checkpoint); the
+// system's errno still tells what it was.
+int cause_code(sqlite3* db, int rc) {
+    return (rc & 0xff) == SQLITE_IOERR && sqlite3_system_errno(db) == ENOSPC ? SQLITE_FULL : rc;
+}
+
+} // namespace
+
+std::string store_error_code(int sqlite_code, const char* otherwise) {
+    switch (sqlite_code & 0xff) {
+    case SQLITE_FULL:
+        return kStoreFull;
+    case SQLITE_READONLY:
+        return kStoreReadOnly;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return kStoreDamaged;
+    default:
+        return otherwise;
+    }
+}
 
 Statement::Statement(sqlite3* db, std::string_view sql) {
     if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) !=
@@ -80,7 +106,21 @@ Result<Connection> Connection::open(const std::string& path) {
                                   "PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
     if (!status)
         return status.error();
+    if (auto bounded = connection.bound_wal(); !bounded)
+        return bounded.error();
     return connection;
+}
+
+Status Connection::bound_wal() {
+    // SQLite counts its checkpoint interval in pages: with 64 KiB pages the default of 1000 let
+    // the WAL reach 64 MiB, and without a size limit a grown WAL is never shrunk again.
+    Statement query(db_, "PRAGMA page_size");
+    if (query.step() != SQLITE_ROW)
+        return last_error("read page size");
+    const std::int64_t page_size = std::max<std::int64_t>(query.integer(0), 512);
+    const std::int64_t pages = std::max<std::int64_t>(kWalCheckpointBytes / page_size, 1);
+    return exec("PRAGMA wal_autocheckpoint=" + std::to_string(pages) +
+                "; PRAGMA journal_size_limit=" + std::to_string(kWalCheckpointBytes) + ";");
 }
 
 Connection::~Connection() {
@@ -99,16 +139,18 @@ Connection& Connection::operator=(Connection&& other) noexcept {
 
 Status Connection::exec(const std::string& sql) {
     char* message = nullptr;
-    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+    if (const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message);
+        rc != SQLITE_OK) {
         std::string text = message ? message : "unknown error";
         sqlite3_free(message);
-        return Error{"store_exec", text};
+        return Error{store_error_code(cause_code(db_, rc), "store_exec"), text};
     }
     return ok_status();
 }
 
 Error Connection::last_error(const std::string& what) const {
-    return Error{"store", what + ": " + sqlite3_errmsg(db_)};
+    return Error{store_error_code(cause_code(db_, sqlite3_errcode(db_)), "store"),
+                 what + ": " + sqlite3_errmsg(db_)};
 }
 
 void Connection::close() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "result.hpp"
+#include "store_errors.hpp"
 
 #include <cstdint>
 #include <sqlite3.h>
@@ -9,6 +10,9 @@
 #include <string_view>
 
 namespace talvek::store {
+
+// The error code for an SQLite result code: one of store_errors.hpp, or `otherwise`.
+std::string store_error_code(int sqlite_code, const char* otherwise);
 
 class Statement {
   public:
@@ -49,6 +53,9 @@ class Connection {
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
+    // The write-ahead log is checkpointed once it holds this much, and cut back to it afterwards.
+    static constexpr std::int64_t kWalCheckpointBytes = 8 * 1024 * 1024;
+
     sqlite3* handle() const { return db_; }
     Status exec(const std::string& sql);
     Error last_error(const std::string& what) const;
@@ -56,6 +63,7 @@ class Connection {
 
   private:
     explicit Connection(sqlite3* db) : db_(db) {}
+    Status bound_wal();
     sqlite3* db_ = nullptr;
 };
 

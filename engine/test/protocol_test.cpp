@@ -57,32 +57,47 @@ TEST(EngineProtocol, EndOfInputAndSigtermEndCleanly) {
     }
 }
 
-TEST(EngineProtocol, RefusesBadStartLinesWithOneLineOnStderr) {
+TEST(EngineProtocol, RefusesBadStartLinesWithOneLineOnEachStream) {
     TempDir dir;
     const std::string token = random_token();
     const std::string file_path = dir.path() + "/plain-file";
     std::ofstream(file_path) << "x";
-    const std::pair<const char*, std::string> cases[] = {
-        {"not json", "data_dir please"},
-        {"json list", "[1,2]"},
-        {"empty line", ""},
-        {"relative folder", json{{"data_dir", "relative/dir"}, {"token", token}}.dump()},
-        {"empty folder", json{{"data_dir", ""}, {"token", token}}.dump()},
-        {"folder not text", json{{"data_dir", 7}, {"token", token}}.dump()},
-        {"folder under a file", json{{"data_dir", file_path + "/sub"}, {"token", token}}.dump()},
-        {"token missing", json{{"data_dir", dir.path()}}.dump()},
-        {"token too short", json{{"data_dir", dir.path()}, {"token", token.substr(1)}}.dump()},
-        {"token uppercase", json{{"data_dir", dir.path()}, {"token", std::string(64, 'A')}}.dump()},
-        {"token not hex", json{{"data_dir", dir.path()}, {"token", std::string(64, 'g')}}.dump()},
+    const std::string bad_line = "start_line_invalid";
+    const struct {
+        const char* name;
+        std::string line;
+        std::string reason; // on the engine's failure line for the host
+    } cases[] = {
+        {"not json", "data_dir please", bad_line},
+        {"json list", "[1,2]", bad_line},
+        {"empty line", "", bad_line},
+        {"relative folder", json{{"data_dir", "relative/dir"}, {"token", token}}.dump(), bad_line},
+        {"empty folder", json{{"data_dir", ""}, {"token", token}}.dump(), bad_line},
+        {"folder not text", json{{"data_dir", 7}, {"token", token}}.dump(), bad_line},
+        {"folder under a file", json{{"data_dir", file_path + "/sub"}, {"token", token}}.dump(),
+         "data_dir_unusable"},
+        {"token missing", json{{"data_dir", dir.path()}}.dump(), bad_line},
+        {"token too short", json{{"data_dir", dir.path()}, {"token", token.substr(1)}}.dump(),
+         bad_line},
+        {"token uppercase", json{{"data_dir", dir.path()}, {"token", std::string(64, 'A')}}.dump(),
+         bad_line},
+        {"token not hex", json{{"data_dir", dir.path()}, {"token", std::string(64, 'g')}}.dump(),
+         bad_line},
     };
-    for (const auto& [name, line] : cases) {
-        EngineProcess engine(line);
+    for (const auto& c : cases) {
+        EngineProcess engine(c.line);
+        EXPECT_FALSE(engine.wait_ready(std::chrono::seconds(3))) << c.name;
         const ExitStatus status = engine.wait_exit(std::chrono::seconds(3));
-        ASSERT_TRUE(status.exited) << name << ": must exit, not crash or hang";
-        EXPECT_NE(status.code, 0) << name;
-        EXPECT_EQ(line_count(status.stderr_text), 1u) << name << ": " << status.stderr_text;
-        EXPECT_EQ(status.stderr_text.find(token), std::string::npos) << name << ": token leaked";
-        EXPECT_EQ(engine.stdout_text(), "") << name;
+        ASSERT_TRUE(status.exited) << c.name << ": must exit, not crash or hang";
+        EXPECT_NE(status.code, 0) << c.name;
+        EXPECT_EQ(line_count(status.stderr_text), 1u) << c.name << ": " << status.stderr_text;
+        EXPECT_EQ(status.stderr_text.find(token), std::string::npos) << c.name << ": token leaked";
+        EXPECT_EQ(line_count(engine.stdout_text()), 1u) << c.name << ": " << engine.stdout_text();
+        const json failure = json::parse(engine.stdout_text(), nullptr, false);
+        EXPECT_EQ(failure.value("event", ""), "failed") << c.name;
+        EXPECT_EQ(failure.value("reason", ""), c.reason) << c.name;
+        EXPECT_EQ(engine.stdout_text().find(token), std::string::npos)
+            << c.name << ": token leaked";
     }
 }
 

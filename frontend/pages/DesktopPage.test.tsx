@@ -3,7 +3,14 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { I18nProvider, setLocale } from "../i18n";
 import { DesktopPage } from "./DesktopPage";
 
-type Record = { status: string; base_url: string | null; token: string | null; error: string | null };
+type Record = {
+  status: string;
+  base_url: string | null;
+  token: string | null;
+  error: string | null;
+  reason?: string | null;
+  path?: string | null;
+};
 
 const READY: Record = { status: "ready", base_url: "http://127.0.0.1:48213", token: "t0k", error: null };
 const g = globalThis as unknown as { [key: string]: unknown };
@@ -106,6 +113,38 @@ describe("desktop page", () => {
     await tick(0);
     expect(screen.queryByText("STUDIO MOUNTED")).toBeNull();
     expect(screen.getByRole("status").textContent).toContain("Error: close refused");
+  });
+
+  it.each([
+    [
+      "store_damaged",
+      "en",
+      "The data store /home/ada/projects/talvek.db is damaged. The engine did not write to it; restore the file from a backup and reopen the application.",
+    ],
+    ["store_damaged", "tr", "Veri deposu bozuk: /home/ada/projects/talvek.db. Motor bu dosyaya yazmadı;"],
+    ["store_newer_version", "en", "The data store /home/ada/projects/talvek.db was written by a newer version of Talvek V Studio."],
+    ["store_newer_version", "de", "Der Datenspeicher /home/ada/projects/talvek.db wurde von einer neueren Version"],
+  ])("names a refused store (%s) in the active language (%s)", async (reason, locale, expected) => {
+    act(() => setLocale(locale));
+    installHost([{ status: "failed", base_url: null, token: null, error: "host text", reason, path: "/home/ada/projects/talvek.db" }]);
+    renderPage();
+    await tick(0);
+    const text = screen.getByRole("status").textContent ?? "";
+    expect(text).toContain(expected);
+    expect(text).not.toContain("host text");
+    expect(text).not.toContain("Motor durdu");
+  });
+
+  it.each([
+    ["an unknown reason", { reason: "listen_failed", path: "/x" }],
+    ["no reason", {}],
+    ["a known reason without its file", { reason: "store_damaged" }],
+  ])("shows the host's own failure text for %s", async (_, extra) => {
+    const stopped = "Motor durdu. Kaydedilmiş projeler korunur; uygulamayı yeniden açın.";
+    installHost([{ status: "failed", base_url: null, token: null, error: stopped, ...extra }]);
+    renderPage();
+    await tick(0);
+    expect(screen.getByRole("status").textContent).toContain(stopped);
   });
 
   it("restarts polling on a locale change, keeping the current connection", async () => {

@@ -4,6 +4,7 @@ import { Suspense, type ComponentType } from "react";
 import { hostWindow, isDesktop } from "../engine";
 import { useI18n } from "../i18n";
 import { LazyStudioShell } from "./lazyStudio";
+import { connectionStatusText } from "./connectionStatusText";
 import { StudioLoading } from "./StudioLoading";
 import { useEngineConnectionPoll } from "./useEngineConnectionPoll";
 import "./desktop.css";
@@ -48,7 +49,7 @@ export function DesktopPage(props: { Studio?: ComponentType }) {
         <div className="desktop__status" role="status" data-testid="desktop-status">
           <div className="desktop__panel">
             <h1>Talvek V Studio</h1>
-            <p>{pageError ?? connection?.error ?? t("desktop.initializing")}</p>
+            <p>{connectionStatusText(connection, pageError, t)}</p>
           </div>
         </div>
       )}

@@ -30,7 +30,8 @@ void Probe::timed_event(const std::string& text) {
 
 void Probe::connection_changed(const EngineConnection& connection) {
     event(std::string("connection ") + status_name(connection.status) + " " +
-          connection.base_url.value_or("-"));
+          connection.base_url.value_or("-") +
+          (connection.reason ? " reason=" + *connection.reason : std::string()));
 }
 
 void Probe::engine_started(int pid) {

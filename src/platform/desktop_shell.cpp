@@ -22,6 +22,29 @@ constexpr int kMinWidth = 1280;
 constexpr int kMinHeight = 800;
 constexpr const char* kStartPage = "talvek://app/desktop/";
 constexpr const char* kMessageHandler = "talvekHost";
+// What the user waits for: the studio's canvas marking itself ready, told to the probe once;
+// and each new text of the page's engine status panel, so tests see what the user reads.
+constexpr const char* kPageProbe = R"js((() => {
+  const post = (text) => window.webkit.messageHandlers.talvekProbe.postMessage(text);
+  let canvasTold = false;
+  let statusSaid = null;
+  const look = () => {
+    const status = document.querySelector('[data-testid="desktop-status"] p');
+    if (status !== null && status.textContent !== statusSaid) {
+      statusSaid = status.textContent;
+      post("page-status " + statusSaid);
+    }
+    if (!canvasTold && document.querySelector('[data-canvas-ready="true"]') !== null) {
+      canvasTold = true;
+      post("canvas-ready");
+    }
+  };
+  look();
+  new MutationObserver(look).observe(document.documentElement, {
+    subtree: true, childList: true, characterData: true,
+    attributes: true, attributeFilter: ["data-canvas-ready"],
+  });
+})();)js";
 
 struct PrimaryPress {
     guint button = 0;
@@ -112,6 +135,8 @@ WebViewHooks DesktopShell::web_view_hooks() {
         return answer_bridge(page_uri, request);
     };
     hooks.report = [this](const std::string& event) { report(event); };
+    if (probe_ != nullptr)
+        hooks.probe_script = kPageProbe;
     return hooks;
 }
 
@@ -227,7 +252,8 @@ void DesktopShell::attach_web_view() {
         return;
     hooks_ = web_view_hooks();
     view_.reset(create_web_view_(&hooks_));
-    report("web-view-created");
+    if (probe_ != nullptr)
+        probe_->timed_event("web-view-created");
     GtkWidget* widget = view_->widget();
     g_signal_connect(widget, "button-press-event", G_CALLBACK(on_button_press), this);
     g_signal_connect(widget, "button-release-event", G_CALLBACK(on_button_release), this);
@@ -260,8 +286,7 @@ gboolean DesktopShell::on_snapshot_poll(gpointer self) {
 void DesktopShell::run_setup_hook() {
     if (supervisor_.run_setup() != SetupOutcome::fatal)
         return;
-    g_printerr("%s: no cryptographic random source for the engine token\n",
-               identity::kProductName);
+    g_printerr("%s: no cryptographic random source for the engine token\n", identity::kProductName);
     exit_code_ = 1;
     if (window_ != nullptr) {
         g_signal_handlers_disconnect_by_data(window_, this);

@@ -23,7 +23,12 @@ struct WebViewHooks {
     // A bridge request (JSON text) from the page at `page_uri`; returns the reply as JSON text.
     std::function<std::string(const std::string& page_uri, const std::string& request)> answer;
     std::function<void(const std::string& event)> report; // load and process events
+    // Instrumentation only: when set, injected into the top frame at document end with a
+    // message handler named kProbeHandler whose text messages go to `report`.
+    std::string probe_script;
 };
+
+inline constexpr const char* kProbeHandler = "talvekProbe";
 
 class WebView {
   public:

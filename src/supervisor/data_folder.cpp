@@ -3,9 +3,12 @@
 #include "core/app_identity.hpp"
 #include "core/utf8.hpp"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -56,10 +59,15 @@ Result<std::string> resolve_data_folder(const DataFolderEnvironment& env) {
 }
 
 Status create_data_folder(const std::string& path) {
+    // Folders made here hold the user's projects: private from the start (the engine also
+    // tightens a folder that already existed).
     std::error_code ec;
-    std::filesystem::create_directories(path, ec);
-    if (ec)
-        return make_error("data_dir_create", ec.message());
+    std::filesystem::path partial;
+    for (const auto& part : std::filesystem::path(path)) {
+        partial /= part;
+        if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
+            return make_error("data_dir_create", std::strerror(errno));
+    }
     if (!std::filesystem::is_directory(path, ec))
         return make_error("data_dir_create", "Data directory path is not a folder");
     return ok_status();

@@ -17,12 +17,33 @@ const char* status_name(ConnectionStatus status) {
 }
 
 EngineConnection ready_connection(unsigned port, const std::string& token) {
-    return EngineConnection{ConnectionStatus::ready, "http://127.0.0.1:" + std::to_string(port),
-                            token, std::nullopt};
+    EngineConnection ready;
+    ready.status = ConnectionStatus::ready;
+    ready.base_url = "http://127.0.0.1:" + std::to_string(port);
+    ready.token = token;
+    return ready;
 }
 
 EngineConnection failed_connection(const std::string& message) {
-    return EngineConnection{ConnectionStatus::failed, std::nullopt, std::nullopt, message};
+    EngineConnection failed;
+    failed.status = ConnectionStatus::failed;
+    failed.error = message;
+    return failed;
+}
+
+EngineConnection engine_gave_up(const std::string& reason, const std::optional<std::string>& path) {
+    const bool damaged = reason == "store_damaged";
+    if ((damaged || reason == "store_newer_version") && path) {
+        EngineConnection failed = failed_connection(
+            damaged ? failure_text::kStoreDamagedLead + *path + failure_text::kStoreDamagedAdvice
+                    : failure_text::kStoreNewerLead + *path + failure_text::kStoreNewerAdvice);
+        failed.reason = reason;
+        failed.path = path;
+        return failed;
+    }
+    if (reason == "data_dir_unusable")
+        return failed_connection(failure_text::kInstallation);
+    return failed_connection(failure_text::kEngineStopped);
 }
 
 static nlohmann::ordered_json text_or_null(const std::optional<std::string>& text) {
@@ -35,7 +56,12 @@ std::string connection_json(const EngineConnection& connection) {
     record["base_url"] = text_or_null(connection.base_url);
     record["token"] = text_or_null(connection.token);
     record["error"] = text_or_null(connection.error);
-    return record.dump();
+    if (connection.reason) {
+        record["reason"] = *connection.reason;
+        record["path"] = text_or_null(connection.path);
+    }
+    // A store path that is not UTF-8 is still shown, with its odd bytes replaced.
+    return record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 } // namespace talvek

@@ -41,4 +41,20 @@ std::optional<std::uint16_t> readiness_port(std::string_view line) {
     return announcement->port;
 }
 
+std::optional<EngineStartFailure> parse_start_failure(std::string_view line) {
+    nlohmann::json value = nlohmann::json::parse(line.begin(), line.end(), nullptr, false);
+    if (value.is_discarded() || !value.is_object())
+        return std::nullopt;
+    auto event = value.find("event");
+    auto reason = value.find("reason");
+    if (event == value.end() || !event->is_string() || *event != "failed")
+        return std::nullopt;
+    if (reason == value.end() || !reason->is_string())
+        return std::nullopt;
+    EngineStartFailure failure{reason->get<std::string>(), std::nullopt};
+    if (auto path = value.find("path"); path != value.end() && path->is_string())
+        failure.path = path->get<std::string>();
+    return failure;
+}
+
 } // namespace talvek

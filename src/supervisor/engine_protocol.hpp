@@ -25,4 +25,14 @@ std::optional<EngineAnnouncement> parse_engine_announcement(std::string_view lin
 // The port of a readiness announcement that counts ("ready", port not 0).
 std::optional<std::uint16_t> readiness_port(std::string_view line);
 
+// Why an engine that could not start gave up, from its line
+// {"event":"failed","reason":…,"path":…} (`path`, the file or folder concerned, is optional).
+struct EngineStartFailure {
+    std::string reason;
+    std::optional<std::string> path;
+};
+
+// An object with `event` "failed" and a text `reason`; anything else is nullopt.
+std::optional<EngineStartFailure> parse_start_failure(std::string_view line);
+
 } // namespace talvek

@@ -52,6 +52,10 @@ TEST(DataFolder, CreatesMissingParentsAndAcceptsAnExistingFolder) {
     std::string nested = temp.file("a/b/c/projects");
     EXPECT_TRUE(create_data_folder(nested).ok());
     EXPECT_TRUE(std::filesystem::is_directory(nested));
+    for (const char* made : {"a", "a/b", "a/b/c", "a/b/c/projects"}) {
+        const auto permissions = std::filesystem::status(temp.file(made)).permissions();
+        EXPECT_EQ(permissions, std::filesystem::perms::owner_all) << made << " is not private";
+    }
     EXPECT_TRUE(create_data_folder(nested).ok());
     std::ofstream(temp.file("plain")) << "x";
     EXPECT_FALSE(create_data_folder(temp.file("plain")).ok());

@@ -144,6 +144,46 @@ TEST_F(SupervisorTest, EngineExitingWhileReadyFailsTheRecord) {
                   failure_text::kEngineStopped + "\"}");
 }
 
+// The engine's failure line decides the message shown once it has ended; without one (or with
+// a reason the host has no text for) the engine simply stopped.
+TEST_F(SupervisorTest, EngineThatGaveUpIsReportedByItsReason) {
+    const std::string file = "/data/projects/talvek.db";
+    const struct {
+        std::string lines;
+        std::string error;
+        std::optional<std::string> reason;
+    } cases[] = {
+        {R"(out {"event":"failed","reason":"store_damaged","path":")" + file + R"("})",
+         failure_text::kStoreDamagedLead + file + failure_text::kStoreDamagedAdvice,
+         "store_damaged"},
+        {R"(err talvek-engine: newer|out {"event":"failed","reason":"store_newer_version","path":")" +
+             file + R"("})",
+         failure_text::kStoreNewerLead + file + failure_text::kStoreNewerAdvice,
+         "store_newer_version"},
+        {R"(out {"event":"failed","reason":"data_dir_unusable","path":"/data"})",
+         failure_text::kInstallation, std::nullopt},
+        {R"(out {"event":"failed","reason":"listen_failed"})", failure_text::kEngineStopped,
+         std::nullopt},
+        {R"(err {"event":"failed","reason":"store_damaged","path":"/x"})",
+         failure_text::kEngineStopped, std::nullopt},
+        {"out garbage", failure_text::kEngineStopped, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        RecordingObserver seen;
+        SupervisorSettings s = settings(c.lines + "|exit 1");
+        s.observer = &seen;
+        EngineSupervisor supervisor(launcher, s);
+        ASSERT_EQ(supervisor.run_setup(), SetupOutcome::started);
+        ASSERT_TRUE(wait_until([&] { return is_status(supervisor, ConnectionStatus::failed); }));
+        const EngineConnection failed = supervisor.connection();
+        EXPECT_EQ(failed.error, c.error);
+        EXPECT_EQ(failed.reason, c.reason);
+        EXPECT_EQ(failed.path, c.reason ? std::optional<std::string>(file) : std::nullopt);
+        EXPECT_EQ(seen.history().size(), 1u) << "one failure, not a generic one replaced later";
+    }
+}
+
 TEST_F(SupervisorTest, SilentEngineIsKilledWhenTheStartTimerFires) {
     SupervisorSettings s = settings("err still loading|hang");
     s.start_deadline = 100ms;

@@ -9,6 +9,7 @@
 #include <httplib.h>
 #include <iostream>
 #include <sqlite3.h>
+#include <thread>
 
 namespace talvek::host_testing {
 namespace {
@@ -216,6 +217,37 @@ TEST_F(DesktopSmoke, WithoutAnEngineTheWindowStillOpensWithTheFailure) {
     ASSERT_TRUE(wait_for_probe(probe(), "window-visible", kStartLimit)) << dump_events();
     EXPECT_TRUE(find_window(display_->name(), "Talvek V Studio").has_value());
     host_->signal(SIGTERM); // the same exit path as closing the window
+    std::optional<int> status = host_->wait_for_exit(20s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 0);
+}
+
+TEST_F(DesktopSmoke, ADamagedStoreIsNamedOnThePageAndLeftAsItWas) {
+    if (!engine_present())
+        GTEST_SKIP() << "no engine at " << TALVEK_ENGINE_BIN;
+    if (!studio_embedded())
+        GTEST_SKIP() << "the studio's pages are not embedded; build the frontend first";
+    fs::create_directories(data_dir());
+    const std::string store = data_dir() + "/talvek.db";
+    const std::string junk(256 * 1024, '\x5a'); // not a database at all
+    std::ofstream(store, std::ios::binary) << junk;
+    start_display();
+    start_host(TALVEK_STUDIO_BIN, display_->name());
+    auto failed = wait_for_probe(probe(), "connection failed - reason=store_damaged", kStartLimit);
+    ASSERT_TRUE(failed.has_value()) << dump_events();
+    // The page shows the store's own message, naming the file, not "engine stopped".
+    const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
+    bool shown = false;
+    while (!shown && std::chrono::steady_clock::now() < deadline) {
+        for (const ProbeEvent& event : probe_events(probe()))
+            shown = shown || (event.text.rfind("page-status ", 0) == 0 &&
+                              event.text.find(store) != std::string::npos);
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_TRUE(shown) << dump_events();
+    std::ifstream in(store, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), junk) << "written into";
+    host_->signal(SIGTERM);
     std::optional<int> status = host_->wait_for_exit(20s);
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(*status, 0);

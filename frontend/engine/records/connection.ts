@@ -4,4 +4,8 @@ export interface EngineConnection {
   base_url: string | null;
   token: string | null;
   error: string | null;
+  /** Set with "failed" when the engine refused its data store ("store_damaged",
+   *  "store_newer_version"); `path` then names the store's file. */
+  reason?: string | null;
+  path?: string | null;
 }

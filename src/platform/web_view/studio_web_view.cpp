@@ -25,6 +25,8 @@ class StudioWebView final : public WebView {
 
     static gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* message,
                                       WebKitScriptMessageReply* reply, gpointer self);
+    static void on_probe_message(WebKitUserContentManager*, WebKitJavascriptResult* message,
+                                 gpointer self);
     static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
     static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
                                    gpointer self);
@@ -51,6 +53,18 @@ StudioWebView::StudioWebView(const WebViewHooks& hooks) : hooks_(hooks) {
     g_signal_connect(content,
                      ("script-message-with-reply-received::" + hooks_.message_handler).c_str(),
                      G_CALLBACK(on_bridge_message), this);
+
+    if (!hooks_.probe_script.empty()) {
+        WebKitUserScript* probe = webkit_user_script_new(
+            hooks_.probe_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
+        webkit_user_content_manager_add_script(content, probe);
+        webkit_user_script_unref(probe);
+        g_signal_connect(content,
+                         (std::string("script-message-received::") + kProbeHandler).c_str(),
+                         G_CALLBACK(on_probe_message), this);
+        webkit_user_content_manager_register_script_message_handler(content, kProbeHandler);
+    }
 
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                          "user-content-manager", content, nullptr));
@@ -80,6 +94,13 @@ gboolean StudioWebView::on_bridge_message(WebKitUserContentManager*, JSCValue* m
     webkit_script_message_reply_return_value(reply, value);
     g_object_unref(value);
     return TRUE;
+}
+
+void StudioWebView::on_probe_message(WebKitUserContentManager*, WebKitJavascriptResult* message,
+                                     gpointer self) {
+    char* text = jsc_value_to_string(webkit_javascript_result_get_js_value(message));
+    static_cast<StudioWebView*>(self)->report(text != nullptr ? text : "");
+    g_free(text);
 }
 
 void StudioWebView::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {

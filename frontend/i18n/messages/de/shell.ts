@@ -55,6 +55,8 @@ export const DE_SHELL: SectionTexts<typeof EN_SHELL> = {
   "node.diffDegraded": "In dieser Revision verschlechtert",
   "desktop.openInApp": "Bitte öffnen Sie diese Seite aus der Desktop-Anwendung Talvek V Studio.",
   "desktop.initializing": "Lokale Engine und Projekt-Repository werden initialisiert…",
+  "desktop.storeDamaged": "Der Datenspeicher {path} ist beschädigt. Die Engine hat nicht in ihn geschrieben; stellen Sie die Datei aus einer Sicherung wieder her und öffnen Sie die Anwendung erneut.",
+  "desktop.storeNewer": "Der Datenspeicher {path} wurde von einer neueren Version von Talvek V Studio geschrieben. Installieren Sie die neuere Version, um ihn zu öffnen; die Datei wurde nicht verändert.",
   "desktop.minimize": "Minimieren",
   "desktop.maximize": "Maximieren oder wiederherstellen",
   "desktop.close": "Anwendung schließen",

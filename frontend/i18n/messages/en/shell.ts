@@ -53,6 +53,8 @@ export const EN_SHELL = {
   "node.diffDegraded": "Degraded in this revision",
   "desktop.openInApp": "Please open this page from the Talvek V Studio desktop application.",
   "desktop.initializing": "Initializing local engine and project repository…",
+  "desktop.storeDamaged": "The data store {path} is damaged. The engine did not write to it; restore the file from a backup and reopen the application.",
+  "desktop.storeNewer": "The data store {path} was written by a newer version of Talvek V Studio. Install the newer version to open it; the file was not changed.",
   "desktop.minimize": "Minimize",
   "desktop.maximize": "Maximize or restore",
   "desktop.close": "Close application",

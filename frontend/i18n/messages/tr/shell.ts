@@ -55,6 +55,8 @@ export const TR_SHELL: SectionTexts<typeof EN_SHELL> = {
   "node.diffDegraded": "Bu revizyonda kötüleşti",
   "desktop.openInApp": "Lütfen bu sayfayı Talvek V Studio masaüstü uygulamasından açın.",
   "desktop.initializing": "Yerel motor ve proje deposu başlatılıyor…",
+  "desktop.storeDamaged": "Veri deposu bozuk: {path}. Motor bu dosyaya yazmadı; dosyayı yedekten geri yükleyin ve uygulamayı yeniden açın.",
+  "desktop.storeNewer": "Veri deposu Talvek V Studio'nun daha yeni bir sürümüyle yazılmış: {path}. Açmak için yeni sürümü kurun; dosya değiştirilmedi.",
   "desktop.minimize": "Simge durumuna küçült",
   "desktop.maximize": "Büyüt veya geri yükle",
   "desktop.close": "Uygulamayı kapat",

@@ -1,0 +1,106 @@
+// Thin adapters: read the JSON body, call the pure service function, answer JSON.
+#include "formal_routes.hpp"
+
+#include "autoware_config.hpp"
+#include "autoware_rules.hpp"
+#include "body_limits.hpp"
+#include "envelope_request.hpp"
+#include "envelope_synthesis.hpp"
+#include "json_input.hpp"
+#include "json_response.hpp"
+#include "project_store.hpp"
+#include "z3_context_pool.hpp"
+
+#include <memory>
+#include <thread>
+
+namespace talvek::http {
+namespace {
+
+using net::Request;
+using net::Response;
+using service::Outcome;
+
+void answer(Response& res, Outcome<nlohmann::json>&& outcome) {
+    if (!outcome.ok())
+        return send_failure(res, outcome.failure());
+    send_json(res, 200,
+              outcome.value().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+// The handler gets the parsed body; text that is not JSON is a 422 located at "body".
+template <typename Handler> auto json_route(Handler handler) {
+    return [handler](Request& req, Response& res) {
+        auto parsed = parse_untrusted_json(req.body);
+        if (!parsed)
+            return send_failure(
+                res, service::invalid({{parsed.error().message, nlohmann::json::array({"body"})}}));
+        answer(res, handler(req, *parsed));
+    };
+}
+
+Outcome<nlohmann::json> synthesize(const nlohmann::json& body) {
+    const formal::ParsedEnvelopeRequest parsed = formal::parse_envelope_request(body);
+    if (!parsed.request)
+        return service::invalid(parsed.issues);
+    auto result = formal::synthesize_envelope(*parsed.request);
+    if (!result)
+        return service::invalid(
+            {{result.error().message, nlohmann::json::array({"body", "kinematics"})}});
+    return formal::envelope_json(*result);
+}
+
+std::optional<service::Failure> missing_project(store::Database& db, const std::string& id) {
+    auto found = db.read<bool>([&](store::Connection& c) -> Result<bool> {
+        auto project = store::find_project(c, id);
+        if (!project)
+            return project.error();
+        return project->has_value();
+    });
+    if (!found)
+        return service::internal(found.error());
+    if (!*found)
+        return service::failure(404, "project '" + id + "' does not exist");
+    return std::nullopt;
+}
+
+Outcome<nlohmann::json> evaluate_planner(const nlohmann::json& body) {
+    auto parsed = integrations::parse_evaluation_request(body);
+    if (!parsed.request)
+        return service::invalid(parsed.issues);
+    return integrations::evaluate_parameters(*parsed.request);
+}
+
+Outcome<nlohmann::json> planner_config() {
+    auto config = integrations::autoware_config(integrations::bundled_parameter_file());
+    if (!config)
+        return service::failure(500, "the bundled planner parameter file could not be read");
+    return std::move(*config);
+}
+
+} // namespace
+
+void install_formal_routes(net::Router& routes, RequestGate& gate, store::Database& db) {
+    // The solver context is made beside start-up under a gate pass, so shutdown waits for it.
+    auto pass = std::make_shared<RequestGate::Pass>(gate);
+    std::thread([pass] { formal::prepare_context(); }).detach();
+
+    routes.add(
+        "POST", "/v1/formal/synthesize-envelope", kDefaultBodyLimit,
+        json_route([](const Request&, const nlohmann::json& body) { return synthesize(body); }));
+    routes.add("POST", "/v1/projects/([^/]+)/formal/synthesize-envelope", kDefaultBodyLimit,
+               json_route([&db](const Request& req,
+                                const nlohmann::json& body) -> Outcome<nlohmann::json> {
+                   if (auto missing = missing_project(db, req.matches[1]))
+                       return *missing;
+                   return synthesize(body);
+               }));
+    routes.add("GET", "/v1/integrations/autoware/config", kNoBody,
+               [](const Request&, Response& res) { answer(res, planner_config()); });
+    routes.add("POST", "/v1/integrations/autoware/evaluate", kDefaultBodyLimit,
+               json_route([](const Request&, const nlohmann::json& body) {
+                   return evaluate_planner(body);
+               }));
+}
+
+} // namespace talvek::http
