@@ -1,7 +1,7 @@
 // Gap scan and change impact on a generated 50,000-node, 60,000-edge argument (the graph is
 // parsed once; the figures are the analyses alone).
-#include "analysis.hpp"
-#include "generated_graph.hpp"
+#include "analysis/analysis.hpp"
+#include "analysis/test/generated_graph.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -20,16 +20,10 @@ const json& large_graph() {
     return graph;
 }
 
-json change_of(const std::string& evidence, bool replace) {
-    json inner = {{"type", "invalidate"}};
-    if (replace)
-        inner = {
-            {"type", "replace_uncertain_value"},
-            {"uncertain_value",
-             {{"interval", {{"lower", "1/2"}, {"upper", "3/4"}}}, {"proof_status", "PARTIAL"}}}};
-    return json{{"operation", "simulate_change"},
-                {"claim_id", "G-0"},
-                {"change", {{"evidence_id", evidence}, {"change", inner}}}};
+ChangeRequest change_of(const std::string& evidence, bool replace) {
+    if (!replace)
+        return ChangeRequest{"G-0", evidence, ChangeType::invalidate, std::nullopt, std::nullopt};
+    return ChangeRequest{"G-0", evidence, ChangeType::replace_uncertain_value, "1/2", "3/4"};
 }
 
 // The solution with the most supported_by parents: shared evidence high in the argument, so the
@@ -59,7 +53,7 @@ void BM_GapScan(benchmark::State& state) {
 
 void run_impact(benchmark::State& state, const std::string& evidence, bool replace) {
     const json& graph = large_graph();
-    const json request = change_of(evidence, replace);
+    const ChangeRequest request = change_of(evidence, replace);
     size_t affected = 0;
     for (auto _ : state) {
         auto artifact = simulate_change(graph, request);

@@ -1,8 +1,8 @@
 // Resident memory of the real engine across bursts of large imports: ten bursts of sixteen
 // concurrent imports of a ~16 MB graph, each into a fresh project. Reports the peak during each
 // burst and what stays resident once it is over. Usage: engine_memory_bench [bursts]
-#include "api_support.hpp"
-#include "generated_graph.hpp"
+#include "analysis/test/generated_graph.hpp"
+#include "test/api_support.hpp"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
 // End-to-end figures of the real engine process: start to ready on an existing database, a
 // 50,000-node import, and gap scan / impact runs on that snapshot, all over HTTP.
-#include "api_support.hpp"
-#include "generated_graph.hpp"
+#include "analysis/test/generated_graph.hpp"
+#include "test/api_support.hpp"
 
 #include <algorithm>
 #include <chrono>

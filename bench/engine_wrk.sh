@@ -31,7 +31,7 @@ port="$(sed -E 's/.*"port":([0-9]+).*/\1/' "$work/stdout")"
 for title in Pump AEB OpenPilot Autoware FlyByWire; do
   body="{\"title\":\"$title\",\"sector\":\"general\"}"
   exec 4<>"/dev/tcp/127.0.0.1/$port"
-  printf 'POST /v1/projects HTTP/1.1\r\nHost: 127.0.0.1:%s\r\nX-Talvek-Token: %s\r\nContent-Type: application/json\r\nContent-Length: %s\r\nConnection: close\r\n\r\n%s' \
+  printf 'POST /v1/projects HTTP/1.1\r\nHost: 127.0.0.1:%s\r\nX-Talvek-Token: %s\r\nX-Talvek-User-Id: usr_admin\r\nContent-Type: application/json\r\nContent-Length: %s\r\nConnection: close\r\n\r\n%s' \
     "$port" "$token" "${#body}" "$body" >&4
   cat <&4 >/dev/null
   exec 4>&-

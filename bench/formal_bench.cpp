@@ -1,7 +1,7 @@
 // Envelope synthesis figures: a whole answer (Z3 producer and exact checker) on the studio's
 // fixtures, and the exact checker alone. Figures only; nothing here fails on time.
-#include "envelope_synthesis.hpp"
-#include "exact_checker.hpp"
+#include "formal/envelope_synthesis.hpp"
+#include "formal/exact_checker.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -1,31 +1,35 @@
-// Times computeGsnLayout against dagre on generated arguments of 1,000, 10,000 and 50,000 nodes.
-// Run with cwd frontend/ (`node ../bench/layout.mjs`); the TypeScript layout is bundled on the fly
-// with rolldown from frontend/node_modules, so no build step is needed.
+// Times computeGsnLayout on generated arguments of 1,000, 10,000 and 50,000 nodes: warm (median of
+// many calls) and the first call in a fresh process, which is what opening an argument costs.
+// Peers at the same sizes, each capped at 10,000 nodes: the old dagre, the current @dagrejs/dagre
+// and elkjs's layered algorithm. Then edge crossings on shuffled arguments (node order arbitrary,
+// as an import from a requirements tool gives it): document order, "Tidy layout", and dagre.
+// Run with cwd frontend/ (`node ../bench/layout.mjs`); the TypeScript is bundled on the fly with
+// rolldown from frontend/node_modules, so no build step is needed.
 // Optional argument: a comma-separated list of sizes, e.g. `node ../bench/layout.mjs 1000,10000`.
-// dagre is superlinear and needs many minutes at 50,000 nodes, so each dagre run happens in a
-// worker with a time budget (LAYOUT_BENCH_DAGRE_BUDGET_S, default 900 s); a run that exceeds it
-// is stopped and reported as a lower bound.
+// Each peer run happens in a worker with a time budget (LAYOUT_BENCH_PEER_BUDGET_S, default 120 s);
+// a run that exceeds it is stopped and reported as a lower bound.
 import { createRequire } from 'node:module';
 import { dirname, resolve } from 'node:path';
 import { performance } from 'node:perf_hooks';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { isMainThread, parentPort, Worker, workerData } from 'node:worker_threads';
 
 const frontendDir = resolve(dirname(fileURLToPath(import.meta.url)), '../frontend');
 const requireFromFrontend = createRequire(resolve(frontendDir, 'package.json'));
 
-async function loadLayout() {
+/** Bundles a frontend module to plain JavaScript source. */
+async function bundle(relative) {
   const { rolldown } = await import(pathToFileURL(requireFromFrontend.resolve('rolldown')).href);
-  const bundle = await rolldown({
-    input: resolve(frontendDir, 'model/layout/computeGsnLayout.ts'),
-    platform: 'node',
-    logLevel: 'silent',
-  });
-  const { output } = await bundle.generate({ format: 'esm' });
-  await bundle.close();
-  const source = Buffer.from(output[0].code).toString('base64');
-  return (await import(`data:text/javascript;base64,${source}`)).computeGsnLayout;
+  const build = await rolldown({ input: resolve(frontendDir, relative), platform: 'node', logLevel: 'silent' });
+  const { output } = await build.generate({ format: 'esm' });
+  await build.close();
+  return output[0].code;
 }
+
+const importSource = async (code) => import(`data:text/javascript;base64,${Buffer.from(code).toString('base64')}`);
 
 // Deterministic so runs compare: mulberry32.
 function random(seed) {
@@ -81,40 +85,77 @@ function generateArgument(nodeCount, seed = 7) {
   return { schema_version: '0.5', graph_id: `bench-${nodeCount}`, revision: 1, nodes, edges };
 }
 
-function layoutWithDagre(dagre, graph) {
+/** Node order shuffled: the same argument as an import in arbitrary order would give it. */
+function shuffled(graph, seed = 11) {
+  const next = random(seed);
+  const nodes = [...graph.nodes];
+  for (let i = nodes.length - 1; i > 0; i--) {
+    const j = Math.floor(next() * (i + 1));
+    [nodes[i], nodes[j]] = [nodes[j], nodes[i]];
+  }
+  return { ...graph, nodes };
+}
+
+function dagreGraph(dagre, graph) {
   const g = new dagre.graphlib.Graph({ multigraph: true });
   g.setGraph({ rankdir: 'TB', nodesep: 50, ranksep: 140 });
   g.setDefaultEdgeLabel(() => ({}));
   for (const node of graph.nodes) g.setNode(node.id, { width: 260, height: 108 });
   for (const edge of graph.edges) g.setEdge(edge.source.node_id, edge.target.node_id, {}, edge.id);
-  dagre.layout(g);
   return g;
 }
 
-/** Median and fastest of `repeats` runs; the fastest is the steadier figure on a busy machine. */
-function time(run, repeats) {
+/** Each peer lays the graph out and returns top-left positions by node id. */
+const PEERS = {
+  'dagre 0.8 (old)': async (graph) => {
+    const dagre = requireFromFrontend('dagre');
+    const g = dagreGraph(dagre, graph);
+    dagre.layout(g);
+    return new Map(g.nodes().map((id) => [id, { x: g.node(id).x - 130, y: g.node(id).y - 54 }]));
+  },
+  '@dagrejs/dagre': async (graph) => {
+    const dagre = requireFromFrontend('@dagrejs/dagre');
+    const g = dagreGraph(dagre, graph);
+    dagre.layout(g);
+    return new Map(g.nodes().map((id) => [id, { x: g.node(id).x - 130, y: g.node(id).y - 54 }]));
+  },
+  'elkjs layered': async (graph) => {
+    const ELK = requireFromFrontend('elkjs/lib/elk.bundled.js');
+    const elk = new ELK();
+    const laid = await elk.layout({
+      id: 'root',
+      layoutOptions: { 'elk.algorithm': 'layered', 'elk.direction': 'DOWN', 'elk.spacing.nodeNode': '50', 'elk.layered.spacing.nodeNodeBetweenLayers': '140' },
+      children: graph.nodes.map((node) => ({ id: node.id, width: 260, height: 108 })),
+      edges: graph.edges.map((edge) => ({ id: edge.id, sources: [edge.source.node_id], targets: [edge.target.node_id] })),
+    });
+    return new Map(laid.children.map((child) => [child.id, { x: child.x, y: child.y }]));
+  },
+};
+
+/** Median of `repeats` runs and the fastest; the fastest is the steadier figure on a busy machine. */
+async function time(run, repeats) {
   const samples = [];
   for (let i = 0; i < repeats; i++) {
     const start = performance.now();
-    run();
+    await run();
     samples.push(performance.now() - start);
   }
   samples.sort((a, b) => a - b);
   return { median: samples[Math.floor(samples.length / 2)], min: samples[0] };
 }
 
-/** Median dagre time for the generated graph of `size` nodes, or null when over budget. */
-function timeDagreInWorker(size, repeats, budgetMs) {
+/** Runs a peer in a worker; resolves to its median ms (and crossings when asked), or null past the budget. */
+function peerInWorker(task, budgetMs) {
   return new Promise((resolvePromise, reject) => {
-    const worker = new Worker(fileURLToPath(import.meta.url), { workerData: { size, repeats } });
+    const worker = new Worker(fileURLToPath(import.meta.url), { workerData: task });
     const timer = setTimeout(() => {
       void worker.terminate();
       resolvePromise(null);
     }, budgetMs);
-    worker.once('message', (ms) => {
+    worker.once('message', (answer) => {
       clearTimeout(timer);
       void worker.terminate();
-      resolvePromise(ms);
+      resolvePromise(answer);
     });
     worker.once('error', (error) => {
       clearTimeout(timer);
@@ -123,29 +164,87 @@ function timeDagreInWorker(size, repeats, budgetMs) {
   });
 }
 
+/** The first computeGsnLayout call of a fresh Node process on the generated graph of `size` nodes. */
+function firstCallInFreshProcess(layoutFile, size) {
+  const script = `
+    const { computeGsnLayout } = await import(${JSON.stringify(pathToFileURL(layoutFile).href)});
+    const { generate } = await import(${JSON.stringify(import.meta.url)});
+    const graph = generate(${size});
+    const start = performance.now();
+    computeGsnLayout(graph, new Set(), () => {}, null);
+    console.log(performance.now() - start);`;
+  return Number(execFileSync(process.execPath, ['--input-type=module', '-e', script], { env: { ...process.env, LAYOUT_BENCH_CHILD: '1' } }).toString().trim());
+}
+
+const PEER_CAP = 10000;
+
 async function main() {
   const sizes = (process.argv[2] ?? '1000,10000,50000').split(',').map(Number);
-  const budgetMs = Number(process.env.LAYOUT_BENCH_DAGRE_BUDGET_S ?? 900) * 1000;
-  const computeGsnLayout = await loadLayout();
+  const budgetMs = Number(process.env.LAYOUT_BENCH_PEER_BUDGET_S ?? 120) * 1000;
+  const layoutCode = await bundle('model/layout/computeGsnLayout.ts');
+  const { computeGsnLayout } = await importSource(layoutCode);
+  const { drawingCrossings } = await importSource(await bundle('model/layout/crossings.ts'));
+  const dir = mkdtempSync(resolve(tmpdir(), 'layout-bench-'));
+  const layoutFile = resolve(dir, 'layout.mjs');
+  writeFileSync(layoutFile, layoutCode);
 
-  console.log('nodes\tedges\tcomputeGsnLayout ms (median, fastest)\tdagre ms\tdagre / ours (median)');
-  for (const size of sizes) {
-    const graph = generateArgument(size);
-    const gaps = new Set(graph.nodes.filter((_, i) => i % 97 === 0).map((n) => n.id));
-    const ours = () => computeGsnLayout(graph, gaps, () => {}, null);
-    for (let i = 0; i < 10; i++) ours(); // let the JIT settle
-    const { median: oursMs, min: oursMin } = time(ours, size >= 50000 ? 9 : 25);
-    const dagreMs = await timeDagreInWorker(size, size >= 10000 ? 1 : 3, budgetMs);
-    const dagreText = dagreMs === null ? `>${budgetMs}` : dagreMs.toFixed(1);
-    const ratio = ((dagreMs ?? budgetMs) / oursMs).toFixed(0);
-    console.log(`${graph.nodes.length}\t${graph.edges.length}\t${oursMs.toFixed(2)}, ${oursMin.toFixed(2)}\t${dagreText}\t${dagreMs === null ? '>' : ''}${ratio}x`);
+  try {
+    console.log(`Layout time (ms; peers capped at ${PEER_CAP} nodes, budget ${budgetMs / 1000} s each)`);
+    console.log(['nodes', 'edges', 'ours warm median', 'ours first call (fresh process, median of 3)', ...Object.keys(PEERS)].join('\t'));
+    for (const size of sizes) {
+      const graph = generateArgument(size);
+      const ours = () => computeGsnLayout(graph, new Set(), () => {}, null);
+      for (let i = 0; i < 10; i++) ours(); // let the JIT settle
+      const warm = await time(ours, size >= 50000 ? 9 : 25);
+      const firsts = [0, 1, 2].map(() => firstCallInFreshProcess(layoutFile, size)).sort((a, b) => a - b);
+      const peers = [];
+      for (const name of Object.keys(PEERS)) {
+        if (size > PEER_CAP) peers.push('(not run)');
+        else {
+          const answer = await peerInWorker({ peer: name, size, repeats: size >= 10000 ? 1 : 3 }, budgetMs);
+          peers.push(answer === null ? `>${budgetMs}` : answer.ms.toFixed(1));
+        }
+      }
+      console.log([graph.nodes.length, graph.edges.length, warm.median.toFixed(2), firsts[1].toFixed(1), ...peers].join('\t'));
+    }
+
+    const crossingsOf = (positions, graph) =>
+      drawingCrossings(graph.edges.filter((e) => e.kind === 'supported_by').map((e) => [positions.get(e.source.node_id), positions.get(e.target.node_id)]).filter(([a, b]) => a && b));
+    console.log('\nCrossings of support edges on shuffled arguments (tidy time: median ms)');
+    console.log(['nodes', 'document order', 'Tidy layout', 'tidy ms', '@dagrejs/dagre', 'tidy / dagre'].join('\t'));
+    for (const size of sizes.filter((n) => n <= PEER_CAP)) {
+      const graph = shuffled(generateArgument(size));
+      const placed = (result) => new Map(result.nodes.map((n) => [n.id, n.position]));
+      const plain = crossingsOf(placed(computeGsnLayout(graph)), graph);
+      const tidyRun = () => computeGsnLayout(graph, new Set(), () => {}, null, undefined, { tidy: true });
+      const tidy = crossingsOf(placed(tidyRun()), graph);
+      const tidyMs = (await time(tidyRun, 5)).median;
+      const answer = await peerInWorker({ peer: '@dagrejs/dagre', size, repeats: 1, shuffledCrossings: true }, budgetMs);
+      const dagre = answer === null ? null : answer.crossings;
+      console.log([size, plain, tidy, tidyMs.toFixed(1), dagre ?? `>${budgetMs} ms`, dagre ? (tidy / Math.max(1, dagre)).toFixed(2) : '-'].join('\t'));
+    }
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
   }
 }
 
-if (isMainThread) {
+export { generateArgument as generate, shuffled };
+
+if (process.env.LAYOUT_BENCH_CHILD === '1') {
+  // Imported by a fresh-process child for the generator only.
+} else if (isMainThread) {
   await main();
 } else {
-  const dagre = requireFromFrontend('dagre');
-  const graph = generateArgument(workerData.size);
-  parentPort.postMessage(time(() => layoutWithDagre(dagre, graph), workerData.repeats).median);
+  const { peer, size, repeats, shuffledCrossings } = workerData;
+  const graph = shuffledCrossings ? shuffled(generateArgument(size)) : generateArgument(size);
+  let positions;
+  const { median } = await time(async () => {
+    positions = await PEERS[peer](graph);
+  }, repeats);
+  let crossings;
+  if (shuffledCrossings) {
+    const { drawingCrossings } = await importSource(await bundle('model/layout/crossings.ts'));
+    crossings = drawingCrossings(graph.edges.filter((e) => e.kind === 'supported_by').map((e) => [positions.get(e.source.node_id), positions.get(e.target.node_id)]));
+  }
+  parentPort.postMessage({ ms: median, crossings });
 }

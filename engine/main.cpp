@@ -1,11 +1,11 @@
 // talvek-engine: reads its start line, opens the store, serves HTTP on loopback, announces
 // readiness, and stops cleanly on "shutdown", end of input, SIGTERM or SIGINT.
-#include "allocator_tuning.hpp"
-#include "database.hpp"
-#include "engine_server.hpp"
-#include "start_failure.hpp"
-#include "start_line.hpp"
-#include "stop_signal.hpp"
+#include "http/engine_server.hpp"
+#include "process/allocator_tuning.hpp"
+#include "process/start_failure.hpp"
+#include "process/start_line.hpp"
+#include "process/stop_signal.hpp"
+#include "store/database.hpp"
 
 #include <csignal>
 #include <cstdio>

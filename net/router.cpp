@@ -3,9 +3,9 @@
 namespace talvek::net {
 
 void Router::add(std::string method, const std::string& pattern, std::uint64_t body_limit,
-                 RouteHandler handler) {
+                 RouteHandler handler, int access) {
     routes_.push_back(
-        Route{std::move(method), std::regex(pattern), body_limit, std::move(handler)});
+        Route{std::move(method), std::regex(pattern), body_limit, std::move(handler), access});
 }
 
 const Router::Route* Router::find(const std::string& method, const std::string& path,

@@ -16,15 +16,17 @@ using RouteHandler = std::function<void(Request& request, Response& response)>;
 
 class Router {
   public:
-    // `pattern` must match the whole path; its groups become Request::matches.
+    // `pattern` must match the whole path; its groups become Request::matches. `access` is the
+    // owner's own mark, read from the head like the limit (the engine: the least role needed).
     void add(std::string method, const std::string& pattern, std::uint64_t body_limit,
-             RouteHandler handler);
+             RouteHandler handler, int access = 0);
 
     struct Route {
         std::string method;
         std::regex pattern;
         std::uint64_t body_limit;
         RouteHandler handler;
+        int access = 0;
     };
 
     // The route for the request's method and path, with its groups written to `matches`;

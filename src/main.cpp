@@ -1,13 +1,13 @@
 // talvek-studio: the desktop host. Start-up in a fixed order: configuration, launcher, shared
 // engine state, command set, then the window toolkit; the engine starts once the loop runs.
+#include "app/app_identity.hpp"
+#include "app/executable_folder.hpp"
 #include "browser/browser_mode.hpp"
-#include "core/app_identity.hpp"
-#include "core/executable_folder.hpp"
 #include "diagnostics/probe.hpp"
 #include "documents/document_table.hpp"
 #include "platform/desktop_shell.hpp"
-#include "supervisor.hpp"
 #include "supervisor/posix_launcher.hpp"
+#include "supervisor/supervisor.hpp"
 
 #include <cstdio>
 #include <cstdlib>

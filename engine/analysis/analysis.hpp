@@ -3,7 +3,8 @@
 // edges and cycles included) and never throws.
 #pragma once
 
-#include "result.hpp"
+#include "analysis/change_request.hpp"
+#include "core/result.hpp"
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -18,13 +19,12 @@ inline constexpr const char* rule_graph_structure = "graph-structure/0.3.0";
 // and support cycles.
 nlohmann::json scan_gaps(const nlohmann::json& graph);
 
-// The capa-exact/1 ImpactArtifact of a simulate_change run request. Fails, with a message for
-// the user, with code "invalid_change" when the claim is not a goal, the evidence is not a
-// solution, the change type is unknown or the replacement interval is not a valid rational pair
-// with lower <= upper; with "impact_too_large" when the exact answer would take more than tens of
-// millions of support steps or digits (pathological graphs only).
-Result<nlohmann::json> simulate_change(const nlohmann::json& graph,
-                                       const nlohmann::json& run_request);
+// The capa-exact/1 ImpactArtifact of a simulate_change run. Fails, with a message for the user,
+// with code invalid_input when the claim is not a goal, the evidence is not a solution or the
+// replacement interval is not a valid rational pair with lower <= upper; with limit_exceeded
+// when the exact answer would take more than tens of millions of support steps or digits
+// (pathological graphs only).
+Result<nlohmann::json> simulate_change(const nlohmann::json& graph, const ChangeRequest& request);
 
 struct AuditInput {
     nlohmann::json project;        // ProjectRecord
@@ -36,7 +36,7 @@ struct AuditInput {
 };
 
 // ZIP bytes: manifest.json, graph.json, argument.svg, run.json and ledger.json. Fails (code
-// "audit_archive") only when the archive cannot be written.
+// internal) only when the archive cannot be written.
 Result<std::string> build_audit_archive(const AuditInput& input);
 
 // The argument drawn as a standalone SVG document, laid out like the studio canvas.

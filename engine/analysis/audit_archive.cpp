@@ -1,9 +1,9 @@
 // Audit export: the snapshot's argument, its drawing, the run and the sign-off ledger of the
 // claim's nodes, packed into one ZIP with a manifest.
-#include "analysis.hpp"
-#include "audit_manifest.hpp"
-#include "graph_index.hpp"
-#include "zip_writer.hpp"
+#include "analysis/analysis.hpp"
+#include "analysis/audit_manifest.hpp"
+#include "analysis/graph_index.hpp"
+#include "analysis/zip_writer.hpp"
 
 #include <chrono>
 #include <ctime>
@@ -118,7 +118,7 @@ Result<std::string> build_audit_archive(const AuditInput& input) {
             entries.push_back(std::move(file));
         return write_zip(entries);
     } catch (const std::exception& fault) {
-        return Result<std::string>::fail("audit_archive",
+        return Result<std::string>::fail(ErrorCode::internal,
                                          std::string("audit export failed: ") + fault.what());
     }
 }

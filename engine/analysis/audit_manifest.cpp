@@ -1,8 +1,8 @@
-#include "audit_manifest.hpp"
+#include "analysis/audit_manifest.hpp"
 
-#include "digest.hpp"
-#include "graph_index.hpp"
-#include "support_cycles.hpp"
+#include "analysis/graph_index.hpp"
+#include "analysis/support_cycles.hpp"
+#include "common/digest.hpp"
 
 namespace talvek::analysis {
 namespace {

@@ -2,8 +2,8 @@
 // true counts and a digest of every other file in the archive.
 #pragma once
 
-#include "analysis.hpp"
-#include "zip_writer.hpp"
+#include "analysis/analysis.hpp"
+#include "analysis/zip_writer.hpp"
 
 #include <string>
 #include <vector>

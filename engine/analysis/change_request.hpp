@@ -1,16 +1,26 @@
-// The change of a simulate_change run request, checked against the snapshot's graph.
+// The change of a simulate_change run, as read once from the request, and checked against the
+// snapshot's graph.
 #pragma once
 
-#include "graph_index.hpp"
-#include "result.hpp"
+#include "analysis/graph_index.hpp"
+#include "core/result.hpp"
 
 #include <gmpxx.h>
-#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 namespace talvek::analysis {
 
 enum class ChangeType { invalidate, replace_uncertain_value };
+
+// What a simulate_change request asks; its shape was checked when the request was read.
+struct ChangeRequest {
+    std::string claim_id; // empty when the request names no claim
+    std::string evidence_id;
+    ChangeType type = ChangeType::invalidate;
+    std::optional<std::string> lower; // replace_uncertain_value: the bound texts, empty where
+    std::optional<std::string> upper; // the request holds no text
+};
 
 struct ProposedChange {
     int claim = -1;    // the run's target claim; -1 when the request names none
@@ -20,9 +30,10 @@ struct ProposedChange {
     mpq_class upper;
 };
 
-// Fails with "invalid_change" and a message for the user when the request does not describe a
-// change of one of the graph's solutions.
-Result<ProposedChange> read_change(const GraphIndex& index, const nlohmann::json& run_request);
+// Fails with invalid_input and a message for the user when the claim is not a goal of the
+// graph, the evidence is not one of its solutions, or the bounds are not rationals with
+// lower <= upper.
+Result<ProposedChange> resolve_change(const GraphIndex& index, const ChangeRequest& request);
 
 std::string change_type_name(ChangeType type);
 

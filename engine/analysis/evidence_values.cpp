@@ -1,6 +1,6 @@
-#include "evidence_values.hpp"
+#include "analysis/evidence_values.hpp"
 
-#include "rational.hpp"
+#include "common/rational.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -2,7 +2,7 @@
 // solutions (the unique-solution-product rule).
 #pragma once
 
-#include "graph_index.hpp"
+#include "analysis/graph_index.hpp"
 
 #include <gmpxx.h>
 #include <string_view>

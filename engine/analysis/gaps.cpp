@@ -1,7 +1,7 @@
 // Gap scan: what a reviewer must look at before trusting the argument's structure.
-#include "analysis.hpp"
-#include "graph_index.hpp"
-#include "support_cycles.hpp"
+#include "analysis/analysis.hpp"
+#include "analysis/graph_index.hpp"
+#include "analysis/support_cycles.hpp"
 
 #include <deque>
 #include <optional>

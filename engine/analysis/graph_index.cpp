@@ -1,4 +1,4 @@
-#include "graph_index.hpp"
+#include "analysis/graph_index.hpp"
 
 #include <utility>
 

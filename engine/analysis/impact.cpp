@@ -1,10 +1,10 @@
 // Change impact (capa-exact/1): what invalidating or re-bounding one piece of evidence does to
 // the exact values of the claims it supports.
-#include "analysis.hpp"
-#include "change_request.hpp"
-#include "evidence_values.hpp"
-#include "graph_index.hpp"
-#include "rational.hpp"
+#include "analysis/analysis.hpp"
+#include "analysis/change_request.hpp"
+#include "analysis/evidence_values.hpp"
+#include "analysis/graph_index.hpp"
+#include "common/rational.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -61,8 +61,9 @@ class SupportProducts {
             extend(node);
             if (visits_ > visit_budget)
                 return Result<std::vector<std::pair<int, std::optional<mpq_class>>>>::fail(
-                    "impact_too_large", "the change reaches more supporting elements than an "
-                                        "exact impact run may walk");
+                    ErrorCode::limit_exceeded,
+                    "the change reaches more supporting elements than an "
+                    "exact impact run may walk");
             previous = node;
             if (index_.kinds[static_cast<size_t>(node)] != NodeKind::goal)
                 continue;
@@ -73,8 +74,9 @@ class SupportProducts {
             digits_ += digits_of(products.back().second);
             if (digits_ > digit_budget)
                 return Result<std::vector<std::pair<int, std::optional<mpq_class>>>>::fail(
-                    "impact_too_large", "the exact values of the affected claims are too large "
-                                        "to report");
+                    ErrorCode::limit_exceeded,
+                    "the exact values of the affected claims are too large "
+                    "to report");
         }
         return products;
     }
@@ -191,10 +193,10 @@ Result<json> payload_of(const GraphIndex& index, const ProposedChange& change) {
 
 } // namespace
 
-Result<json> simulate_change(const json& graph, const json& run_request) {
+Result<json> simulate_change(const json& graph, const ChangeRequest& request) {
     try {
         const GraphIndex index = index_graph(graph);
-        auto change = read_change(index, run_request);
+        auto change = resolve_change(index, request);
         if (!change.ok())
             return Result<json>(change.error());
         auto payload = payload_of(index, *change);
@@ -204,7 +206,7 @@ Result<json> simulate_change(const json& graph, const json& run_request) {
                     {"rules", {rule_unique_solution_product, rule_graph_structure}},
                     {"payload", std::move(*payload)}};
     } catch (const std::exception& fault) {
-        return Result<json>::fail("impact_failed",
+        return Result<json>::fail(ErrorCode::internal,
                                   std::string("change impact failed: ") + fault.what());
     }
 }

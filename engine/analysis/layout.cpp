@@ -1,4 +1,4 @@
-#include "layout.hpp"
+#include "analysis/layout.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -137,21 +137,74 @@ std::vector<int> depths_of(const GraphIndex& index, const WalkPlanner& planner) 
 }
 
 double row_width(size_t cards) {
-    return cards == 0
-               ? 0
-               : card_width * static_cast<double>(cards) + 50.0 * static_cast<double>(cards - 1);
+    return cards == 0 ? 0
+                      : card_width * static_cast<double>(cards) +
+                            horizontal_gap * static_cast<double>(cards - 1);
 }
 
-void place_tree(const GraphIndex& index, ArgumentLayout& layout) {
+// The owner of a side node is the first node, in graph order, that lists it among its contexts.
+std::vector<int> owners_of(const GraphIndex& index) {
+    std::vector<int> owner(static_cast<size_t>(index.size()), -1);
+    for (int node = 0; node < index.size(); ++node)
+        for (int slot = index.contexts.begin(node); slot < index.contexts.end(node); ++slot) {
+            const auto side = static_cast<size_t>(index.contexts.items[static_cast<size_t>(slot)]);
+            if (owner[side] < 0)
+                owner[side] = node;
+        }
+    return owner;
+}
+
+// Side nodes attached to each node, in graph order. A side node follows its owner when the owner
+// is a tree node or a side node earlier in graph order that found a row itself; the rest are the
+// layout's orphans.
+std::vector<std::vector<int>> attach_side_nodes(const GraphIndex& index, ArgumentLayout& layout) {
+    const auto count = static_cast<size_t>(index.size());
+    const std::vector<int> owner = owners_of(index);
+    std::vector<std::vector<int>> followers(count);
+    std::vector<bool> in_row(count, false);
+    for (int node = 0; node < index.size(); ++node) {
+        if (!is_side_kind(index.kinds[static_cast<size_t>(node)])) {
+            in_row[static_cast<size_t>(node)] = true;
+            continue;
+        }
+        const int by = owner[static_cast<size_t>(node)];
+        const bool placed = by >= 0 && (!is_side_kind(index.kinds[static_cast<size_t>(by)]) ||
+                                        (by < node && in_row[static_cast<size_t>(by)]));
+        if (!placed) {
+            layout.orphans.push_back(node);
+            continue;
+        }
+        in_row[static_cast<size_t>(node)] = true;
+        followers[static_cast<size_t>(by)].push_back(node);
+    }
+    return followers;
+}
+
+// Rows by depth: each tree node, then its side nodes, each before the next with theirs.
+std::vector<std::vector<int>> plan_rows(const GraphIndex& index, ArgumentLayout& layout) {
+    const std::vector<std::vector<int>> followers = attach_side_nodes(index, layout);
     std::vector<std::vector<int>> rows;
+    std::vector<int> stack;
     for (int node = 0; node < index.size(); ++node) {
         if (is_side_kind(index.kinds[static_cast<size_t>(node)]))
             continue;
         const auto depth = static_cast<size_t>(layout.depths[static_cast<size_t>(node)]);
         if (rows.size() <= depth)
             rows.resize(depth + 1);
-        rows[depth].push_back(node);
+        stack.push_back(node);
+        while (!stack.empty()) {
+            const int at = stack.back();
+            stack.pop_back();
+            rows[depth].push_back(at);
+            const auto& next = followers[static_cast<size_t>(at)];
+            stack.insert(stack.end(), next.rbegin(), next.rend());
+        }
     }
+    return rows;
+}
+
+void place_cards(const GraphIndex& index, ArgumentLayout& layout) {
+    const std::vector<std::vector<int>> rows = plan_rows(index, layout);
     for (const auto& row : rows)
         layout.width = std::max(layout.width, row_width(row.size()));
     for (size_t depth = 0; depth < rows.size(); ++depth) {
@@ -161,32 +214,10 @@ void place_tree(const GraphIndex& index, ArgumentLayout& layout) {
                 offset + column_pitch * static_cast<double>(i) + left_margin,
                 row_pitch * static_cast<double>(depth) + top_margin};
     }
-}
-
-void place_side_nodes(const GraphIndex& index, ArgumentLayout& layout) {
-    const auto count = static_cast<size_t>(index.size());
-    std::vector<int> owner(count, -1);
-    for (int node = 0; node < index.size(); ++node)
-        for (int slot = index.contexts.begin(node); slot < index.contexts.end(node); ++slot) {
-            const auto side = static_cast<size_t>(index.contexts.items[static_cast<size_t>(slot)]);
-            if (owner[side] < 0)
-                owner[side] = node;
-        }
-    std::vector<bool> placed(count, false);
-    for (int node = 0; node < index.size(); ++node)
-        if (!is_side_kind(index.kinds[static_cast<size_t>(node)]))
-            placed[static_cast<size_t>(node)] = true;
-    for (int node = 0; node < index.size(); ++node) {
-        if (placed[static_cast<size_t>(node)])
-            continue;
-        const int by = owner[static_cast<size_t>(node)];
-        layout.positions[static_cast<size_t>(node)] =
-            by >= 0 && placed[static_cast<size_t>(by)]
-                ? CardPosition{layout.positions[static_cast<size_t>(by)].x + side_offset,
-                               layout.positions[static_cast<size_t>(by)].y}
-                : CardPosition{layout.width + 140, top_margin};
-        placed[static_cast<size_t>(node)] = true;
-    }
+    for (size_t k = 0; k < layout.orphans.size(); ++k)
+        layout.positions[static_cast<size_t>(layout.orphans[k])] = {
+            layout.width + orphan_side_x_past_width,
+            top_margin + row_pitch * static_cast<double>(k)};
 }
 
 } // namespace
@@ -200,8 +231,7 @@ ArgumentLayout compute_layout(const GraphIndex& index) {
     WalkPlanner planner(index);
     planner.plan(layout.roots);
     layout.depths = depths_of(index, planner);
-    place_tree(index, layout);
-    place_side_nodes(index, layout);
+    place_cards(index, layout);
     return layout;
 }
 

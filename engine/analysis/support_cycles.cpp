@@ -1,4 +1,4 @@
-#include "support_cycles.hpp"
+#include "analysis/support_cycles.hpp"
 
 #include <algorithm>
 

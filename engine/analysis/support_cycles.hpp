@@ -1,7 +1,7 @@
 // Cycles of the supported_by relation: a claim that ends up supporting itself proves nothing.
 #pragma once
 
-#include "graph_index.hpp"
+#include "analysis/graph_index.hpp"
 
 #include <vector>
 

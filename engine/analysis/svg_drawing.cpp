@@ -1,9 +1,9 @@
 // The argument as a standalone SVG drawing for audit archives: the canvas layout, GSN shapes per
 // node kind, status colours, and the gap scan's findings marked.
-#include "analysis.hpp"
-#include "graph_index.hpp"
-#include "layout.hpp"
-#include "svg_text.hpp"
+#include "analysis/analysis.hpp"
+#include "analysis/graph_index.hpp"
+#include "analysis/layout.hpp"
+#include "analysis/svg_text.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +17,6 @@ namespace {
 using nlohmann::json;
 using namespace layout_metrics;
 
-constexpr double card_height = 150;
 constexpr double margin = 60;
 constexpr size_t statement_columns = 38;
 constexpr size_t statement_lines = 5;

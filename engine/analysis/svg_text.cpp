@@ -1,4 +1,4 @@
-#include "svg_text.hpp"
+#include "analysis/svg_text.hpp"
 
 namespace talvek::analysis {
 namespace {

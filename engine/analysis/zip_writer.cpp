@@ -1,4 +1,4 @@
-#include "zip_writer.hpp"
+#include "analysis/zip_writer.hpp"
 
 #include <zip.h>
 
@@ -7,7 +7,7 @@ namespace {
 
 // `error` is left to its owner to release.
 Result<std::string> zip_failure(const std::string& step, zip_error_t* error) {
-    return Result<std::string>::fail("audit_archive",
+    return Result<std::string>::fail(ErrorCode::internal,
                                      "cannot " + step + ": " + zip_error_strerror(error));
 }
 

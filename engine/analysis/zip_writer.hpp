@@ -1,7 +1,7 @@
 // ZIP archives built in memory with libzip.
 #pragma once
 
-#include "result.hpp"
+#include "core/result.hpp"
 
 #include <string>
 #include <vector>
@@ -13,7 +13,7 @@ struct ZipEntry {
     std::string bytes;
 };
 
-// The archive's bytes, entries deflated and in the given order. Fails with "audit_archive".
+// The archive's bytes, entries deflated and in the given order. Fails with internal.
 Result<std::string> write_zip(const std::vector<ZipEntry>& entries);
 
 } // namespace talvek::analysis

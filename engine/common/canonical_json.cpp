@@ -1,4 +1,6 @@
-#include "canonical_json.hpp"
+#include "common/canonical_json.hpp"
+
+#include "core/utf8.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -14,41 +16,6 @@ using nlohmann::json;
 // the canonical text) and strings that are not valid UTF-8 (replaced like its writer does).
 void append_by_library(const json& value, std::string& out) {
     out += value.dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
-bool valid_utf8(std::string_view s) {
-    std::size_t i = 0;
-    const std::size_t n = s.size();
-    while (i < n) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t extra;
-        unsigned min;
-        unsigned code;
-        if ((c & 0xE0) == 0xC0)
-            extra = 1, min = 0x80, code = c & 0x1F;
-        else if ((c & 0xF0) == 0xE0)
-            extra = 2, min = 0x800, code = c & 0x0F;
-        else if ((c & 0xF8) == 0xF0)
-            extra = 3, min = 0x10000, code = c & 0x07;
-        else
-            return false;
-        if (i + extra >= n)
-            return false; // sequence cut off by the end
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (cc & 0x3F);
-        }
-        if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        i += extra + 1;
-    }
-    return true;
 }
 
 void append_string(std::string_view s, std::string& out) {
@@ -94,7 +61,7 @@ void append_string(std::string_view s, std::string& out) {
 }
 
 void append_text(std::string_view s, std::string& out) {
-    if (valid_utf8(s))
+    if (is_valid_utf8(s))
         append_string(s, out);
     else
         append_by_library(json(std::string(s)), out);

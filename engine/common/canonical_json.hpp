@@ -1,7 +1,7 @@
 // Canonical JSON text: the byte form that digests are computed over.
 #pragma once
 
-#include "json_document.hpp"
+#include "common/json_document.hpp"
 
 #include <nlohmann/json.hpp>
 #include <string>

@@ -1,4 +1,4 @@
-#include "clock.hpp"
+#include "common/clock.hpp"
 
 #include <chrono>
 #include <cstdio>

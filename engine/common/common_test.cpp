@@ -1,7 +1,7 @@
 // Canonical JSON, digests and rational text: the byte forms other parts compare against.
-#include "canonical_json.hpp"
-#include "digest.hpp"
-#include "rational.hpp"
+#include "common/canonical_json.hpp"
+#include "common/digest.hpp"
+#include "common/rational.hpp"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ TEST(Rational, RejectsMalformedText) {
         const auto parsed = parse_rational(text);
         EXPECT_FALSE(parsed.ok()) << '"' << text << '"';
         if (!parsed.ok()) {
-            EXPECT_EQ(parsed.error().code, "invalid_rational");
+            EXPECT_EQ(parsed.code(), ErrorCode::invalid_input);
         }
     }
 }

@@ -1,6 +1,7 @@
-#include "digest.hpp"
+#include "common/digest.hpp"
 
-#include "canonical_json.hpp"
+#include "common/canonical_json.hpp"
+#include "core/hex.hpp"
 
 #include <openssl/sha.h>
 
@@ -9,13 +10,7 @@ namespace talvek {
 std::string sha256_hex(std::string_view bytes) {
     unsigned char raw[SHA256_DIGEST_LENGTH];
     SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), raw);
-    static const char hex[] = "0123456789abcdef";
-    std::string out(2 * SHA256_DIGEST_LENGTH, '0');
-    for (int i = 0; i < SHA256_DIGEST_LENGTH; ++i) {
-        out[2 * i] = hex[raw[i] >> 4];
-        out[2 * i + 1] = hex[raw[i] & 0xF];
-    }
-    return out;
+    return to_hex(raw, SHA256_DIGEST_LENGTH);
 }
 
 std::string json_digest(const nlohmann::json& value) {

@@ -1,4 +1,4 @@
-#include "json_document.hpp"
+#include "common/json_document.hpp"
 
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -140,17 +140,17 @@ class JsonDocumentBuilder final : public nlohmann::json_sax<nlohmann::json> {
 Result<JsonDocument> JsonDocument::parse(std::string_view text, std::size_t max_depth) {
     // Offsets are 32 bits wide; request bodies are far smaller.
     if (text.size() >= std::numeric_limits<std::uint32_t>::max() / 2)
-        return Error{"too_large", "the JSON text is too large"};
+        return Error{ErrorCode::too_large, "the JSON text is too large"};
     if (holds_nul(text))
-        return Error{"invalid_json", "the body is not valid JSON"};
+        return Error{ErrorCode::invalid_json, "the body is not valid JSON"};
     JsonDocument document;
     JsonDocumentBuilder builder(document, max_depth, text.size());
     const bool parsed = nlohmann::json::sax_parse(text.begin(), text.end(), &builder);
     if (builder.too_deep())
-        return Error{"too_deep",
+        return Error{ErrorCode::too_deep,
                      "JSON nested deeper than " + std::to_string(max_depth) + " levels"};
     if (!parsed || document.entries_.empty())
-        return Error{"invalid_json", "the body is not valid JSON"};
+        return Error{ErrorCode::invalid_json, "the body is not valid JSON"};
     return document;
 }
 

@@ -5,8 +5,8 @@
 // work.
 #pragma once
 
-#include "json_input.hpp"
-#include "result.hpp"
+#include "common/json_input.hpp"
+#include "core/result.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -92,7 +92,7 @@ class JsonDocument {
     static constexpr std::uint32_t kNoKey = 0xFFFFFFFFu;
 
     struct Span {
-        std::uint32_t first; // text: offset in texts_; list or object: entry after its last
+        std::uint32_t first;  // text: offset in texts_; list or object: entry after its last
         std::uint32_t second; // text: length; list or object: number of items or members
     };
     struct Entry {

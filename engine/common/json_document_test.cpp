@@ -1,8 +1,8 @@
 // The compact document an import reads must say exactly what the parsed tree says: the same
 // values, the same failures, and byte for byte the same canonical text, or digests would change
 // with the way a graph arrived.
-#include "canonical_json.hpp"
-#include "json_document.hpp"
+#include "common/canonical_json.hpp"
+#include "common/json_document.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -33,9 +33,9 @@ std::string nested(int depth) {
 TEST(JsonDocument, CanonicalTextEqualsTheTreesForEveryKindOfValue) {
     const char* cases[] = {
         R"({"b":[1,2,{"z":1,"a":"é"}],"a":null})",
-        R"({"a":1,"a":2})",                          // a repeated name keeps its last value
+        R"({"a":1,"a":2})", // a repeated name keeps its last value
         R"({"k":{"x":1,"x":{"y":[true,false]}},"a":[]})",
-        R"({"é":1,"z":2,"":3,"Z":4,"\u00e9x":5})",  // names sorted by their UTF-8 bytes
+        R"({"é":1,"z":2,"":3,"Z":4,"\u00e9x":5})", // names sorted by their UTF-8 bytes
         R"(["\u00e9","\ud83d\ude00","\n\t\"\\\/","\u0001\u001f","plain"])",
         R"([1.5,0.1,1e300,-0.0,1E-7,2.50,100000000000000000000000])",
         R"([9223372036854775807,-9223372036854775808,18446744073709551615,0,-1])",
@@ -53,17 +53,17 @@ TEST(JsonDocument, CanonicalTextEqualsTheTreesForEveryKindOfValue) {
 
 TEST(JsonDocument, ReferenceArgumentsGiveTheSameCanonicalTextAsTheTree) {
     int compared = 0;
-    for (const auto& entry :
-         std::filesystem::recursive_directory_iterator(TALVEK_REFERENCE_GRAPHS)) {
-        if (entry.path().extension() != ".json")
-            continue;
-        std::ifstream file(entry.path());
-        std::stringstream text;
-        text << file.rdbuf();
-        EXPECT_EQ(document_canonical(text.str()), canonical_json(json::parse(text.str())))
-            << entry.path();
-        ++compared;
-    }
+    for (const char* folder : {TALVEK_REFERENCE_GRAPHS, TALVEK_SHARED_FIXTURES})
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            if (entry.path().extension() != ".json")
+                continue;
+            std::ifstream file(entry.path());
+            std::stringstream text;
+            text << file.rdbuf();
+            EXPECT_EQ(document_canonical(text.str()), canonical_json(json::parse(text.str())))
+                << entry.path();
+            ++compared;
+        }
     EXPECT_GT(compared, 2) << "the reference arguments were not found";
 }
 
@@ -104,8 +104,7 @@ TEST(JsonDocument, ReadsValuesMembersAndItems) {
     std::vector<std::string> keys;
     for (const JsonValue member : root)
         keys.emplace_back(member.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"id", "n", "big", "f", "ok", "list", "id",
-                                               "empty"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"id", "n", "big", "f", "ok", "list", "id", "empty"}));
 
     const JsonValue list = *root.find("list");
     std::vector<JsonType> types;
@@ -120,23 +119,23 @@ TEST(JsonDocument, ReadsValuesMembersAndItems) {
 }
 
 TEST(JsonDocument, RefusesWhatTheTreeParserRefuses) {
-    const std::pair<std::string, const char*> cases[] = {
-        {"", "invalid_json"},
-        {"{", "invalid_json"},
-        {R"({"a":1} trailing)", "invalid_json"},
-        {R"({"a":})", "invalid_json"},
-        {"\"\xff\xfe\"", "invalid_json"}, // not UTF-8
-        {R"(["\ud800"])", "invalid_json"}, // a lone surrogate
-        {nested(129), "too_deep"},
-        {"{\"a\":" + nested(128) + "}", "too_deep"},
+    const std::pair<std::string, ErrorCode> cases[] = {
+        {"", ErrorCode::invalid_json},
+        {"{", ErrorCode::invalid_json},
+        {R"({"a":1} trailing)", ErrorCode::invalid_json},
+        {R"({"a":})", ErrorCode::invalid_json},
+        {"\"\xff\xfe\"", ErrorCode::invalid_json},  // not UTF-8
+        {R"(["\ud800"])", ErrorCode::invalid_json}, // a lone surrogate
+        {nested(129), ErrorCode::too_deep},
+        {"{\"a\":" + nested(128) + "}", ErrorCode::too_deep},
         // The library's reader would stop at the NUL and take the text before it.
-        {std::string("{\"a\":1}\0{\"b\":", 13), "invalid_json"},
-        {std::string("[\"a\0\"]", 6), "invalid_json"},
+        {std::string("{\"a\":1}\0{\"b\":", 13), ErrorCode::invalid_json},
+        {std::string("[\"a\0\"]", 6), ErrorCode::invalid_json},
     };
     for (const auto& [text, code] : cases) {
         auto document = JsonDocument::parse(text);
         ASSERT_FALSE(document.ok()) << text;
-        EXPECT_EQ(document.error().code, code) << text;
+        EXPECT_EQ(document.code(), code) << text;
         EXPECT_FALSE(parse_untrusted_json(text).ok()) << text;
     }
     EXPECT_TRUE(JsonDocument::parse(nested(128)).ok());

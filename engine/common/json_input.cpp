@@ -1,4 +1,4 @@
-#include "json_input.hpp"
+#include "common/json_input.hpp"
 
 namespace talvek {
 namespace {
@@ -32,13 +32,13 @@ bool within_depth(std::string_view text, std::size_t max_depth) {
 
 Result<nlohmann::json> parse_untrusted_json(std::string_view text, std::size_t max_depth) {
     if (holds_nul(text))
-        return Error{"invalid_json", "the body is not valid JSON"};
+        return Error{ErrorCode::invalid_json, "the body is not valid JSON"};
     if (!within_depth(text, max_depth))
-        return Error{"too_deep",
+        return Error{ErrorCode::too_deep,
                      "JSON nested deeper than " + std::to_string(max_depth) + " levels"};
     auto value = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     if (value.is_discarded())
-        return Error{"invalid_json", "the body is not valid JSON"};
+        return Error{ErrorCode::invalid_json, "the body is not valid JSON"};
     return value;
 }
 

@@ -1,7 +1,7 @@
 // Parsing untrusted JSON text.
 #pragma once
 
-#include "result.hpp"
+#include "core/result.hpp"
 
 #include <nlohmann/json.hpp>
 #include <string_view>

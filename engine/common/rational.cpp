@@ -1,4 +1,4 @@
-#include "rational.hpp"
+#include "common/rational.hpp"
 
 namespace talvek {
 namespace {
@@ -19,8 +19,9 @@ bool is_integer_text(std::string_view s) {
 }
 
 Result<mpq_class> invalid(std::string_view text) {
-    return Result<mpq_class>::fail("invalid_rational", "not an integer or a fraction p/q: \"" +
-                                                           std::string(text) + "\"");
+    return Result<mpq_class>::fail(ErrorCode::invalid_input,
+                                   "not an integer or a fraction p/q: \"" + std::string(text) +
+                                       "\"");
 }
 
 } // namespace

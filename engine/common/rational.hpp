@@ -1,7 +1,7 @@
 // Exact rationals for tolerances and confidence bounds.
 #pragma once
 
-#include "result.hpp"
+#include "core/result.hpp"
 
 #include <gmpxx.h>
 #include <string>
@@ -10,7 +10,7 @@
 namespace talvek {
 
 // Accepts an integer ("-3", "12") or a fraction "p/q" with q > 0, reduced or not ("6/4").
-// Anything else (spaces, signs on q, decimals, "1/0", empty) is an "invalid_rational" error.
+// Anything else (spaces, signs on q, decimals, "1/0", empty) is an invalid_input error.
 Result<mpq_class> parse_rational(std::string_view text);
 
 // Reduced text: "3/2", "-7", "0".

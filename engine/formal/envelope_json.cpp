@@ -1,5 +1,5 @@
 // The answer document of a synthesis run.
-#include "envelope_synthesis.hpp"
+#include "formal/envelope_synthesis.hpp"
 
 namespace talvek::formal {
 namespace {

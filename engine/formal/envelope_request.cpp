@@ -1,6 +1,6 @@
-#include "envelope_request.hpp"
+#include "formal/envelope_request.hpp"
 
-#include "exact_number.hpp"
+#include "formal/exact_number.hpp"
 
 namespace talvek::formal {
 namespace {

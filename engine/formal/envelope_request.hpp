@@ -1,7 +1,7 @@
 // The synthesis request: the claim it is for and the stopping kinematics as exact rationals.
 #pragma once
 
-#include "graph_validation.hpp"
+#include "graph/graph_validation.hpp"
 
 #include <gmpxx.h>
 #include <nlohmann/json.hpp>

@@ -1,10 +1,10 @@
-#include "envelope_synthesis.hpp"
+#include "formal/envelope_synthesis.hpp"
 
-#include "digest.hpp"
-#include "envelope_text.hpp"
-#include "exact_checker.hpp"
-#include "exact_number.hpp"
-#include "rational.hpp"
+#include "common/digest.hpp"
+#include "formal/envelope_text.hpp"
+#include "formal/exact_checker.hpp"
+#include "formal/exact_number.hpp"
+#include "common/rational.hpp"
 
 #include <cmath>
 
@@ -79,7 +79,7 @@ Result<EnvelopeResult> synthesize_envelope(const EnvelopeRequest& request,
     const Kinematics& k = request.kinematics;
     const StoppingFigures figures = stopping_figures(k);
     if (!fits_binary64(figures))
-        return Error{"out_of_range", "the stopping distance of these kinematics exceeds binary64"};
+        return Error{ErrorCode::invalid_input, "the stopping distance of these kinematics exceeds binary64"};
 
     EnvelopeResult out;
     out.current_margin = nearest_double(figures.margin_m);

@@ -2,9 +2,9 @@
 // which of the two said what.
 #pragma once
 
-#include "envelope_request.hpp"
-#include "result.hpp"
-#include "z3_producer.hpp"
+#include "formal/envelope_request.hpp"
+#include "core/result.hpp"
+#include "formal/z3_producer.hpp"
 
 #include <map>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "envelope_text.hpp"
+#include "formal/envelope_text.hpp"
 
-#include "exact_number.hpp"
+#include "formal/exact_number.hpp"
 
 namespace talvek::formal {
 namespace {

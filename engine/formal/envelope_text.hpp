@@ -2,8 +2,8 @@
 // scoped guidance.
 #pragma once
 
-#include "envelope_synthesis.hpp"
-#include "exact_checker.hpp"
+#include "formal/envelope_synthesis.hpp"
+#include "formal/exact_checker.hpp"
 
 #include <optional>
 #include <string>

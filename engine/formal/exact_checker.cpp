@@ -1,7 +1,7 @@
-#include "exact_checker.hpp"
+#include "formal/exact_checker.hpp"
 
-#include "exact_number.hpp"
-#include "rational.hpp"
+#include "formal/exact_number.hpp"
+#include "common/rational.hpp"
 
 namespace talvek::formal {
 

@@ -2,7 +2,7 @@
 // solver encoding, so a candidate is only reported accepted when plain arithmetic agrees.
 #pragma once
 
-#include "envelope_request.hpp"
+#include "formal/envelope_request.hpp"
 
 #include <gmpxx.h>
 #include <string>

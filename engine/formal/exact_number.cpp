@@ -1,6 +1,6 @@
-#include "exact_number.hpp"
+#include "formal/exact_number.hpp"
 
-#include "rational.hpp"
+#include "common/rational.hpp"
 
 #include <cfloat>
 #include <cmath>
@@ -22,7 +22,7 @@ Result<mpq_class> parse_decimal(std::string_view text) {
     const std::string_view whole = body.substr(0, dot);
     const std::string_view fraction = dot == std::string_view::npos ? "" : body.substr(dot + 1);
     if (!all_digits(whole) || (dot != std::string_view::npos && !all_digits(fraction)))
-        return Error{"invalid_number", "is not a number, a decimal or a rational \"p/q\""};
+        return Error{ErrorCode::invalid_input, "is not a number, a decimal or a rational \"p/q\""};
     mpz_class scaled(std::string(whole) + std::string(fraction), 10);
     mpz_class denominator;
     mpz_ui_pow_ui(denominator.get_mpz_t(), 10, fraction.size());
@@ -33,11 +33,11 @@ Result<mpq_class> parse_decimal(std::string_view text) {
 
 Result<mpq_class> parse_text(const std::string& text) {
     if (text.size() > kMaxNumberText)
-        return Error{"invalid_number", "is longer than 400 characters"};
+        return Error{ErrorCode::invalid_input, "is longer than 400 characters"};
     if (text.find('/') != std::string::npos) {
         auto fraction = parse_rational(text);
         if (!fraction)
-            return Error{"invalid_number", "is not a number, a decimal or a rational \"p/q\""};
+            return Error{ErrorCode::invalid_input, "is not a number, a decimal or a rational \"p/q\""};
         return fraction;
     }
     return parse_decimal(text);
@@ -46,7 +46,7 @@ Result<mpq_class> parse_text(const std::string& text) {
 } // namespace
 
 Result<mpq_class> exact_number(const nlohmann::json& value) {
-    Result<mpq_class> exact = Error{"invalid_number", "must be a number or a rational text"};
+    Result<mpq_class> exact = Error{ErrorCode::invalid_input, "must be a number or a rational text"};
     if (value.is_number_integer())
         exact = value.is_number_unsigned()
                     ? mpq_class(mpz_class(static_cast<unsigned long>(value.get<std::uint64_t>())))
@@ -54,14 +54,14 @@ Result<mpq_class> exact_number(const nlohmann::json& value) {
     else if (value.is_number_float()) {
         const double number = value.get<double>();
         if (!std::isfinite(number))
-            return Error{"out_of_range", "is outside the binary64 range"};
+            return Error{ErrorCode::invalid_input, "is outside the binary64 range"};
         exact = mpq_class(number); // exact: every finite binary64 is a rational
     } else if (value.is_string())
         exact = parse_text(value.get<std::string>());
     if (!exact)
         return exact;
     if (abs(*exact) > mpq_class(DBL_MAX))
-        return Error{"out_of_range", "is outside the binary64 range"};
+        return Error{ErrorCode::invalid_input, "is outside the binary64 range"};
     return exact;
 }
 

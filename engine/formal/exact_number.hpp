@@ -1,7 +1,7 @@
 // Exact rationals from request values, and the texts and binary64 numbers answers carry.
 #pragma once
 
-#include "result.hpp"
+#include "core/result.hpp"
 
 #include <gmpxx.h>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "stopping_smt.hpp"
+#include "formal/stopping_smt.hpp"
 
 namespace talvek::formal {
 namespace {

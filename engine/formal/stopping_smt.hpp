@@ -2,7 +2,7 @@
 // the hash depends on the request alone, never on solver internals.
 #pragma once
 
-#include "envelope_request.hpp"
+#include "formal/envelope_request.hpp"
 
 #include <gmpxx.h>
 #include <string>

@@ -1,4 +1,4 @@
-#include "z3_context_pool.hpp"
+#include "formal/z3_context_pool.hpp"
 
 #include <mutex>
 #include <vector>

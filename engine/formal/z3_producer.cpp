@@ -1,10 +1,10 @@
-#include "z3_producer.hpp"
+#include "formal/z3_producer.hpp"
 
-#include "exact_checker.hpp"
-#include "exact_number.hpp"
-#include "rational.hpp"
-#include "stopping_smt.hpp"
-#include "z3_context_pool.hpp"
+#include "formal/exact_checker.hpp"
+#include "formal/exact_number.hpp"
+#include "common/rational.hpp"
+#include "formal/stopping_smt.hpp"
+#include "formal/z3_context_pool.hpp"
 
 #include <optional>
 

@@ -3,7 +3,7 @@
 // proposals; the exact checker decides whether they are accepted.
 #pragma once
 
-#include "envelope_request.hpp"
+#include "formal/envelope_request.hpp"
 
 #include <chrono>
 #include <gmpxx.h>

@@ -2,12 +2,12 @@
 // store: bounded parsing, graph validation, source extraction, run-request parsing and the
 // canonical form digests are computed over. None of it may crash, hang or leak, and the
 // compact document an import reads must agree with the parsed tree on every byte.
-#include "canonical_json.hpp"
-#include "declared_sources.hpp"
-#include "graph_validation.hpp"
-#include "json_document.hpp"
-#include "json_input.hpp"
-#include "run_request.hpp"
+#include "common/canonical_json.hpp"
+#include "common/json_document.hpp"
+#include "common/json_input.hpp"
+#include "graph/declared_sources.hpp"
+#include "graph/graph_validation.hpp"
+#include "runs/run_request.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "declared_sources.hpp"
+#include "graph/declared_sources.hpp"
 
-#include "digest.hpp"
+#include "common/digest.hpp"
 
 #include <unordered_set>
 

@@ -1,7 +1,7 @@
 // The source documents a graph declares through its elements' source references.
 #pragma once
 
-#include "json_document.hpp"
+#include "common/json_document.hpp"
 
 #include <string>
 #include <vector>

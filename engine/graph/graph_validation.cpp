@@ -1,6 +1,6 @@
-#include "graph_validation.hpp"
+#include "graph/graph_validation.hpp"
 
-#include "rational.hpp"
+#include "common/rational.hpp"
 
 #include <optional>
 #include <string_view>

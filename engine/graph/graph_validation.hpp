@@ -1,7 +1,7 @@
 // Structural validation of an incoming GsnGraph before it becomes a snapshot.
 #pragma once
 
-#include "json_document.hpp"
+#include "common/json_document.hpp"
 
 #include <nlohmann/json.hpp>
 #include <string>

@@ -5,8 +5,13 @@
 
 namespace talvek::http {
 
-inline constexpr std::size_t kGraphImportLimit = 64u * 1024u * 1024u; // snapshot imports
-inline constexpr std::size_t kDefaultBodyLimit = 1u * 1024u * 1024u;  // every other body
-inline constexpr std::size_t kNoBody = 0;                             // reads
+// A setting of the server. A 200,000-node graph is about 77 MB of JSON, so imports get room
+// well beyond that.
+struct BodyLimits {
+    std::size_t graph_import = 256u * 1024u * 1024u; // snapshot imports
+    std::size_t other = 1u * 1024u * 1024u;          // every other body
+};
+
+inline constexpr std::size_t kNoBody = 0; // reads
 
 } // namespace talvek::http

@@ -1,13 +1,14 @@
 // The /v1 endpoints: thin handlers that read the request, call a service and answer JSON.
-#include "body_limits.hpp"
-#include "engine_server.hpp"
-#include "formal_routes.hpp"
-#include "json_document.hpp"
-#include "json_input.hpp"
-#include "json_response.hpp"
-#include "project_service.hpp"
-#include "run_service.hpp"
-#include "snapshot_records.hpp"
+#include "common/json_document.hpp"
+#include "common/json_input.hpp"
+#include "http/body_limits.hpp"
+#include "http/engine_server.hpp"
+#include "http/formal_routes.hpp"
+#include "http/json_response.hpp"
+#include "service/project_service.hpp"
+#include "service/run_service.hpp"
+#include "service/snapshot_records.hpp"
+#include "users/role.hpp"
 
 #include <memory>
 #include <thread>
@@ -17,6 +18,7 @@ namespace {
 
 using net::Request;
 using net::Response;
+using users::Role;
 
 template <typename Body> Result<Body> parse_body(std::string_view text);
 
@@ -61,6 +63,11 @@ void prepare_runs_on(RequestGate& gate, store::Database& db, std::string project
     }).detach();
 }
 
+// The least role a route needs; the head check reads it before any body byte.
+int needs(users::Role role) {
+    return static_cast<int>(role);
+}
+
 void answer(Response& res, int status, service::Outcome<std::string>&& outcome) {
     if (outcome.ok())
         return send_json(res, status, std::move(outcome.value()));
@@ -74,17 +81,22 @@ void EngineServer::install_routes() {
     RequestGate& gate = gate_;
     const std::string project = "/v1/projects/([^/]+)";
 
-    routes_.add("GET", "/v1/projects", kNoBody, [&db](const Request&, Response& res) {
-        answer(res, 200, service::list_projects(db));
-    });
-    routes_.add("POST", "/v1/projects", kDefaultBodyLimit,
+    routes_.add(
+        "GET", "/v1/projects", kNoBody,
+        [&db](const Request&, Response& res) { answer(res, 200, service::list_projects(db)); },
+        needs(Role::viewer));
+    routes_.add("POST", "/v1/projects", limits_.other,
                 with_body([&db](const Request&, Response& res, nlohmann::json body, std::size_t) {
                     answer(res, 201, service::create_project(db, body));
-                }));
-    routes_.add("GET", project, kNoBody, [&db](const Request& req, Response& res) {
-        answer(res, 200, service::project_document(db, req.matches[1]));
-    });
-    routes_.add("POST", project + "/snapshots", kGraphImportLimit,
+                }),
+                needs(Role::editor));
+    routes_.add(
+        "GET", project, kNoBody,
+        [&db](const Request& req, Response& res) {
+            answer(res, 200, service::project_document(db, req.matches[1]));
+        },
+        needs(Role::viewer));
+    routes_.add("POST", project + "/snapshots", limits_.graph_import,
                 with_body<JsonDocument>([&db, &gate](const Request& req, Response& res,
                                                      JsonDocument body, std::size_t size) {
                     auto imported = service::import_snapshot(db, req.matches[1], body.root(), size);
@@ -92,25 +104,28 @@ void EngineServer::install_routes() {
                         return send_failure(res, imported.failure());
                     prepare_runs_on(gate, db, req.matches[1], imported.value().snapshot_id);
                     send_json(res, 201, std::move(imported.value().record));
-                }));
+                }),
+                needs(Role::editor));
     routes_.add(
-        "POST", project + "/runs", kDefaultBodyLimit,
+        "POST", project + "/runs", limits_.other,
         with_body([&db](const Request& req, Response& res, nlohmann::json body, std::size_t) {
             answer(res, 201, service::run_analysis(db, req.matches[1], body));
-        }));
-    routes_.add("GET", project + "/runs/([^/]+)/artifact", kNoBody,
-                [&db](const Request& req, Response& res) {
-                    auto artifact = service::run_artifact(db, req.matches[1], req.matches[2]);
-                    if (!artifact.ok())
-                        return send_failure(res, artifact.failure());
-                    auto& found = artifact.value();
-                    const std::string name =
-                        service::artifact_file_name(req.matches[2], found.media_type);
-                    res.set_header("Content-Disposition", "attachment; filename=\"" + name + "\"");
-                    res.status = 200;
-                    res.set_body(std::move(found.content), found.media_type);
-                });
-    install_formal_routes(routes_, gate_, db_);
+        }),
+        needs(Role::viewer));
+    routes_.add(
+        "GET", project + "/runs/([^/]+)/artifact", kNoBody,
+        [&db](const Request& req, Response& res) {
+            auto artifact = service::run_artifact(db, req.matches[1], req.matches[2]);
+            if (!artifact.ok())
+                return send_failure(res, artifact.failure());
+            auto& found = artifact.value();
+            const std::string name = service::artifact_file_name(req.matches[2], found.media_type);
+            res.set_header("Content-Disposition", "attachment; filename=\"" + name + "\"");
+            res.status = 200;
+            res.set_body(std::move(found.content), found.media_type);
+        },
+        needs(Role::viewer));
+    install_formal_routes(routes_, gate_, db_, limits_.other);
 }
 
 } // namespace talvek::http

@@ -1,8 +1,9 @@
-#include "engine_server.hpp"
+#include "http/engine_server.hpp"
 
-#include "body_limits.hpp"
-#include "json_response.hpp"
-#include "request_policy.hpp"
+#include "http/body_limits.hpp"
+#include "http/json_response.hpp"
+#include "http/request_policy.hpp"
+#include "users/access.hpp"
 
 namespace talvek::http {
 namespace {
@@ -52,6 +53,17 @@ net::Response refusal(const net::Request& req, int status, const std::string& de
     return res;
 }
 
+net::Response refusal(const net::Request& req, const service::Failure& failure) {
+    net::Response res;
+    add_common_headers(req, res);
+    send_failure(res, failure);
+    return res;
+}
+
+users::Role needed_role(const net::Router::Route& route) {
+    return static_cast<users::Role>(route.access);
+}
+
 net::Response framing_error(int status) {
     net::Response res;
     res.set_header("Cache-Control", "no-store");
@@ -62,8 +74,8 @@ net::Response framing_error(int status) {
 
 } // namespace
 
-EngineServer::EngineServer(store::Database& db, std::string token)
-    : db_(db), token_(std::move(token)) {
+EngineServer::EngineServer(store::Database& db, std::string token, BodyLimits limits)
+    : db_(db), token_(std::move(token)), limits_(limits) {
     install_routes();
     server_ = std::make_unique<net::HttpServer>(
         engine_limits(),
@@ -87,7 +99,13 @@ net::HeadVerdict EngineServer::check_head(const net::Request& head) const {
     if (head.path.rfind("/v1/", 0) == 0 && !token_matches(head.header("X-Talvek-Token"), token_))
         return net::HeadVerdict::refuse(refusal(head, 401, "missing or wrong X-Talvek-Token"));
     const net::Router::Route* route = routes_.find(head.method, head.path);
-    return net::HeadVerdict::read_body(route ? route->body_limit : kNoBody);
+    if (route == nullptr)
+        return net::HeadVerdict::read_body(kNoBody);
+    // An indexed lookup on a reader connection: quick enough for the I/O thread.
+    auto actor = users::authorize(db_, head.header(users::kUserHeader), needed_role(*route));
+    if (!actor.ok())
+        return net::HeadVerdict::refuse(refusal(head, actor.failure()));
+    return net::HeadVerdict::read_body(route->body_limit);
 }
 
 void EngineServer::handle(net::Request& req, net::Response& res) const {

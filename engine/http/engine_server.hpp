@@ -3,10 +3,11 @@
 // requests in flight finish.
 #pragma once
 
-#include "database.hpp"
+#include "http/body_limits.hpp"
+#include "http/request_gate.hpp"
 #include "net/http_server.hpp"
 #include "net/router.hpp"
-#include "request_gate.hpp"
+#include "store/database.hpp"
 
 #include <atomic>
 #include <chrono>
@@ -17,7 +18,7 @@ namespace talvek::http {
 
 class EngineServer {
   public:
-    EngineServer(store::Database& db, std::string token);
+    EngineServer(store::Database& db, std::string token, BodyLimits limits = {});
     ~EngineServer(); // stop() with no grace period
 
     // Binds an ephemeral loopback port and starts serving. Returns the port, or 0 on failure.
@@ -34,6 +35,7 @@ class EngineServer {
 
     store::Database& db_;
     const std::string token_;
+    const BodyLimits limits_;
     std::atomic<int> port_{0};
     mutable RequestGate gate_; // admits requests; closed at shutdown
     net::Router routes_;

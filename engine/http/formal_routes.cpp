@@ -1,15 +1,15 @@
 // Thin adapters: read the JSON body, call the pure service function, answer JSON.
-#include "formal_routes.hpp"
+#include "http/formal_routes.hpp"
 
-#include "autoware_config.hpp"
-#include "autoware_rules.hpp"
-#include "body_limits.hpp"
-#include "envelope_request.hpp"
-#include "envelope_synthesis.hpp"
-#include "json_input.hpp"
-#include "json_response.hpp"
-#include "project_store.hpp"
-#include "z3_context_pool.hpp"
+#include "integrations/autoware_config.hpp"
+#include "integrations/autoware_rules.hpp"
+#include "http/body_limits.hpp"
+#include "formal/envelope_request.hpp"
+#include "formal/envelope_synthesis.hpp"
+#include "common/json_input.hpp"
+#include "http/json_response.hpp"
+#include "store/project_store.hpp"
+#include "formal/z3_context_pool.hpp"
 
 #include <memory>
 #include <thread>
@@ -80,15 +80,16 @@ Outcome<nlohmann::json> planner_config() {
 
 } // namespace
 
-void install_formal_routes(net::Router& routes, RequestGate& gate, store::Database& db) {
+void install_formal_routes(net::Router& routes, RequestGate& gate, store::Database& db,
+                           std::size_t body_limit) {
     // The solver context is made beside start-up under a gate pass, so shutdown waits for it.
     auto pass = std::make_shared<RequestGate::Pass>(gate);
     std::thread([pass] { formal::prepare_context(); }).detach();
 
     routes.add(
-        "POST", "/v1/formal/synthesize-envelope", kDefaultBodyLimit,
+        "POST", "/v1/formal/synthesize-envelope", body_limit,
         json_route([](const Request&, const nlohmann::json& body) { return synthesize(body); }));
-    routes.add("POST", "/v1/projects/([^/]+)/formal/synthesize-envelope", kDefaultBodyLimit,
+    routes.add("POST", "/v1/projects/([^/]+)/formal/synthesize-envelope", body_limit,
                json_route([&db](const Request& req,
                                 const nlohmann::json& body) -> Outcome<nlohmann::json> {
                    if (auto missing = missing_project(db, req.matches[1]))
@@ -97,7 +98,7 @@ void install_formal_routes(net::Router& routes, RequestGate& gate, store::Databa
                }));
     routes.add("GET", "/v1/integrations/autoware/config", kNoBody,
                [](const Request&, Response& res) { answer(res, planner_config()); });
-    routes.add("POST", "/v1/integrations/autoware/evaluate", kDefaultBodyLimit,
+    routes.add("POST", "/v1/integrations/autoware/evaluate", body_limit,
                json_route([](const Request&, const nlohmann::json& body) {
                    return evaluate_planner(body);
                }));

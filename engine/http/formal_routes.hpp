@@ -1,13 +1,17 @@
 // Routes of the formal and integration services: envelope synthesis and the planner bridge.
 #pragma once
 
-#include "database.hpp"
+#include "http/request_gate.hpp"
 #include "net/router.hpp"
-#include "request_gate.hpp"
+#include "store/database.hpp"
+
+#include <cstddef>
 
 namespace talvek::http {
 
-// Also makes a solver context beside start-up, under a pass of `gate`.
-void install_formal_routes(net::Router& routes, RequestGate& gate, store::Database& db);
+// Also makes a solver context beside start-up, under a pass of `gate`. Every body is held to
+// `body_limit`; the routes are open to every known user (they change nothing stored).
+void install_formal_routes(net::Router& routes, RequestGate& gate, store::Database& db,
+                           std::size_t body_limit);
 
 } // namespace talvek::http

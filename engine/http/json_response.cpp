@@ -1,4 +1,4 @@
-#include "json_response.hpp"
+#include "http/json_response.hpp"
 
 namespace talvek::http {
 

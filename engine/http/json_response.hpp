@@ -2,7 +2,7 @@
 #pragma once
 
 #include "net/http_message.hpp"
-#include "outcome.hpp"
+#include "service/outcome.hpp"
 
 #include <string>
 

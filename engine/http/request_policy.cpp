@@ -1,6 +1,6 @@
-#include "request_policy.hpp"
+#include "http/request_policy.hpp"
 
-#include <openssl/crypto.h>
+#include "core/constant_time.hpp"
 
 namespace talvek::http {
 namespace {
@@ -17,14 +17,7 @@ bool is_decimal_port(std::string_view text) {
 } // namespace
 
 bool token_matches(std::string_view presented, std::string_view expected) {
-    if (expected.empty())
-        return false;
-    // Compare against a copy padded or cut to the expected length; the length verdict is
-    // combined at the end so both paths do the same work.
-    std::string candidate(presented.substr(0, expected.size()));
-    candidate.resize(expected.size(), '\0');
-    const bool same_bytes = CRYPTO_memcmp(candidate.data(), expected.data(), expected.size()) == 0;
-    return same_bytes & (presented.size() == expected.size());
+    return !expected.empty() && constant_time_equal(presented, expected);
 }
 
 bool host_allowed(std::string_view host_header, int port) {

@@ -1,6 +1,6 @@
-#include "autoware_config.hpp"
+#include "integrations/autoware_config.hpp"
 
-#include "autoware_rules.hpp"
+#include "integrations/autoware_rules.hpp"
 
 #include <cmath>
 #include <yaml-cpp/yaml.h>
@@ -27,19 +27,19 @@ Result<std::map<std::string, double>> read_ros2_parameters(std::string_view yaml
     try {
         const YAML::Node root = YAML::Load(std::string(yaml_text));
         if (!root.IsMap())
-            return Error{"invalid_parameters", "a ROS 2 parameter file is a map of node names"};
+            return Error{ErrorCode::invalid_input, "a ROS 2 parameter file is a map of node names"};
         std::map<std::string, double> parameters;
         for (const auto& node : root) {
             const YAML::Node params =
                 node.second.IsMap() ? node.second["ros__parameters"] : YAML::Node();
             if (!params.IsMap())
-                return Error{"invalid_parameters",
+                return Error{ErrorCode::invalid_input,
                              "node '" + node.first.Scalar() + "' has no ros__parameters map"};
             flatten(params, "", parameters);
         }
         return parameters;
     } catch (const YAML::Exception& failure) {
-        return Error{"invalid_yaml", failure.what()};
+        return Error{ErrorCode::invalid_input, failure.what()};
     }
 }
 

@@ -1,7 +1,7 @@
 // The planner configuration the engine serves: a real ROS 2 parameter file, read and flattened.
 #pragma once
 
-#include "result.hpp"
+#include "core/result.hpp"
 
 #include <map>
 #include <nlohmann/json.hpp>

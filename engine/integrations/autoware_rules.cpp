@@ -1,4 +1,4 @@
-#include "autoware_rules.hpp"
+#include "integrations/autoware_rules.hpp"
 
 #include <algorithm>
 #include <cmath>

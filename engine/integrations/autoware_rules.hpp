@@ -1,7 +1,7 @@
 // The planner parameter rules: which parameters bound which evidence, and when a value breaches.
 #pragma once
 
-#include "graph_validation.hpp"
+#include "graph/graph_validation.hpp"
 
 #include <map>
 #include <nlohmann/json.hpp>

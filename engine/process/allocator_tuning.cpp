@@ -1,4 +1,4 @@
-#include "allocator_tuning.hpp"
+#include "process/allocator_tuning.hpp"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,19 +1,17 @@
-#include "start_failure.hpp"
-
-#include "store_errors.hpp"
+#include "process/start_failure.hpp"
 
 #include <nlohmann/json.hpp>
 
 namespace talvek::process {
 
 std::string_view start_failure_reason(const Error& error) {
-    if (error.code == "start_line")
+    if (error.code == ErrorCode::invalid_input)
         return kReasonStartLine;
-    if (error.code == "data_dir")
+    if (error.code == ErrorCode::data_folder)
         return kReasonDataDir;
-    if (error.code == store::kStoreDamaged)
+    if (error.code == ErrorCode::store_damaged)
         return kReasonStoreDamaged;
-    if (error.code == store::kStoreNewer)
+    if (error.code == ErrorCode::store_version)
         return kReasonStoreNewer;
     return kReasonStoreUnusable;
 }

@@ -3,7 +3,7 @@
 // contract; the host shows its own text for the ones it knows.
 #pragma once
 
-#include "result.hpp"
+#include "core/result.hpp"
 
 #include <string>
 #include <string_view>

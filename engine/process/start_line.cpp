@@ -1,6 +1,7 @@
-#include "start_line.hpp"
+#include "process/start_line.hpp"
 
-#include "json_input.hpp"
+#include "common/json_input.hpp"
+#include "core/hex.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -9,32 +10,21 @@
 #include <unistd.h>
 
 namespace talvek::process {
-namespace {
-
-bool is_token(const std::string& text) {
-    if (text.size() != 64)
-        return false;
-    for (char c : text)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-            return false;
-    return true;
-}
-
-} // namespace
-
 Result<StartLine> parse_start_line(std::string_view line) {
     auto value = parse_untrusted_json(line, 8);
     if (!value || !value->is_object())
-        return Error{"start_line", "start line is not a JSON object"};
+        return Error{ErrorCode::invalid_input, "start line is not a JSON object"};
     const auto dir = value->find("data_dir");
     const auto token = value->find("token");
     if (dir == value->end() || !dir->is_string())
-        return Error{"start_line", "start line has no text 'data_dir'"};
+        return Error{ErrorCode::invalid_input, "start line has no text 'data_dir'"};
     const std::string path = dir->get<std::string>();
     if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos)
-        return Error{"start_line", "'data_dir' must be an absolute path"};
-    if (token == value->end() || !token->is_string() || !is_token(token->get<std::string>()))
-        return Error{"start_line", "'token' must be 64 lowercase hexadecimal characters"};
+        return Error{ErrorCode::invalid_input, "'data_dir' must be an absolute path"};
+    if (token == value->end() || !token->is_string() ||
+        !is_lower_hex(token->get<std::string>(), 64))
+        return Error{ErrorCode::invalid_input,
+                     "'token' must be 64 lowercase hexadecimal characters"};
     return StartLine{path, token->get<std::string>()};
 }
 
@@ -42,16 +32,17 @@ Status prepare_data_dir(const std::string& path) {
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
     if (ec)
-        return Error{"data_dir", "cannot create data folder " + path + ": " + ec.message()};
+        return Error{ErrorCode::data_folder,
+                     "cannot create data folder " + path + ": " + ec.message()};
     if (!std::filesystem::is_directory(path, ec))
-        return Error{"data_dir", "data folder " + path + " is not a directory"};
+        return Error{ErrorCode::data_folder, "data folder " + path + " is not a directory"};
     // Projects are private to their user: a folder made by an older engine (or by hand) is
     // closed to everyone else before anything is read from it.
     if (chmod(path.c_str(), 0700) != 0)
-        return Error{"data_dir",
+        return Error{ErrorCode::data_folder,
                      "cannot restrict data folder " + path + ": " + std::strerror(errno)};
     if (access(path.c_str(), W_OK | X_OK) != 0)
-        return Error{"data_dir",
+        return Error{ErrorCode::data_folder,
                      "data folder " + path + " is not writable: " + std::strerror(errno)};
     for (const auto& entry : std::filesystem::directory_iterator(path, ec)) {
         struct stat info {};

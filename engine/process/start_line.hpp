@@ -2,7 +2,7 @@
 // access token of this launch.
 #pragma once
 
-#include "result.hpp"
+#include "core/result.hpp"
 
 #include <string>
 #include <string_view>

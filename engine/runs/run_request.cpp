@@ -1,4 +1,4 @@
-#include "run_request.hpp"
+#include "runs/run_request.hpp"
 
 namespace talvek::runs {
 namespace {
@@ -41,6 +41,13 @@ class Reader {
     }
 };
 
+std::optional<std::string> text_or_none(const json& owner, const char* key) {
+    const auto it = owner.find(key);
+    if (it == owner.end() || !it->is_string())
+        return std::nullopt;
+    return it->get<std::string>();
+}
+
 bool operation_from_name(const std::string& name, Operation& out) {
     if (name == "gaps")
         out = Operation::gaps;
@@ -58,7 +65,7 @@ void read_change(Reader& r, const json& body, RunRequest& request) {
     const json* outer = r.object_at(body, "change", json::array({"body"}));
     if (!outer)
         return;
-    request.evidence_id = r.text_at(*outer, "evidence_id", loc);
+    request.change.evidence_id = r.text_at(*outer, "evidence_id", loc);
     const json* inner = r.object_at(*outer, "change", loc);
     if (!inner)
         return;
@@ -69,12 +76,17 @@ void read_change(Reader& r, const json& body, RunRequest& request) {
                             Reader::with(inner_loc, "type")});
         return;
     }
-    if (type == "replace_uncertain_value") {
-        const json value_loc = Reader::with(inner_loc, "uncertain_value");
-        if (const json* value = r.object_at(*inner, "uncertain_value", inner_loc))
-            r.object_at(*value, "interval", value_loc);
-    }
-    request.change = *inner;
+    if (type != "replace_uncertain_value")
+        return;
+    request.change.type = analysis::ChangeType::replace_uncertain_value;
+    const json value_loc = Reader::with(inner_loc, "uncertain_value");
+    const json* value = r.object_at(*inner, "uncertain_value", inner_loc);
+    const json* interval = value ? r.object_at(*value, "interval", value_loc) : nullptr;
+    if (interval == nullptr)
+        return;
+    // Bounds that are not texts are judged with the graph: a rejected run, not a 422.
+    request.change.lower = text_or_none(*interval, "lower");
+    request.change.upper = text_or_none(*interval, "upper");
 }
 
 } // namespace
@@ -101,6 +113,7 @@ ParsedRunRequest parse_run_request(const json& body) {
                             json::array({"body", "operation"})});
     } else if (!request.operation_name.empty() && request.operation != Operation::gaps) {
         request.claim_id = r.text_at(body, "claim_id", body_loc);
+        request.change.claim_id = request.claim_id;
         if (request.operation == Operation::simulate_change)
             read_change(r, body, request);
     }

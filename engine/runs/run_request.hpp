@@ -1,7 +1,8 @@
 // The envelope of a RunRequest: what must hold before a run is even recorded.
 #pragma once
 
-#include "graph_validation.hpp"
+#include "analysis/change_request.hpp"
+#include "graph/graph_validation.hpp"
 
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -18,9 +19,8 @@ struct RunRequest {
     std::string operation_name;
     std::string snapshot_id;
     std::string graph_digest;
-    std::string claim_id;    // empty for gaps
-    std::string evidence_id; // simulate_change only
-    nlohmann::json change;   // the inner change of simulate_change
+    std::string claim_id;           // empty for gaps
+    analysis::ChangeRequest change; // simulate_change only
 };
 
 struct ParsedRunRequest {

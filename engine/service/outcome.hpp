@@ -2,9 +2,8 @@
 // the `detail` the client shows (a text, or a list of {msg, loc}).
 #pragma once
 
-#include "graph_validation.hpp"
-#include "result.hpp"
-#include "store_errors.hpp"
+#include "core/result.hpp"
+#include "graph/graph_validation.hpp"
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -33,13 +32,25 @@ inline Failure invalid(const std::vector<graph::Issue>& issues) {
 // A store fault is the engine's own problem: report it without internals, except for the
 // causes the user can mend, which are named.
 inline Failure internal(const Error& error) {
-    if (error.code == store::kStoreFull)
+    if (error.code == ErrorCode::store_full)
         return Failure{507, "disk full"};
-    if (error.code == store::kStoreReadOnly)
+    if (error.code == ErrorCode::store_read_only)
         return Failure{500, "the project store's database file is read-only"};
-    if (error.code == store::kStoreDamaged)
+    if (error.code == ErrorCode::store_damaged)
         return Failure{500, "the project store's database file is damaged"};
     return Failure{500, "the project store could not complete the request"};
+}
+
+// A refusal the client can act on keeps its message; anything else is internal.
+inline Failure refusal(const Error& error) {
+    switch (error.code) {
+    case ErrorCode::not_found:
+        return failure(404, error.message);
+    case ErrorCode::conflict:
+        return failure(409, error.message);
+    default:
+        return internal(error);
+    }
 }
 
 template <typename T> class Outcome {

@@ -1,13 +1,13 @@
-#include "project_service.hpp"
+#include "service/project_service.hpp"
 
-#include "canonical_json.hpp"
-#include "clock.hpp"
-#include "declared_sources.hpp"
-#include "digest.hpp"
-#include "graph_validation.hpp"
-#include "project_store.hpp"
-#include "random_id.hpp"
-#include "run_store.hpp"
+#include "common/canonical_json.hpp"
+#include "common/clock.hpp"
+#include "common/digest.hpp"
+#include "core/random.hpp"
+#include "graph/declared_sources.hpp"
+#include "graph/graph_validation.hpp"
+#include "store/project_store.hpp"
+#include "store/run_store.hpp"
 
 #include <set>
 
@@ -206,21 +206,16 @@ Outcome<ImportedSnapshot> import_snapshot(store::Database& db, const std::string
     const std::int64_t expected = body.find("expected_revision")->integer();
     PreparedSnapshot snapshot = prepare_snapshot(project_id, *body.find("graph"), body_bytes);
 
-    std::optional<Failure> refused;
     auto stored = db.write<Unit>([&](store::Connection& c) -> Status {
         auto project = store::find_project(c, project_id);
         if (!project)
             return project.error();
-        if (!*project) {
-            refused = failure(404, "project '" + project_id + "' does not exist");
-            return Error{"refused", "not found"};
-        }
-        if ((*project)->revision != expected) {
-            refused = failure(409, "expected revision " + std::to_string(expected) +
-                                       " but the project is at revision " +
-                                       std::to_string((*project)->revision));
-            return Error{"refused", "stale revision"};
-        }
+        if (!*project)
+            return make_error(ErrorCode::not_found, "project '" + project_id + "' does not exist");
+        if ((*project)->revision != expected)
+            return make_error(ErrorCode::conflict, "expected revision " + std::to_string(expected) +
+                                                       " but the project is at revision " +
+                                                       std::to_string((*project)->revision));
         if (auto s = store::register_sources(c, project_id, snapshot.sources); !s)
             return s;
         if (auto s = store::insert_snapshot(c, project_id, snapshot.snapshot_id,
@@ -229,10 +224,8 @@ Outcome<ImportedSnapshot> import_snapshot(store::Database& db, const std::string
             return s;
         return store::set_revision(c, project_id, expected + 1);
     });
-    if (refused)
-        return *refused;
     if (!stored)
-        return internal(stored.error());
+        return refusal(stored.error());
     return ImportedSnapshot{std::move(snapshot.snapshot_id), std::move(snapshot.record)};
 }
 

@@ -1,9 +1,9 @@
 // Projects and their snapshots: the records the studio lists, opens and imports into.
 #pragma once
 
-#include "database.hpp"
-#include "json_document.hpp"
-#include "outcome.hpp"
+#include "common/json_document.hpp"
+#include "service/outcome.hpp"
+#include "store/database.hpp"
 
 #include <nlohmann/json.hpp>
 #include <string>

@@ -1,6 +1,6 @@
-#include "run_analysis.hpp"
+#include "service/run_analysis.hpp"
 
-#include "analysis.hpp"
+#include "analysis/analysis.hpp"
 
 namespace talvek::service {
 namespace {
@@ -35,14 +35,15 @@ RunResult completed(std::string media_type, std::string content) {
 RunResult compute_run(const runs::RunRequest& request, const json& project, const json& snapshot,
                       const json& run) {
     const json& graph = snapshot.at("graph");
-    if (request.operation != runs::Operation::gaps && !is_goal_of(graph, request.claim_id))
+    // A change's claim is judged with its evidence by the impact analysis itself.
+    if (request.operation == runs::Operation::audit_export && !is_goal_of(graph, request.claim_id))
         return rejected("claim '" + request.claim_id + "' is not a goal of snapshot '" +
                         request.snapshot_id + "'");
     switch (request.operation) {
     case runs::Operation::gaps:
         return completed("application/json", analysis::scan_gaps(graph).dump());
     case runs::Operation::simulate_change: {
-        auto impact = analysis::simulate_change(graph, request.body);
+        auto impact = analysis::simulate_change(graph, request.change);
         if (!impact)
             return rejected(impact.error().message);
         return completed("application/json", impact->dump());

@@ -1,7 +1,7 @@
 // The computation behind one run, on a graph already fetched from the store.
 #pragma once
 
-#include "run_request.hpp"
+#include "runs/run_request.hpp"
 
 #include <nlohmann/json.hpp>
 #include <optional>

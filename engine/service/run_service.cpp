@@ -1,13 +1,13 @@
-#include "run_service.hpp"
+#include "service/run_service.hpp"
 
-#include "canonical_json.hpp"
-#include "clock.hpp"
-#include "digest.hpp"
-#include "project_store.hpp"
-#include "random_id.hpp"
-#include "run_analysis.hpp"
-#include "run_request.hpp"
-#include "snapshot_records.hpp"
+#include "common/canonical_json.hpp"
+#include "common/clock.hpp"
+#include "common/digest.hpp"
+#include "core/random.hpp"
+#include "runs/run_request.hpp"
+#include "service/run_analysis.hpp"
+#include "service/snapshot_records.hpp"
+#include "store/project_store.hpp"
 
 #ifndef TALVEK_ENGINE_VERSION
 #define TALVEK_ENGINE_VERSION "0.0.0"

@@ -2,9 +2,9 @@
 // with its artifact in one transaction.
 #pragma once
 
-#include "database.hpp"
-#include "outcome.hpp"
-#include "run_store.hpp"
+#include "service/outcome.hpp"
+#include "store/database.hpp"
+#include "store/run_store.hpp"
 
 #include <nlohmann/json.hpp>
 #include <string>

@@ -1,4 +1,4 @@
-#include "snapshot_cache.hpp"
+#include "service/snapshot_cache.hpp"
 
 #include <thread>
 

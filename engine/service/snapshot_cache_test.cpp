@@ -1,6 +1,6 @@
 // The run cache: a record is loaded once however many runs ask for it at the same time, and
 // only records that loaded are kept.
-#include "snapshot_cache.hpp"
+#include "service/snapshot_cache.hpp"
 
 #include <atomic>
 #include <chrono>

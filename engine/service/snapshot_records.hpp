@@ -1,7 +1,7 @@
 // Stored snapshot records as parsed JSON for the analyses, read once and then shared.
 #pragma once
 
-#include "database.hpp"
+#include "store/database.hpp"
 
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -10,8 +10,7 @@
 namespace talvek::service {
 
 // Null when the snapshot is not stored or its record cannot be read.
-std::shared_ptr<const nlohmann::json> snapshot_record(store::Database& db,
-                                                      const std::string& project_id,
-                                                      const std::string& snapshot_id);
+std::shared_ptr<const nlohmann::json>
+snapshot_record(store::Database& db, const std::string& project_id, const std::string& snapshot_id);
 
 } // namespace talvek::service

@@ -1,7 +1,7 @@
-#include "database.hpp"
+#include "store/database.hpp"
 
-#include "migrations.hpp"
-#include "store_check.hpp"
+#include "store/migrations.hpp"
+#include "store/store_check.hpp"
 
 namespace talvek::store {
 
@@ -21,7 +21,7 @@ Result<std::unique_ptr<Connection>> Database::acquire_reader() {
     {
         std::lock_guard<std::mutex> lock(readers_mutex_);
         if (readers_closed_)
-            return Error{"store_closed", "the store is shut down"};
+            return Error{ErrorCode::store_closed, "the store is shut down"};
         if (!idle_readers_.empty()) {
             auto connection = std::move(idle_readers_.back());
             idle_readers_.pop_back();

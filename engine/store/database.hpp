@@ -2,7 +2,7 @@
 // readers run beside the writer), and a transaction helper for each.
 #pragma once
 
-#include "sqlite_connection.hpp"
+#include "store/sqlite_connection.hpp"
 
 #include <functional>
 #include <memory>
@@ -15,7 +15,7 @@ namespace talvek::store {
 class Database {
   public:
     // Checks an existing <path> read-only, then opens it and applies migrations. Fails with
-    // kStoreDamaged or kStoreNewer (leaving the file untouched), or when it cannot be opened or
+    // ErrorCode::store_damaged or ErrorCode::store_version (leaving the file untouched), or when it cannot be opened or
     // migrated.
     static Result<std::unique_ptr<Database>> open(const std::string& path);
 
@@ -24,7 +24,7 @@ class Database {
     template <typename T> Result<T> write(const std::function<Result<T>(Connection&)>& work) {
         std::lock_guard<std::mutex> lock(writer_mutex_);
         if (closed_)
-            return Error{"store_closed", "the store is shut down"};
+            return Error{ErrorCode::store_closed, "the store is shut down"};
         if (auto begun = writer_.exec("BEGIN IMMEDIATE"); !begun)
             return begun.error();
         Result<T> result = work(writer_);
@@ -45,7 +45,7 @@ class Database {
         if (!lease)
             return lease.error();
         Connection& connection = *lease.value();
-        Result<T> result = Error{"store", "read not started"};
+        Result<T> result = Error{ErrorCode::store, "read not started"};
         if (auto begun = connection.exec("BEGIN"); !begun) {
             result = begun.error();
         } else {

@@ -1,4 +1,4 @@
-#include "migrations.hpp"
+#include "store/migrations.hpp"
 
 #include <string>
 #include <vector>
@@ -48,6 +48,27 @@ CREATE TABLE artifacts (
 );
 CREATE INDEX runs_by_project ON runs(project_id, seq);
 )sql",
+        // The built-in personas are the engine's first users; real accounts are added as rows.
+        R"sql(
+CREATE TABLE users (
+  user_id      TEXT PRIMARY KEY,
+  username     TEXT NOT NULL UNIQUE,
+  display_name TEXT NOT NULL,
+  email        TEXT NOT NULL,
+  role_id      TEXT NOT NULL CHECK (role_id IN ('viewer', 'editor', 'approver', 'admin')),
+  is_active    INTEGER NOT NULL DEFAULT 1,
+  created_at   TEXT NOT NULL
+);
+INSERT INTO users(user_id, username, display_name, email, role_id, is_active, created_at) VALUES
+  ('usr_admin', 'admin', 'Sistem Yöneticisi (Admin)', 'admin@quorvelin.example', 'admin', 1,
+   '2026-09-16T00:00:00Z'),
+  ('usr_assessor', 'e.vogt', 'Dr. Elena Vogt (Assessor)', 'elena.vogt@quorvelin.example',
+   'approver', 1, '2026-09-16T00:00:00Z'),
+  ('usr_engineer', 'm.aydin', 'Mert Aydın (FuSa Eng.)', 'mert.aydin@quorvelin.example', 'editor',
+   1, '2026-09-16T00:00:00Z'),
+  ('usr_auditor', 'auditor.guest', 'TÜV Denetçi (Auditor)', 'auditor.guest@quorvelin.example',
+   'viewer', 1, '2026-09-16T00:00:00Z');
+)sql",
     };
     return all;
 }
@@ -70,8 +91,9 @@ Status migrate(Connection& connection) {
     if (!version)
         return version.error();
     if (*version > latest_schema_version()) {
-        return Error{kStoreNewer, "database schema version " + std::to_string(*version) +
-                                      " is newer than this engine supports"};
+        return Error{ErrorCode::store_version, "database schema version " +
+                                                   std::to_string(*version) +
+                                                   " is newer than this engine supports"};
     }
     for (int v = *version; v < latest_schema_version(); ++v) {
         const std::string sql = "BEGIN IMMEDIATE;" + steps()[static_cast<std::size_t>(v)] +
@@ -79,8 +101,8 @@ Status migrate(Connection& connection) {
         auto status = connection.exec(sql);
         if (!status) {
             connection.exec("ROLLBACK");
-            return Error{"store_migrate", "migration to schema version " + std::to_string(v + 1) +
-                                              " failed: " + status.error().message};
+            return Error{ErrorCode::store, "migration to schema version " + std::to_string(v + 1) +
+                                               " failed: " + status.error().message};
         }
     }
     return ok_status();

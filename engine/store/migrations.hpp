@@ -1,7 +1,7 @@
 // Forward-only schema migrations keyed by PRAGMA user_version.
 #pragma once
 
-#include "sqlite_connection.hpp"
+#include "store/sqlite_connection.hpp"
 
 namespace talvek::store {
 

@@ -1,4 +1,4 @@
-#include "project_store.hpp"
+#include "store/project_store.hpp"
 
 namespace talvek::store {
 namespace {

@@ -2,7 +2,7 @@
 // Database transaction; every function reports SQLite failures as errors.
 #pragma once
 
-#include "sqlite_connection.hpp"
+#include "store/sqlite_connection.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 // Rows of analysis runs and their artifacts.
 #pragma once
 
-#include "sqlite_connection.hpp"
+#include "store/sqlite_connection.hpp"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "sqlite_connection.hpp"
+#include "store/sqlite_connection.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,15 +16,15 @@ int cause_code(sqlite3* db, int rc) {
 
 } // namespace
 
-std::string store_error_code(int sqlite_code, const char* otherwise) {
+ErrorCode store_error_code(int sqlite_code, ErrorCode otherwise) {
     switch (sqlite_code & 0xff) {
     case SQLITE_FULL:
-        return kStoreFull;
+        return ErrorCode::store_full;
     case SQLITE_READONLY:
-        return kStoreReadOnly;
+        return ErrorCode::store_read_only;
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-        return kStoreDamaged;
+        return ErrorCode::store_damaged;
     default:
         return otherwise;
     }
@@ -95,7 +95,7 @@ Result<Connection> Connection::open(const std::string& path) {
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
         std::string message = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
-        return Error{"store_open", "cannot open database: " + message};
+        return Error{ErrorCode::store, "cannot open database: " + message};
     }
     Connection connection(db);
     sqlite3_busy_timeout(db, 5000);
@@ -143,13 +143,13 @@ Status Connection::exec(const std::string& sql) {
         rc != SQLITE_OK) {
         std::string text = message ? message : "unknown error";
         sqlite3_free(message);
-        return Error{store_error_code(cause_code(db_, rc), "store_exec"), text};
+        return Error{store_error_code(cause_code(db_, rc), ErrorCode::store), text};
     }
     return ok_status();
 }
 
 Error Connection::last_error(const std::string& what) const {
-    return Error{store_error_code(cause_code(db_, sqlite3_errcode(db_)), "store"),
+    return Error{store_error_code(cause_code(db_, sqlite3_errcode(db_)), ErrorCode::store),
                  what + ": " + sqlite3_errmsg(db_)};
 }
 

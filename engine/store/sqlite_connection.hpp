@@ -1,8 +1,7 @@
 // Thin RAII wrappers over one SQLite connection and its prepared statements.
 #pragma once
 
-#include "result.hpp"
-#include "store_errors.hpp"
+#include "core/result.hpp"
 
 #include <cstdint>
 #include <sqlite3.h>
@@ -11,8 +10,9 @@
 
 namespace talvek::store {
 
-// The error code for an SQLite result code: one of store_errors.hpp, or `otherwise`.
-std::string store_error_code(int sqlite_code, const char* otherwise);
+// The error code for an SQLite result code: a fault whose cause the user can act on (disk full,
+// read-only file, damaged file), or `otherwise`.
+ErrorCode store_error_code(int sqlite_code, ErrorCode otherwise);
 
 class Statement {
   public:

@@ -1,6 +1,6 @@
-#include "store_check.hpp"
+#include "store/store_check.hpp"
 
-#include "sqlite_connection.hpp"
+#include "store/sqlite_connection.hpp"
 
 #include <sys/stat.h>
 
@@ -27,9 +27,9 @@ class ReadOnlyProbe {
 Error probe_error(sqlite3* db, const std::string& path) {
     const int rc = db ? sqlite3_errcode(db) : SQLITE_NOMEM;
     const std::string cause = db ? sqlite3_errmsg(db) : "out of memory";
-    const std::string code = store_error_code(rc, "store_open");
-    if (code == kStoreDamaged)
-        return Error{kStoreDamaged, "the data store " + path + " is damaged: " + cause};
+    const ErrorCode code = store_error_code(rc, ErrorCode::store);
+    if (code == ErrorCode::store_damaged)
+        return Error{ErrorCode::store_damaged, "the data store " + path + " is damaged: " + cause};
     return Error{code, "cannot read the data store " + path + ": " + cause};
 }
 
@@ -48,7 +48,7 @@ Status check_existing_store(const std::string& path, int newest_version) {
     if (version.step() != SQLITE_ROW)
         return probe_error(db, path);
     if (version.integer(0) > newest_version) {
-        return Error{kStoreNewer, "the data store " + path + " has schema version " +
+        return Error{ErrorCode::store_version, "the data store " + path + " has schema version " +
                                       std::to_string(version.integer(0)) +
                                       ", newer than this engine's " +
                                       std::to_string(newest_version)};
@@ -60,7 +60,7 @@ Status check_existing_store(const std::string& path, int newest_version) {
         return probe_error(db, path);
     const std::string verdict = check.text(0);
     if (verdict != "ok")
-        return Error{kStoreDamaged, "the data store " + path + " is damaged: " + verdict};
+        return Error{ErrorCode::store_damaged, "the data store " + path + " is damaged: " + verdict};
     return ok_status();
 }
 

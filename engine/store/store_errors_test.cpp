@@ -1,6 +1,6 @@
 // The causes the user can act on survive from SQLite's answer to the HTTP failure.
-#include "outcome.hpp"
-#include "sqlite_connection.hpp"
+#include "service/outcome.hpp"
+#include "store/sqlite_connection.hpp"
 
 #include <cstdio>
 #include <filesystem>
@@ -33,7 +33,7 @@ TEST(StoreErrors, ReadOnlyFileIsNamedNotHidden) {
     std::filesystem::remove(path);
 
     const service::Failure failure =
-        service::internal(Error{store::store_error_code(code, "store"), "insert"});
+        service::internal(Error{store::store_error_code(code, ErrorCode::store), "insert"});
     EXPECT_EQ(failure.status, 500);
     EXPECT_EQ(failure.detail, "the project store's database file is read-only");
 }
@@ -53,7 +53,7 @@ TEST(StoreErrors, EachSqliteCauseHasItsAnswer) {
     };
     for (const auto& c : cases) {
         const service::Failure failure =
-            service::internal(Error{store::store_error_code(c.sqlite_code, "store"), "x"});
+            service::internal(Error{store::store_error_code(c.sqlite_code, ErrorCode::store), "x"});
         EXPECT_EQ(failure.status, c.status) << c.sqlite_code;
         EXPECT_EQ(failure.detail, c.detail) << c.sqlite_code;
     }

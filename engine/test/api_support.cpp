@@ -1,4 +1,4 @@
-#include "api_support.hpp"
+#include "test/api_support.hpp"
 
 #include <arpa/inet.h>
 #include <fstream>

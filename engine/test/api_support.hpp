@@ -1,7 +1,7 @@
 // Small helpers for speaking JSON to a running engine.
 #pragma once
 
-#include "engine_process.hpp"
+#include "test/engine_process.hpp"
 
 #include <nlohmann/json.hpp>
 #include <string>

@@ -1,5 +1,5 @@
 // Nothing the engine answered 2xx for may be lost when it is killed mid-stream.
-#include "api_support.hpp"
+#include "test/api_support.hpp"
 
 #include <atomic>
 #include <gtest/gtest.h>

@@ -1,4 +1,6 @@
-#include "engine_process.hpp"
+#include "test/engine_process.hpp"
+
+#include "core/random.hpp"
 
 #include <cerrno>
 #include <csignal>
@@ -7,7 +9,6 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <poll.h>
-#include <random>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -21,12 +22,7 @@ std::string engine_binary() {
 }
 
 std::string random_token() {
-    std::random_device device;
-    static const char hex[] = "0123456789abcdef";
-    std::string token;
-    for (int i = 0; i < 64; ++i)
-        token += hex[device() & 0xF];
-    return token;
+    return random_id("", 32);
 }
 
 TempDir::TempDir() {
@@ -164,7 +160,7 @@ void EngineProcess::kill_hard() {
 
 std::unique_ptr<httplib::Client> EngineProcess::client() const {
     auto client = std::make_unique<httplib::Client>("127.0.0.1", port_);
-    client->set_default_headers({{"X-Talvek-Token", token_}});
+    client->set_default_headers({{"X-Talvek-Token", token_}, {"X-Talvek-User-Id", "usr_admin"}});
     client->set_read_timeout(30, 0);
     return client;
 }

@@ -52,7 +52,8 @@ class EngineProcess {
     pid_t pid() const { return pid_; }
     const std::string& token() const { return token_; }
     std::string stdout_text() const { return stdout_seen_; }
-    // A client preset with the token; the Host header is what cpp-httplib sends by itself.
+    // A client preset with the token, acting as the studio's first user (usr_admin); the Host
+    // header is what cpp-httplib sends by itself.
     std::unique_ptr<httplib::Client> client() const;
 
   private:

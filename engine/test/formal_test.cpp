@@ -1,5 +1,5 @@
 // Envelope synthesis and the planner bridge through HTTP on a real engine process.
-#include "api_support.hpp"
+#include "test/api_support.hpp"
 
 #include <gtest/gtest.h>
 

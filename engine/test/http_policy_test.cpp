@@ -1,5 +1,5 @@
 // Who may talk to the engine and how every refusal looks on the wire.
-#include "api_support.hpp"
+#include "test/api_support.hpp"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -138,14 +138,14 @@ TEST_F(EngineHttp, UnknownRoutesAndBrokenRequestsGetJsonErrors) {
 }
 
 TEST_F(EngineHttp, OversizedBodiesAreRefusedBeforeTheyAreRead) {
-    const std::string headers =
-        "Host: " + host() + "\r\nX-Talvek-Token: " + engine_->token() + "\r\n";
+    const std::string headers = "Host: " + host() + "\r\nX-Talvek-Token: " + engine_->token() +
+                                "\r\nX-Talvek-User-Id: usr_admin\r\n";
     const auto project = post(*engine_->client(), "/v1/projects", {{"title", "Size"}});
     ASSERT_EQ(project.status, 201);
     const std::string snapshots =
         "/v1/projects/" + project.body["project"]["project_id"].get<std::string>() + "/snapshots";
     const std::pair<std::string, std::string> cases[] = {
-        {snapshots, "67108865"},     // one byte over the graph limit
+        {snapshots, "268435457"},    // one byte over the graph limit (256 MiB)
         {snapshots, "100000000000"}, // far over it; no body follows
         {"/v1/projects", "1048577"}, // one byte over the limit of other bodies
         {"/v1/projects", "99999999999999999999999"},

@@ -1,6 +1,6 @@
 // Projects and snapshots: the records, the revision rule and graph validation.
-#include "api_support.hpp"
-#include "digest.hpp"
+#include "common/digest.hpp"
+#include "test/api_support.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The process protocol: start line, ready line, and the ways the engine ends.
-#include "api_support.hpp"
+#include "test/api_support.hpp"
 
 #include <csignal>
 #include <filesystem>

@@ -1,6 +1,6 @@
 // Analysis runs through the API: records, artifacts and rejections.
-#include "api_support.hpp"
-#include "digest.hpp"
+#include "common/digest.hpp"
+#include "test/api_support.hpp"
 
 #include <gtest/gtest.h>
 #include <set>

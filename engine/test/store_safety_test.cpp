@@ -1,7 +1,7 @@
 // The store on disk: private to its user, refused untouched when damaged or too new, a bounded
 // write-ahead log, and a full disk named as such.
-#include "api_support.hpp"
-#include "digest.hpp"
+#include "test/api_support.hpp"
+#include "common/digest.hpp"
 
 #include <cerrno>
 #include <cstring>

@@ -113,6 +113,8 @@ export function StudioShell(props: StudioShellProps) {
                   emptyState={<EmptyCanvas commandState={commandState} onRun={runCommand} />}
                   onExportNotification={onExportNotification}
                   hasSnapshot={data.currentSnapshot !== null}
+                  tidyLayout={studio.tidyLayout.on}
+                  onTidyLayoutChange={studio.tidyLayout.set}
                 />
               </div>
               <InspectorFrame open={studio.inspectorOpen} onToggle={() => studio.setInspectorOpen(!studio.inspectorOpen)} />

@@ -1,7 +1,7 @@
 #include "browser/browser_mode.hpp"
 
+#include "app/app_identity.hpp"
 #include "browser/browser_server.hpp"
-#include "core/app_identity.hpp"
 
 #include <condition_variable>
 #include <cstdio>

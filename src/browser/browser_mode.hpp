@@ -4,7 +4,7 @@
 
 #include "diagnostics/probe.hpp"
 #include "documents/document_table.hpp"
-#include "supervisor.hpp"
+#include "supervisor/supervisor.hpp"
 
 #include <optional>
 

@@ -108,7 +108,7 @@ void BrowserWindowServer::answer_document(const net::Request& request, net::Resp
     Result<DocumentAnswer> found =
         documents_.answer(request.path, accepts_brotli(request.header("Accept-Encoding")));
     if (!found) {
-        response = plain_text(found.error().code == "not_found" ? 404 : 500, found.error().message);
+        response = plain_text(found.code() == ErrorCode::not_found ? 404 : 500, found.error().message);
         return;
     }
     DocumentAnswer& document = found.value();
@@ -131,7 +131,7 @@ Status BrowserWindowServer::start(int port) {
     std::string error;
     port_ = server_->bind(port, error);
     if (port_ <= 0)
-        return make_error("bind", error);
+        return make_error(ErrorCode::bind, error);
     // The session names the bound port, and exists before the first request is read.
     Result<LaunchSession> session = LaunchSession::create(port_);
     if (!session)

@@ -1,28 +1,16 @@
 #include "browser/launch_session.hpp"
 
-namespace talvek {
+#include "core/constant_time.hpp"
+#include "core/hex.hpp"
 
-bool same_secret(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    unsigned char difference = 0;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return difference == 0;
-}
+namespace talvek {
 
 static Result<std::string> random_hex(const RandomSource& random) {
     RandomBytes bytes{};
     Status filled = random(bytes);
     if (!filled)
         return filled.error();
-    static const char* digits = "0123456789abcdef";
-    std::string text;
-    for (std::uint8_t b : bytes) {
-        text.push_back(digits[b >> 4]);
-        text.push_back(digits[b & 15]);
-    }
-    return text;
+    return to_hex(bytes.data(), bytes.size());
 }
 
 Result<LaunchSession> LaunchSession::create(int port, const RandomSource& random) {
@@ -49,7 +37,7 @@ std::string LaunchSession::cookie_name() const {
 
 std::optional<std::string> LaunchSession::redeem(std::string_view key) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (redeemed_ || !same_secret(key, launch_key_))
+    if (redeemed_ || !constant_time_equal(key, launch_key_))
         return std::nullopt;
     redeemed_ = true;
     return cookie_name() + "=" + session_ + "; Path=/; HttpOnly; SameSite=Strict";
@@ -72,7 +60,7 @@ bool LaunchSession::cookie_allowed(std::string_view cookie_header) const {
         while (!pair.empty() && pair.back() == ' ')
             pair.remove_suffix(1);
         if (pair.compare(0, name.size(), name) == 0 &&
-            same_secret(pair.substr(name.size()), session_))
+            constant_time_equal(pair.substr(name.size()), session_))
             allowed = true;
         if (end == std::string_view::npos)
             break;

@@ -39,7 +39,4 @@ class LaunchSession {
     bool redeemed_ = false;
 };
 
-// Equal texts, compared without an early exit.
-bool same_secret(std::string_view a, std::string_view b);
-
 } // namespace talvek

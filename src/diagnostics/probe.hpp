@@ -4,7 +4,7 @@
 // named snapshot-request in the folder makes the desktop window write window.png there.
 #pragma once
 
-#include "supervisor.hpp"
+#include "supervisor/supervisor.hpp"
 
 #include <memory>
 #include <mutex>

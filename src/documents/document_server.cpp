@@ -60,7 +60,7 @@ Result<std::string> decompress_document(const EmbeddedDocument& document) {
         BrotliDecoderDecompress(document.brotli_size, document.brotli, &decoded,
                                 reinterpret_cast<std::uint8_t*>(body.data()));
     if (result != BROTLI_DECODER_RESULT_SUCCESS || decoded != document.size)
-        return make_error("corrupt", std::string("cannot decompress ") + document.path);
+        return make_error(ErrorCode::corrupt, std::string("cannot decompress ") + document.path);
     return body;
 }
 
@@ -85,7 +85,7 @@ Result<LocatedDocument> locate_document(const DocumentTable& table, std::string_
         }
         return located;
     }
-    return make_error("not_found", "no document for " + std::string(request_path));
+    return make_error(ErrorCode::not_found, "no document for " + std::string(request_path));
 }
 
 Result<ServedDocument> serve_document(const DocumentTable& table, std::string_view request_path) {

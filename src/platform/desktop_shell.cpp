@@ -1,7 +1,7 @@
 #include "platform/desktop_shell.hpp"
 
+#include "app/app_identity.hpp"
 #include "bridge/command_bridge.hpp"
-#include "core/app_identity.hpp"
 #include "platform/web_view_module.hpp"
 
 #include <csignal>
@@ -154,12 +154,12 @@ void DesktopShell::report(const std::string& event) const {
 
 Status DesktopShell::perform(WindowOperation operation) {
     if (window_ == nullptr)
-        return make_error("window", "the window is closed");
+        return make_error(ErrorCode::window, "the window is closed");
     GtkWindow* window = GTK_WINDOW(window_);
     switch (operation) {
     case WindowOperation::start_dragging:
         if (press_.button != 1)
-            return make_error("window", "no primary button press to drag with");
+            return make_error(ErrorCode::window, "no primary button press to drag with");
         gtk_window_begin_move_drag(window, static_cast<gint>(press_.button), press_.x_root,
                                    press_.y_root, press_.time);
         press_ = PrimaryPress{};
@@ -177,7 +177,7 @@ Status DesktopShell::perform(WindowOperation operation) {
         close_window();
         return ok_status();
     }
-    return make_error("window", "unknown window operation");
+    return make_error(ErrorCode::window, "unknown window operation");
 }
 
 gboolean DesktopShell::on_button_press(GtkWidget*, GdkEventButton* event, gpointer self) {
@@ -343,7 +343,7 @@ Result<CreateWebView> start_desktop_toolkit(int* argc, char*** argv) {
     if (gtk_parse_args(argc, argv) == FALSE) {
         if (probe_skipped)
             g_unsetenv("GDK_GL");
-        return make_error("display", "cannot parse the window toolkit's arguments");
+        return make_error(ErrorCode::display, "cannot parse the window toolkit's arguments");
     }
     // WebKitGTK loads while the display opens, and before any window or engine: without a
     // web view neither may appear. The loader starts after the environment changes above
@@ -358,7 +358,7 @@ Result<CreateWebView> start_desktop_toolkit(int* argc, char*** argv) {
     if (probe_skipped)
         g_unsetenv("GDK_GL");
     if (!started)
-        return make_error("display", "cannot open a display for the window");
+        return make_error(ErrorCode::display, "cannot open a display for the window");
     return create;
 }
 

@@ -5,7 +5,7 @@
 #include "diagnostics/probe.hpp"
 #include "documents/document_table.hpp"
 #include "platform/web_view_module.hpp"
-#include "supervisor.hpp"
+#include "supervisor/supervisor.hpp"
 
 namespace talvek {
 

@@ -1,6 +1,5 @@
+#include "app/executable_folder.hpp"
 #include "platform/web_view_module.hpp"
-
-#include "core/executable_folder.hpp"
 
 #include <gmodule.h>
 
@@ -12,17 +11,17 @@ namespace talvek {
 Result<CreateWebView> load_web_view_module() {
     const std::string folder = executable_folder();
     if (folder.empty())
-        return make_error("web_view", "cannot tell where the host executable is");
+        return make_error(ErrorCode::web_view, "cannot tell where the host executable is");
     // Only the module beside the executable, never one found along a search path.
     const std::string path = folder + kWebViewModuleFile;
     GModule* module = g_module_open(path.c_str(), G_MODULE_BIND_LOCAL);
     if (module == nullptr)
-        return make_error("web_view", g_module_error());
+        return make_error(ErrorCode::web_view, g_module_error());
     // Never closed: WebKit's types stay registered for the life of the process.
     g_module_make_resident(module);
     gpointer entry = nullptr;
     if (!g_module_symbol(module, kCreateWebViewSymbol, &entry) || entry == nullptr)
-        return make_error("web_view", path + " has no " + kCreateWebViewSymbol);
+        return make_error(ErrorCode::web_view, path + " has no " + kCreateWebViewSymbol);
     return reinterpret_cast<CreateWebView>(entry);
 }
 

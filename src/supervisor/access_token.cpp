@@ -1,23 +1,12 @@
 #include "supervisor/access_token.hpp"
 
-#include <cerrno>
-#include <cstring>
-#include <sys/random.h>
+#include "core/hex.hpp"
+#include "core/random.hpp"
 
 namespace talvek {
 
 Status system_random(RandomBytes& out) {
-    std::size_t filled = 0;
-    while (filled < out.size()) {
-        ssize_t got = getrandom(out.data() + filled, out.size() - filled, 0);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return make_error("random_unavailable", std::strerror(errno));
-        }
-        filled += static_cast<std::size_t>(got);
-    }
-    return ok_status();
+    return fill_random(out.data(), out.size());
 }
 
 Result<std::string> make_access_token(const RandomSource& random) {
@@ -30,14 +19,7 @@ Result<std::string> make_access_token(const RandomSource& random) {
         u[6] = static_cast<std::uint8_t>((u[6] & 0x0f) | 0x40); // version 4
         u[8] = static_cast<std::uint8_t>((u[8] & 0x3f) | 0x80); // RFC 4122 variant
     }
-    static const char* digits = "0123456789abcdef";
-    std::string token;
-    token.reserve(64);
-    for (std::uint8_t b : bytes) {
-        token.push_back(digits[b >> 4]);
-        token.push_back(digits[b & 0x0f]);
-    }
-    return token;
+    return to_hex(bytes.data(), bytes.size());
 }
 
 } // namespace talvek

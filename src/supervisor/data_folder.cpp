@@ -1,6 +1,6 @@
 #include "supervisor/data_folder.hpp"
 
-#include "core/app_identity.hpp"
+#include "app/app_identity.hpp"
 #include "core/utf8.hpp"
 
 #include <cerrno>
@@ -39,7 +39,7 @@ Result<std::string> resolve_data_folder(const DataFolderEnvironment& env) {
     std::string folder;
     if (env.data_dir) {
         if (!is_absolute(*env.data_dir))
-            return make_error("data_dir_not_absolute", "Desktop data directory must be absolute");
+            return make_error(ErrorCode::data_folder, "Desktop data directory must be absolute");
         folder = *env.data_dir;
     } else {
         std::string base;
@@ -49,12 +49,13 @@ Result<std::string> resolve_data_folder(const DataFolderEnvironment& env) {
         } else if (env.home && is_absolute(*env.home)) {
             base = *env.home + "/.local/share";
         } else {
-            return make_error("no_home", "No home folder for the default data directory");
+            return make_error(ErrorCode::data_folder,
+                              "No home folder for the default data directory");
         }
         folder = base + "/" + identity::kBundleId + "/projects";
     }
     if (!is_valid_utf8(folder))
-        return make_error("data_dir_not_utf8", "Desktop data directory is not valid UTF-8");
+        return make_error(ErrorCode::data_folder, "Desktop data directory is not valid UTF-8");
     return folder;
 }
 
@@ -66,10 +67,10 @@ Status create_data_folder(const std::string& path) {
     for (const auto& part : std::filesystem::path(path)) {
         partial /= part;
         if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
-            return make_error("data_dir_create", std::strerror(errno));
+            return make_error(ErrorCode::data_folder, std::strerror(errno));
     }
     if (!std::filesystem::is_directory(path, ec))
-        return make_error("data_dir_create", "Data directory path is not a folder");
+        return make_error(ErrorCode::data_folder, "Data directory path is not a folder");
     return ok_status();
 }
 

@@ -20,9 +20,9 @@ struct DataFolderEnvironment {
 
 DataFolderEnvironment read_data_folder_environment();
 
-// Fails with "data_dir_not_absolute" when QUORVELIN_DESKTOP_DATA_DIR is set but not absolute
-// (the empty text included), "no_home" when neither XDG_DATA_HOME nor HOME gives a base, and
-// "data_dir_not_utf8" when the path cannot go into the JSON start line.
+// Fails with data_folder when QUORVELIN_DESKTOP_DATA_DIR is set but not absolute (the empty
+// text included), when neither XDG_DATA_HOME nor HOME gives a base, and when the path is not
+// UTF-8 and so cannot go into the JSON start line.
 Result<std::string> resolve_data_folder(const DataFolderEnvironment& env);
 
 // Creates the folder and its missing parents; an existing folder is fine.

@@ -75,7 +75,7 @@ class PosixEngineProcess final : public EngineProcess {
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
-                return make_error("engine_stdin", errno_text(errno));
+                return make_error(ErrorCode::engine_start, errno_text(errno));
             }
             written += static_cast<std::size_t>(n);
         }
@@ -278,7 +278,7 @@ PosixLauncher::PosixLauncher() {
 
 Result<LaunchedEngine> PosixLauncher::launch(const std::string& executable) {
     if (access(executable.c_str(), X_OK) != 0)
-        return make_error("engine_missing", executable + ": " + errno_text(errno));
+        return make_error(ErrorCode::engine_start, executable + ": " + errno_text(errno));
     int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1}, report[2] = {-1, -1};
     auto close_all = [&] {
         for (int* p : {in, out, err, report}) {
@@ -289,7 +289,7 @@ Result<LaunchedEngine> PosixLauncher::launch(const std::string& executable) {
     if (!make_pipe(in) || !make_pipe(out) || !make_pipe(err) || !make_pipe(report)) {
         int code = errno;
         close_all();
-        return make_error("engine_start", errno_text(code));
+        return make_error(ErrorCode::engine_start, errno_text(code));
     }
     std::string path = executable;
     char* argv[] = {path.data(), nullptr};
@@ -298,7 +298,7 @@ Result<LaunchedEngine> PosixLauncher::launch(const std::string& executable) {
     if (pid < 0) {
         int code = errno;
         close_all();
-        return make_error("engine_start", errno_text(code));
+        return make_error(ErrorCode::engine_start, errno_text(code));
     }
     if (pid == 0)
         run_child(path.c_str(), argv, parent, in[0], out[1], err[1], report[1]);
@@ -318,7 +318,7 @@ Result<LaunchedEngine> PosixLauncher::launch(const std::string& executable) {
         int status = 0;
         waitpid(pid, &status, 0);
         close_all();
-        return make_error("engine_start", executable + ": " + errno_text(child_errno));
+        return make_error(ErrorCode::engine_start, executable + ": " + errno_text(child_errno));
     }
     int pidfd = open_pidfd(pid);
     if (pidfd < 0) {
@@ -327,7 +327,7 @@ Result<LaunchedEngine> PosixLauncher::launch(const std::string& executable) {
         int status = 0;
         waitpid(pid, &status, 0);
         close_all();
-        return make_error("engine_start", "pidfd_open: " + errno_text(code));
+        return make_error(ErrorCode::engine_start, "pidfd_open: " + errno_text(code));
     }
     auto shared_pidfd = std::make_shared<PidFd>(pidfd);
     LaunchedEngine launched;
@@ -342,9 +342,9 @@ PosixLauncher::bind_to_host_lifetime(EngineProcess& process) {
     // what is left to check is that the group is really its own.
     pid_t group = getpgid(process.pid());
     if (group < 0)
-        return make_error("bind", errno_text(errno));
+        return make_error(ErrorCode::bind, errno_text(errno));
     if (group != process.pid())
-        return make_error("bind", "engine is not in its own process group");
+        return make_error(ErrorCode::bind, "engine is not in its own process group");
     return std::shared_ptr<ProcessTreeBinding>(std::make_shared<ProcessGroupBinding>(group));
 }
 

@@ -38,7 +38,9 @@ TEST(AccessToken, KeepsEveryRandomBitOutsideVersionAndVariant) {
 }
 
 TEST(AccessToken, RandomFailureIsReported) {
-    auto broken = [](RandomBytes&) { return Status(make_error("random_unavailable", "EIO")); };
+    auto broken = [](RandomBytes&) {
+        return Status(make_error(ErrorCode::random_unavailable, "EIO"));
+    };
     EXPECT_FALSE(make_access_token(broken).ok());
 }
 

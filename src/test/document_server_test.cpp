@@ -103,7 +103,7 @@ TEST(DocumentServer, EmptyTableAnswersNotFound) {
     DocumentTable empty{nullptr, 0};
     Result<ServedDocument> served = serve_document(empty, "/");
     ASSERT_FALSE(served.ok());
-    EXPECT_EQ(served.error().code, "not_found");
+    EXPECT_EQ(served.code(), ErrorCode::not_found);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The supervisor against a real child process (the stand-in engine) on real pipes.
-#include "supervisor.hpp"
 #include "supervisor/posix_launcher.hpp"
+#include "supervisor/supervisor.hpp"
 #include "test/test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -243,7 +243,9 @@ TEST_F(SupervisorTest, SetupFailuresShowTheInstallationMessageAndStartNoEngine) 
 
 TEST_F(SupervisorTest, RandomFailureIsFatalAndStartsNoEngine) {
     SupervisorSettings s = settings("hang");
-    s.random = [](RandomBytes&) { return Status(make_error("random_unavailable", "ENOSYS")); };
+    s.random = [](RandomBytes&) {
+        return Status(make_error(ErrorCode::random_unavailable, "ENOSYS"));
+    };
     EngineSupervisor supervisor(launcher, s);
     EXPECT_EQ(supervisor.run_setup(), SetupOutcome::fatal);
     EXPECT_EQ(observer.pid_.load(), 0);

@@ -3,6 +3,7 @@
 // hashes of its inline scripts for the content security policy.
 //
 //   embed_documents <folder> <output.cpp> <function name>
+#include "core/hex.hpp"
 #include "documents/inline_scripts.hpp"
 #include "documents/media_types.hpp"
 
@@ -49,15 +50,13 @@ std::string compress(const std::string& bytes) {
 }
 
 std::string c_string_literal(const std::string& bytes) {
-    static const char* hex = "0123456789abcdef";
     std::string out = "\"";
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (i > 0 && i % 40 == 0)
             out += "\"\n    \"";
         unsigned char b = static_cast<unsigned char>(bytes[i]);
         out += "\\x";
-        out.push_back(hex[b >> 4]);
-        out.push_back(hex[b & 15]);
+        talvek::append_hex_byte(out, b);
     }
     return out + "\"";
 }

@@ -1,7 +1,7 @@
 // A hostile local process against the real engine: slow and idle connections, oversized
 // heads, bodies streamed where none is read, pipelined requests.
 #include "attack_support.hpp"
-#include "engine_process.hpp"
+#include "test/engine_process.hpp"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,11 @@ class EngineAttack : public ::testing::Test {
     static std::string head(const std::string& method, const std::string& path,
                             const std::string& extra = "", bool token = true) {
         return method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port()) +
-               "\r\n" + (token ? "X-Talvek-Token: " + engine_->token() + "\r\n" : "") + extra +
-               "\r\n";
+               "\r\n" +
+               (token
+                    ? "X-Talvek-Token: " + engine_->token() + "\r\nX-Talvek-User-Id: usr_admin\r\n"
+                    : "") +
+               extra + "\r\n";
     }
     // A normal client: a fresh connection, one request, its answer within a second.
     static int normal_request() {

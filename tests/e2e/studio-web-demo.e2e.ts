@@ -1,10 +1,12 @@
 // The studio in a plain browser (web demo mode), driven the way a user would: the fixture
 // argument, search and focus, languages, a hub template, a file ingest and image exports.
-import { readFile, writeFile } from "node:fs/promises";
+import { mkdir, readFile, writeFile } from "node:fs/promises";
 import { join } from "node:path";
+import { pathToFileURL } from "node:url";
 import { describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { collectPageErrors, keepScreenshot } from "./support/browser";
+import { cornersOf, hexColour, pngPixels, pngSize } from "./support/images";
 import { artifactsDir, fixturesDir } from "./support/paths";
 import { useDistSession } from "./support/session";
 
@@ -199,33 +201,79 @@ describe("studio in web demo mode", () => {
     await page.close();
   });
 
-  it("exports the canvas as PNG at twice the layer size and as SVG, with the right names", async () => {
+  it("exports the whole argument as PNG and SVG, every card inside the image on the background colour", async () => {
     const { page, errors } = await openStudio();
-    // The layer's own layout size; its pan/zoom transform does not change it.
-    const layer = await page.locator(".react-flow__viewport").evaluate((el) => ({ width: (el as HTMLElement).offsetWidth, height: (el as HTMLElement).offsetHeight }));
+    const ids = await cards(page).evaluateAll((all) => all.map((card) => (card as HTMLElement).dataset.testid!.slice("studio-node-".length)));
+    expect(ids).toHaveLength(14);
+    // Pan away first: the export must not depend on what is on screen.
+    await page.locator(".react-flow__pane").hover();
+    await page.mouse.down();
+    await page.mouse.move(200, 150, { steps: 5 });
+    await page.mouse.up();
     const name = /^talvek-synthetic-autoware-aeb-first-run-\d{4}-\d{2}-\d{2}T\d{2}-\d{2}-\d{2}\.(png|svg)$/;
+    const exportAs = async (format: "png" | "svg") => {
+      await page.waitForSelector('[data-testid="canvas-export-button"]:not([disabled])');
+      await page.getByTestId("canvas-export-button").click();
+      const [download] = await Promise.all([page.waitForEvent("download"), page.getByTestId(`canvas-export-${format}`).click()]);
+      expect(download.suggestedFilename()).toMatch(name);
+      expect(download.suggestedFilename().endsWith(`.${format}`)).toBe(true);
+      const bytes = await readFile((await download.path())!);
+      await mkdir(artifactsDir, { recursive: true });
+      const path = join(artifactsDir, `studio-web-demo-export.${format}`);
+      await writeFile(path, bytes);
+      return { bytes, path };
+    };
+    const background = hexColour("#04060A");
+    // Toasts leave after a few seconds: note every success text as it appears.
+    await page.evaluate(() => {
+      const seen: string[] = [];
+      (window as unknown as { seenToasts: string[] }).seenToasts = seen;
+      new MutationObserver(() => {
+        for (const toast of document.querySelectorAll('[data-testid="studio-toast-success"]')) if (!seen.includes(toast.textContent ?? "")) seen.push(toast.textContent ?? "");
+      }).observe(document.body, { childList: true, subtree: true });
+    });
 
-    await page.getByTestId("canvas-export-button").click();
-    const [png] = await Promise.all([page.waitForEvent("download"), page.getByTestId("canvas-export-png").click()]);
-    expect(png.suggestedFilename()).toMatch(name);
-    expect(png.suggestedFilename().endsWith(".png")).toBe(true);
-    const pngBytes = await readFile((await png.path())!);
-    await writeFile(join(artifactsDir, "studio-web-demo-export.png"), pngBytes);
-    expect(pngBytes.subarray(1, 4).toString("latin1")).toBe("PNG");
-    expect(pngBytes.readUInt32BE(16)).toBe(Math.round(layer.width * 2));
-    expect(pngBytes.readUInt32BE(20)).toBe(Math.round(layer.height * 2));
-    await page.waitForSelector('[data-testid="canvas-export-button"]:not([disabled])');
-
-    await page.getByTestId("canvas-export-button").click();
-    const [svg] = await Promise.all([page.waitForEvent("download"), page.getByTestId("canvas-export-svg").click()]);
-    expect(svg.suggestedFilename()).toMatch(name);
-    expect(svg.suggestedFilename().endsWith(".svg")).toBe(true);
-    const svgText = await readFile((await svg.path())!, "utf8");
-    expect(svgText).toContain("<svg");
-    expect(svgText).toContain("foreignObject");
-    expect(svgText).toContain("G-OP-001");
+    const svg = await exportAs("svg");
+    const svgText = svg.bytes.toString("utf8");
     expect(svgText).not.toContain("react-flow__minimap");
-    await expect(page.getByTestId("studio-notification-strip").textContent()).resolves.toContain("Canvas exported as high-resolution SVG.");
+    const [, svgWidth, svgHeight] = /^<svg[^>]* width="(\d+)" height="(\d+)"/.exec(svgText)!.map(Number);
+    console.log(`SVG export of 14 nodes: ${svg.bytes.length} bytes, ${svgWidth}x${svgHeight}`);
+    const viewer = await session.browser.newPage({ viewport: { width: svgWidth!, height: svgHeight! } });
+    await viewer.goto(pathToFileURL(svg.path).href);
+    const boxes = await viewer.evaluate(
+      (wanted) =>
+        wanted.map((id) => {
+          const card = document.querySelector(`[data-testid="studio-node-${id}"]`);
+          if (card === null) return { id, found: false, left: 0, top: 0, right: 0, bottom: 0 };
+          const r = card.getBoundingClientRect();
+          return { id, found: true, left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+        }),
+      ids,
+    );
+    for (const box of boxes) {
+      expect(box.found, box.id).toBe(true);
+      expect(box.left, box.id).toBeGreaterThanOrEqual(0);
+      expect(box.top, box.id).toBeGreaterThanOrEqual(0);
+      expect(box.right, box.id).toBeLessThanOrEqual(svgWidth!);
+      expect(box.bottom, box.id).toBeLessThanOrEqual(svgHeight!);
+    }
+    const shot = await viewer.screenshot();
+    await expect(pngPixels(viewer, shot, cornersOf(svgWidth!, svgHeight!))).resolves.toEqual(Array(4).fill(background));
+    await viewer.close();
+
+    const png = await exportAs("png");
+    expect(png.bytes.subarray(1, 4).toString("latin1")).toBe("PNG");
+    const size = pngSize(png.bytes);
+    expect(size).toEqual({ width: svgWidth! * 2, height: svgHeight! * 2 });
+    await expect(pngPixels(page, png.bytes, cornersOf(size.width, size.height))).resolves.toEqual(Array(4).fill(background));
+    // The same frame as the SVG at twice the scale: every card's middle holds the card, not background.
+    const middles = boxes.map((box) => [Math.round(box.left + box.right), Math.round(box.top + box.bottom)] as const);
+    const inside = await pngPixels(page, png.bytes, middles);
+    expect(inside.map((colour, i) => [ids[i], colour.join() === background.join()])).toEqual(ids.map((id) => [id, false]));
+
+    const toasts = await page.evaluate(() => (window as unknown as { seenToasts: string[] }).seenToasts.join("|"));
+    expect(toasts).toContain("Canvas exported as high-resolution SVG.");
+    expect(toasts).toContain("Canvas exported as high-resolution PNG.");
     await keepScreenshot(page, "studio-web-demo-exported");
     expect(errors).toEqual([]);
     await page.close();

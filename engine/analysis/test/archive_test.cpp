@@ -1,7 +1,7 @@
 // Audit archive: read back with libzip, every entry present and consistent with the snapshot.
-#include "analysis.hpp"
-#include "digest.hpp"
-#include "support.hpp"
+#include "analysis/analysis.hpp"
+#include "analysis/test/support.hpp"
+#include "common/digest.hpp"
 
 #include <gtest/gtest.h>
 #include <regex>

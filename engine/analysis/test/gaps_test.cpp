@@ -1,7 +1,7 @@
 // Gap scan on the reference projects, the shared GSN arguments and small graphs that show each
 // kind of finding.
-#include "analysis.hpp"
-#include "support.hpp"
+#include "analysis/analysis.hpp"
+#include "analysis/test/support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ TEST(GapScan, SharedArgumentsFindUnsupportedClaimsAndUnsourcedEvidence) {
         {"gsn/confidence.json", {}, 3},
     };
     for (const Case& c : cases) {
-        const json report = scan_gaps(fixture(c.file));
+        const json report = scan_gaps(shared_fixture(c.file));
         EXPECT_EQ(node_ids(report["claims_without_evidence"]), c.without_evidence) << c.file;
         EXPECT_EQ(report["freshness_unknown"].size(), c.unsourced_solutions) << c.file;
         EXPECT_EQ(report["support_cycles"], json::array()) << c.file;

@@ -1,4 +1,4 @@
-#include "generated_graph.hpp"
+#include "analysis/test/generated_graph.hpp"
 
 #include <random>
 #include <string>

@@ -1,7 +1,7 @@
 // Change impact: which claims lose or change their exact value when one piece of evidence is
 // invalidated or re-bounded, and which requests are refused.
-#include "analysis.hpp"
-#include "support.hpp"
+#include "analysis/analysis.hpp"
+#include "analysis/test/support.hpp"
 
 #include <gmpxx.h>
 #include <gtest/gtest.h>
@@ -12,22 +12,19 @@ namespace {
 using nlohmann::json;
 using Ids = std::vector<std::string>;
 
-json invalidate(const std::string& claim, const std::string& evidence) {
-    return json{{"operation", "simulate_change"},
-                {"claim_id", claim},
-                {"change", {{"evidence_id", evidence}, {"change", {{"type", "invalidate"}}}}}};
+ChangeRequest invalidate(const std::string& claim, const std::string& evidence) {
+    return ChangeRequest{claim, evidence, ChangeType::invalidate, std::nullopt, std::nullopt};
 }
 
-json replace(const std::string& claim, const std::string& evidence, json lower, json upper) {
-    return json{{"operation", "simulate_change"},
-                {"claim_id", claim},
-                {"change",
-                 {{"evidence_id", evidence},
-                  {"change",
-                   {{"type", "replace_uncertain_value"},
-                    {"uncertain_value",
-                     {{"interval", {{"lower", lower}, {"upper", upper}}},
-                      {"proof_status", "PARTIAL"}}}}}}}};
+// A bound given as anything but a text is absent from the request.
+std::optional<std::string> bound(const json& value) {
+    return value.is_string() ? std::optional<std::string>(value.get<std::string>()) : std::nullopt;
+}
+
+ChangeRequest replace(const std::string& claim, const std::string& evidence, json lower,
+                      json upper) {
+    return ChangeRequest{claim, evidence, ChangeType::replace_uncertain_value, bound(lower),
+                         bound(upper)};
 }
 
 // claim id -> {before, after} values of an artifact, checking its envelope on the way.
@@ -141,32 +138,23 @@ TEST(ChangeImpact, CyclesAboveAndBelowTheEvidenceTerminate) {
 
 TEST(ChangeImpact, RefusesChangesThatDoNotNameAValidSolutionChange) {
     const json graph = fixture("openpilot-aeb-asil-d.json");
-    json without_change = invalidate("G-OP-001", "Sn-RADAR");
-    without_change.erase("change");
-    json unknown_type = invalidate("G-OP-001", "Sn-RADAR");
-    unknown_type["change"]["change"]["type"] = "delete";
-    json without_interval = replace("G-OP-001", "Sn-RADAR", "1/2", "1");
-    without_interval["change"]["change"]["uncertain_value"].erase("interval");
-    const std::pair<json, const char*> cases[] = {
+    const std::pair<ChangeRequest, const char*> cases[] = {
         {invalidate("G-OP-001", "G-OP-003"), "is not a solution"},
         {invalidate("G-OP-001", "C-OP-001"), "is not a solution"},
         {invalidate("G-OP-001", "Sn-NOWHERE"), "is not a node of the snapshot"},
         {invalidate("S-OP-001", "Sn-RADAR"), "is not a goal of the snapshot"},
         {invalidate("G-UNKNOWN", "Sn-RADAR"), "is not a goal of the snapshot"},
-        {without_change, "names no change"},
-        {unknown_type, "unknown change type"},
-        {without_interval, "no uncertain_value interval"},
         {replace("G-OP-001", "Sn-RADAR", "0.4", "7/10"), "lower bound \"0.4\" is not"},
         {replace("G-OP-001", "Sn-RADAR", "1/2", "1/0"), "upper bound \"1/0\" is not"},
         {replace("G-OP-001", "Sn-RADAR", "1/2", " 1"), "upper bound \" 1\" is not"},
         {replace("G-OP-001", "Sn-RADAR", "1/2", 1), "no upper bound text"},
+        {replace("G-OP-001", "Sn-RADAR", nullptr, "1"), "no lower bound text"},
         {replace("G-OP-001", "Sn-RADAR", "3/4", "1/2"), "lower bound is above"},
-        {json::array(), "names no change"},
     };
     for (const auto& [request, reason] : cases) {
         const auto artifact = simulate_change(graph, request);
-        ASSERT_FALSE(artifact.ok()) << request.dump();
-        EXPECT_EQ(artifact.error().code, "invalid_change");
+        ASSERT_FALSE(artifact.ok()) << reason;
+        EXPECT_EQ(artifact.code(), ErrorCode::invalid_input);
         EXPECT_NE(artifact.error().message.find(reason), std::string::npos)
             << artifact.error().message << " / expected: " << reason;
     }
@@ -226,7 +214,7 @@ TEST(ChangeImpact, RefusesAnswersTooLargeToReport) {
     // digits.
     const auto artifact = simulate_change(claim_comb(20000, "1/2"), invalidate("G-0", "Sn-end"));
     ASSERT_FALSE(artifact.ok());
-    EXPECT_EQ(artifact.error().code, "impact_too_large");
+    EXPECT_EQ(artifact.code(), ErrorCode::limit_exceeded);
 }
 
 } // namespace

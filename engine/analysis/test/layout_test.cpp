@@ -1,9 +1,9 @@
-// Card placement: the canvas's layered layout rules, including graphs the rules alone would not
-// finish (support cycles).
-#include "generated_graph.hpp"
-#include "graph_index.hpp"
-#include "layout.hpp"
-#include "support.hpp"
+// Card placement against the golden layout file the studio's layout is tested with too, no card
+// over another on every shared argument, and graphs the rules alone would not finish.
+#include "analysis/graph_index.hpp"
+#include "analysis/layout.hpp"
+#include "analysis/test/generated_graph.hpp"
+#include "analysis/test/support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,125 +21,91 @@ std::ostream& operator<<(std::ostream& out, const Placed& p) {
     return out << "(" << p.x << ", " << p.y << ")";
 }
 
-std::map<std::string, Placed>
-placements(const json& graph, std::vector<std::string>* roots = nullptr, double* width = nullptr) {
+struct Laid {
+    std::map<std::string, Placed> positions;
+    std::vector<std::string> roots;
+};
+
+Laid lay_out(const json& graph) {
     const GraphIndex index = index_graph(graph);
     const ArgumentLayout layout = compute_layout(index);
-    std::map<std::string, Placed> out;
+    Laid out;
     for (int node = 0; node < index.size(); ++node)
-        out[std::string(index.ids[static_cast<size_t>(node)])] = {
+        out.positions[std::string(index.ids[static_cast<size_t>(node)])] = {
             layout.positions[static_cast<size_t>(node)].x,
             layout.positions[static_cast<size_t>(node)].y};
-    if (roots)
-        for (int root : layout.roots)
-            roots->emplace_back(index.ids[static_cast<size_t>(root)]);
-    if (width)
-        *width = layout.width;
+    for (int root : layout.roots)
+        out.roots.emplace_back(index.ids[static_cast<size_t>(root)]);
     return out;
 }
 
-double row_y(int depth) {
-    return 248.0 * depth + 60;
+const json& golden() {
+    static const json file = shared_fixture("layout/golden.json");
+    return file;
 }
 
-TEST(ArgumentLayout, PumpReviewMatchesTheCanvas) {
-    std::vector<std::string> roots;
-    double width = 0;
-    const auto at = placements(fixture("pump-review.json"), &roots, &width);
-    EXPECT_EQ(roots, (std::vector<std::string>{"G", "U"}));
-    EXPECT_EQ(width, 570);
-    const std::map<std::string, Placed> expected = {{"G", {80, 60}},    {"U", {390, 60}},
-                                                    {"S", {235, 308}},  {"G1", {80, 556}},
-                                                    {"G2", {390, 556}}, {"E", {235, 804}}};
-    EXPECT_EQ(at, expected);
+json case_graph(const json& entry) {
+    return entry.contains("graph") ? entry["graph"]
+                                   : shared_fixture(entry["graph_file"].get<std::string>());
 }
 
-TEST(ArgumentLayout, DepthIsTheLongestWalkAndOrphansTakeTheirKindsBand) {
-    const json graph = graph_of(
-        {{"G", "goal"},
-         {"S", "strategy"},
-         {"G2", "goal"},
-         {"Sn", "solution"},
-         {"Sn-orphan", "solution"},
-         {"S-orphan", "strategy"},
-         {"G-under-orphan", "goal"}},
-        {{"G", "S"}, {"S", "G2"}, {"G2", "Sn"}, {"G", "Sn"}, {"S-orphan", "G-under-orphan"}});
-    const auto at = placements(graph);
-    EXPECT_EQ(at.at("Sn").y, row_y(3)); // reached at depth 1 and 3: the deeper wins
-    EXPECT_EQ(at.at("Sn-orphan").y, row_y(3));
-    // S-orphan has no parents but is not a goal: walked from the strategy band.
-    EXPECT_EQ(at.at("S-orphan").y, row_y(1));
-    EXPECT_EQ(at.at("G-under-orphan").y, row_y(2));
+TEST(ArgumentLayout, UsesTheGeometryOfTheGoldenFile) {
+    using namespace layout_metrics;
+    const json& metrics = golden()["metrics"];
+    EXPECT_EQ(metrics["card_width"], card_width);
+    EXPECT_EQ(metrics["horizontal_gap"], horizontal_gap);
+    EXPECT_EQ(metrics["column_pitch"], column_pitch);
+    EXPECT_EQ(metrics["left_margin"], left_margin);
+    EXPECT_EQ(metrics["row_pitch"], row_pitch);
+    EXPECT_EQ(metrics["top_margin"], top_margin);
+    EXPECT_EQ(metrics["orphan_side_x_past_width"], orphan_side_x_past_width);
 }
 
-TEST(ArgumentLayout, WithoutGoalsEveryParentlessNodeIsARoot) {
-    std::vector<std::string> roots;
-    const auto at =
-        placements(graph_of({{"S", "strategy"}, {"Sn", "solution"}}, {{"S", "Sn"}}), &roots);
-    EXPECT_EQ(roots, std::vector<std::string>{"S"});
-    EXPECT_EQ(at.at("S"), (Placed{80, 60}));
-    EXPECT_EQ(at.at("Sn"), (Placed{80, 308}));
+TEST(ArgumentLayout, PlacesEveryGoldenCaseAsTheStudioDoes) {
+    ASSERT_GE(golden()["cases"].size(), 20u);
+    for (const json& entry : golden()["cases"]) {
+        const std::string name = entry["name"].get<std::string>();
+        const Laid got = lay_out(case_graph(entry));
+        std::map<std::string, Placed> expected;
+        for (const auto& [id, at] : entry["positions"].items())
+            expected[id] = {at[0].get<double>(), at[1].get<double>()};
+        EXPECT_EQ(got.positions, expected) << name;
+        EXPECT_EQ(got.roots, entry["roots"].get<std::vector<std::string>>()) << name;
+    }
 }
 
-TEST(ArgumentLayout, ContextNodesSitBesideTheirFirstOwner) {
-    json graph = graph_of({{"C-late-owner", "context"},
-                           {"G", "goal"},
-                           {"C1", "context"},
-                           {"C2", "context"},
-                           {"A", "assumption"},
-                           {"J-alone", "justification"},
-                           {"G2", "goal"}},
-                          {});
-    graph["edges"] =
-        json::array({edge("1", "in_context_of", "G", "C1"), edge("2", "in_context_of", "G2", "C1"),
-                     edge("3", "in_context_of", "C1", "C2"), edge("4", "in_context_of", "G", "A"),
-                     edge("5", "in_context_of", "C2", "C-late-owner")});
-    double width = 0;
-    const auto at = placements(graph, nullptr, &width);
-    EXPECT_EQ(width, 570); // G and G2 are the only cards in rows
-    EXPECT_EQ(at.at("C1"), (Placed{80 + 320, 60}));
-    EXPECT_EQ(at.at("C2"), (Placed{80 + 640, 60})); // owner C1 was placed first
-    EXPECT_EQ(at.at("A"), (Placed{80 + 320, 60}));  // shares the spot of G's other context
-    EXPECT_EQ(at.at("C-late-owner"), (Placed{570 + 140, 60}));
-    EXPECT_EQ(at.at("J-alone"), (Placed{570 + 140, 60}));
+TEST(ArgumentLayout, NoDrawnCardCoversAnotherOnAnySharedArgument) {
+    using namespace layout_metrics;
+    for (const json& entry : golden()["cases"]) {
+        const Laid got = lay_out(case_graph(entry));
+        const std::vector<std::pair<std::string, Placed>> cards(got.positions.begin(),
+                                                                got.positions.end());
+        for (size_t i = 0; i < cards.size(); ++i)
+            for (size_t j = i + 1; j < cards.size(); ++j) {
+                const Placed& a = cards[i].second;
+                const Placed& b = cards[j].second;
+                const bool overlap = a.x < b.x + card_width && b.x < a.x + card_width &&
+                                     a.y < b.y + card_height && b.y < a.y + card_height;
+                EXPECT_FALSE(overlap)
+                    << entry["name"] << ": " << cards[i].first << " and " << cards[j].first;
+            }
+    }
 }
 
-TEST(ArgumentLayout, CyclesGetFiniteDepthsAndLeaveTheRestAlone) {
-    // G -> S -> G2 -> G3 -> S (cycle S, G2, G3), G -> Sn.
-    const json graph = graph_of(
-        {{"G", "goal"},
-         {"S", "strategy"},
-         {"G2", "goal"},
-         {"G3", "goal"},
-         {"Sn", "solution"},
-         {"Sn-below", "solution"}},
-        {{"G", "S"}, {"S", "G2"}, {"G2", "G3"}, {"G3", "S"}, {"G", "Sn"}, {"G3", "Sn-below"}});
-    const auto at = placements(graph);
-    EXPECT_EQ(at.at("G").y, row_y(0));
-    EXPECT_EQ(at.at("Sn").y, row_y(1));
-    EXPECT_EQ(at.at("S").y, row_y(1));
-    EXPECT_EQ(at.at("G2").y, row_y(2));
-    EXPECT_EQ(at.at("G3").y, row_y(3));
-    EXPECT_EQ(at.at("Sn-below").y, row_y(4));
-
-    // A pure cycle has no parentless node: its first goal starts the walk.
-    const auto ring = placements(graph_of({{"G1", "goal"}, {"G2", "goal"}, {"G3", "goal"}},
-                                          {{"G1", "G2"}, {"G2", "G3"}, {"G3", "G1"}}));
-    EXPECT_EQ(ring.at("G1").y, row_y(0));
-    EXPECT_EQ(ring.at("G3").y, row_y(2));
-
-    // Cycles among context nodes must not stall the depth pass for what hangs below them.
-    const auto sides = placements(
-        graph_of({{"C1", "context"}, {"C2", "context"}, {"G", "goal"}, {"Sn", "solution"}},
-                 {{"C1", "C2"}, {"C2", "C1"}, {"C1", "G"}, {"G", "Sn"}}));
-    EXPECT_EQ(sides.at("G").y, row_y(0));
-    EXPECT_EQ(sides.at("Sn").y, row_y(1));
+TEST(ArgumentLayout, SideNodesOfAnUnplacedOwnerStackInTheirOwnColumn) {
+    // Ten contexts with no owner: one column right of the widest row, one per row band.
+    std::vector<std::pair<std::string, std::string>> nodes{{"G", "goal"}};
+    for (int i = 0; i < 10; ++i)
+        nodes.emplace_back("C" + std::to_string(i), "context");
+    const Laid got = lay_out(graph_of(nodes, {}));
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(got.positions.at("C" + std::to_string(i)), (Placed{260 + 140, 60 + 248.0 * i}));
 }
 
 TEST(ArgumentLayout, DeepChainsNeedNoDeepRecursion) {
-    const auto at = placements(goal_chain(100000));
-    EXPECT_EQ(at.at("G-99999").y, row_y(99999));
-    EXPECT_EQ(at.at("Sn-end").y, row_y(100000));
+    const auto at = lay_out(goal_chain(100000)).positions;
+    EXPECT_EQ(at.at("G-99999").y, 248.0 * 99999 + 60);
+    EXPECT_EQ(at.at("Sn-end").y, 248.0 * 100000 + 60);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // Whatever JSON arrives as a graph or a request, every analysis answers without crashing and
 // with a report of the documented shape.
-#include "analysis.hpp"
-#include "generated_graph.hpp"
-#include "support.hpp"
+#include "analysis/analysis.hpp"
+#include "analysis/test/generated_graph.hpp"
+#include "analysis/test/support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +41,7 @@ void expect_gap_report_shape(const json& report) {
 }
 
 TEST(Robustness, MalformedGraphsGetAnswersNotCrashes) {
-    const json change = {{"claim_id", "G"},
-                         {"change", {{"evidence_id", "Sn"}, {"change", {{"type", "invalidate"}}}}}};
+    const ChangeRequest change{"G", "Sn", ChangeType::invalidate, std::nullopt, std::nullopt};
     for (const char* text : malformed_graphs) {
         const json graph = json::parse(text);
         expect_gap_report_shape(scan_gaps(graph));
@@ -50,7 +49,7 @@ TEST(Robustness, MalformedGraphsGetAnswersNotCrashes) {
         if (impact.ok())
             EXPECT_TRUE((*impact)["payload"]["affected_claims"].is_array()) << text;
         else
-            EXPECT_EQ(impact.error().code, "invalid_change") << text;
+            EXPECT_EQ(impact.code(), ErrorCode::invalid_input) << text;
         EXPECT_EQ(xml_error(draw_argument_svg(graph)), "") << text;
 
         AuditInput input;
@@ -67,9 +66,8 @@ TEST(Robustness, ADanglingEdgeToASolutionIsNotEvidence) {
     const json report = scan_gaps(graph);
     // G's only real edge reaches Sn; the mangled edges neither help nor hurt.
     EXPECT_EQ(report["claims_without_evidence"], json::array());
-    const auto impact = simulate_change(
-        graph, {{"claim_id", "G"},
-                {"change", {{"evidence_id", "Sn"}, {"change", {{"type", "invalidate"}}}}}});
+    const auto impact =
+        simulate_change(graph, {"G", "Sn", ChangeType::invalidate, std::nullopt, std::nullopt});
     ASSERT_TRUE(impact.ok());
     EXPECT_EQ(node_ids(json::array({(*impact)["payload"]["affected_claims"][0]["claim"]})),
               std::vector<std::string>{"G"});

@@ -1,4 +1,4 @@
-#include "support.hpp"
+#include "analysis/test/support.hpp"
 
 #include <expat.h>
 #include <fstream>
@@ -10,12 +10,22 @@ namespace talvek::analysis::test {
 
 using nlohmann::json;
 
-json fixture(const std::string& relative_path) {
-    std::ifstream file(std::string(TALVEK_ANALYSIS_FIXTURES) + "/" + relative_path);
-    EXPECT_TRUE(file.good()) << relative_path;
+namespace {
+json read_json(const std::string& path) {
+    std::ifstream file(path);
+    EXPECT_TRUE(file.good()) << path;
     std::stringstream text;
     text << file.rdbuf();
     return json::parse(text.str());
+}
+} // namespace
+
+json fixture(const std::string& relative_path) {
+    return read_json(std::string(TALVEK_ANALYSIS_FIXTURES) + "/" + relative_path);
+}
+
+json shared_fixture(const std::string& relative_path) {
+    return read_json(std::string(TALVEK_SHARED_FIXTURES) + "/" + relative_path);
 }
 
 json edge(const std::string& id, const std::string& kind, const std::string& source,

@@ -9,6 +9,8 @@
 namespace talvek::analysis::test {
 
 nlohmann::json fixture(const std::string& relative_path);
+// From the repository's tests/fixtures, shared with the studio's tests (gsn/, layout/).
+nlohmann::json shared_fixture(const std::string& relative_path);
 
 // A graph from compact tables: nodes as {id, kind}, supported_by edges as {source, target}.
 nlohmann::json graph_of(const std::vector<std::pair<std::string, std::string>>& nodes,

@@ -1,8 +1,8 @@
 // The argument drawing: well-formed SVG whatever the statements hold, every node drawn where the
 // layout puts it, gaps marked.
-#include "analysis.hpp"
-#include "support.hpp"
-#include "svg_text.hpp"
+#include "analysis/analysis.hpp"
+#include "analysis/svg_text.hpp"
+#include "analysis/test/support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +25,10 @@ TEST(ArgumentDrawing, DrawsEveryNodeAndEdgeOfTheOpenPilotArgument) {
     EXPECT_EQ(count_of(svg, "marker-end=\"url(#supported-by)\""), 11u);
     EXPECT_EQ(count_of(svg, "marker-end=\"url(#in-context-of)\""), 2u);
     EXPECT_NE(svg.find("data-node-id=\"Sn-DECEL-LIMIT\""), std::string::npos);
-    // Five solutions make the widest row (1500): the root claim is centred above them, its
-    // context beside it.
-    EXPECT_NE(svg.find("<rect x=\"700\" y=\"60\""), std::string::npos);
-    EXPECT_NE(svg.find("<rect x=\"1020\" y=\"60\" width=\"260\" height=\"150\" rx=\"22\""),
+    // Five solutions make the widest row (1500): the root claim and its context, the next card
+    // of its row, are centred above them.
+    EXPECT_NE(svg.find("<rect x=\"545\" y=\"60\""), std::string::npos);
+    EXPECT_NE(svg.find("<rect x=\"855\" y=\"60\" width=\"260\" height=\"150\" rx=\"22\""),
               std::string::npos);
     EXPECT_NE(svg.find("[49/50, 1]"), std::string::npos);
     EXPECT_EQ(count_of(svg, ">GAP<"), 0u);

@@ -1,5 +1,5 @@
 // Bad synthesis requests are refused field by field before any solver runs.
-#include "envelope_request.hpp"
+#include "formal/envelope_request.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Synthesis end to end without HTTP: Z3 proposes, the exact checker decides.
-#include "digest.hpp"
-#include "envelope_synthesis.hpp"
-#include "exact_checker.hpp"
-#include "exact_number.hpp"
-#include "kinematics_fixtures.hpp"
+#include "common/digest.hpp"
+#include "formal/envelope_synthesis.hpp"
+#include "formal/exact_checker.hpp"
+#include "formal/exact_number.hpp"
+#include "formal/test/kinematics_fixtures.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>

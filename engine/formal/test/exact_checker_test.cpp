@@ -1,7 +1,7 @@
 // The exact checker: the stopping model's figures, and candidates accepted or refused.
-#include "exact_checker.hpp"
-#include "exact_number.hpp"
-#include "kinematics_fixtures.hpp"
+#include "formal/exact_checker.hpp"
+#include "formal/exact_number.hpp"
+#include "formal/test/kinematics_fixtures.hpp"
 
 #include <gtest/gtest.h>
 

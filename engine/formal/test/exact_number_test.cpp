@@ -1,7 +1,7 @@
 // Request numbers as exact rationals, and the numbers and texts answers are written with.
-#include "exact_number.hpp"
-#include "json_input.hpp"
-#include "rational.hpp"
+#include "formal/exact_number.hpp"
+#include "common/json_input.hpp"
+#include "common/rational.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // longitudinal margin, 50 ms brake delay, -6.5 m/s² actuator limit, 1.5 m required).
 #pragma once
 
-#include "envelope_request.hpp"
+#include "formal/envelope_request.hpp"
 
 #include <nlohmann/json.hpp>
 

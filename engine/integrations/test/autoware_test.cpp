@@ -1,6 +1,6 @@
 // The planner bridge: the bundled ROS 2 file read and flattened, and the evaluation rules.
-#include "autoware_config.hpp"
-#include "autoware_rules.hpp"
+#include "integrations/autoware_config.hpp"
+#include "integrations/autoware_rules.hpp"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@ import { FALLBACK_POSITION, GAP_REASON } from './constants';
 import { assignDepths } from './depth';
 import { contractLabel, edgeAppearance, findOverlayEntry } from './edgeStyle';
 import { collectFocusSet, type FocusSet } from './focus';
-import { placeCards } from './positions';
+import { placeCards, type PlacementOptions } from './positions';
 import type { ContractEdgeOverlay, LayoutEdge, LayoutNode, LayoutNodeData, LayoutResult } from './types';
 
 type GraphLike = Pick<GsnGraph, 'nodes' | 'edges'> | null | undefined;
@@ -54,6 +54,7 @@ function layoutEdge(edge: GsnEdge, position: number, focus: FocusSet | null, ove
 /**
  * Lays out `graph` as a top-down argument. `focusId` selects a node: its ancestors and
  * descendants are focused and everything else dimmed; any non-empty id activates focus.
+ * `options.tidy` orders each row to cut edge crossings instead of keeping node order.
  */
 export function computeGsnLayout(
   graph: GraphLike,
@@ -61,6 +62,7 @@ export function computeGsnLayout(
   onSelect: (nodeId: string) => void = () => {},
   focusId: string | null = null,
   overlay?: ContractEdgeOverlay,
+  options: PlacementOptions = {},
 ): LayoutResult {
   const nodes = recordsOf<GsnNode>(graph?.nodes);
   if (nodes.length === 0) return { nodes: [], edges: [], rootClaims: [] };
@@ -71,7 +73,7 @@ export function computeGsnLayout(
   const roots = findRoots(index);
   const rootClaims = roots.map((slot) => index.ids[slot]!);
   const rootSet = new Set(rootClaims);
-  const positions = placeCards(nodes, index, assignDepths(index, roots));
+  const positions = placeCards(nodes, index, assignDepths(index, roots), options);
   const focus = typeof focusId === 'string' && focusId !== '' ? collectFocusSet(focusId, edges) : null;
 
   const layoutNodes = nodes.map((model, entry): LayoutNode => {

@@ -5,9 +5,7 @@ export const COLUMN_PITCH = CARD_WIDTH + HORIZONTAL_GAP;
 export const LEFT_MARGIN = 80;
 export const ROW_PITCH = 248;
 export const TOP_MARGIN = 60;
-/** Context-like cards sit one card width plus 60 to the right of their owner. */
-export const SIDE_OFFSET = CARD_WIDTH + 60;
-/** Where a side card with no placed owner goes, right of the widest row. */
+/** Where side cards with no placed owner go, one per row band, right of the widest row. */
 export const ORPHAN_SIDE_X_PAST_WIDTH = 140;
 export const FALLBACK_POSITION = { x: 100, y: 100 } as const;
 

@@ -1,5 +1,6 @@
 // "Export Canvas" button with its PNG/SVG menu; reports the outcome to the shell.
 import { useEffect, useRef, useState } from "react";
+import type { Rect } from "@xyflow/react";
 import { Download, LoaderCircle } from "lucide-react";
 import { useI18n } from "../../i18n";
 import { exportCanvasImage, MissingViewportError } from "./exportCanvasImage";
@@ -8,6 +9,8 @@ import type { CanvasImageFormat } from "./exportFileName";
 export function CanvasExportMenu(props: {
   graphId: string;
   canvasRoot: () => HTMLElement | null;
+  /** Bounds of every card, once all of them are in the page (large canvases draw only what is in view). */
+  prepareWholeArgument: () => Promise<{ bounds: Rect; done: () => void }>;
   onExportNotification: (kind: "success" | "error", message: string) => void;
 }) {
   const { t } = useI18n();
@@ -28,7 +31,12 @@ export function CanvasExportMenu(props: {
     setOpen(false);
     setExporting(true);
     try {
-      await exportCanvasImage(props.canvasRoot() ?? document, props.graphId, format);
+      const whole = await props.prepareWholeArgument();
+      try {
+        await exportCanvasImage(props.canvasRoot() ?? document, whole.bounds, props.graphId, format);
+      } finally {
+        whole.done();
+      }
       props.onExportNotification("success", t("canvasExport.success", { format: format.toUpperCase() }));
     } catch (error) {
       const message =

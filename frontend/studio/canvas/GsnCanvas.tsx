@@ -20,6 +20,7 @@ import "@xyflow/react/dist/style.css";
 import { getStudioVisualStatus, type LayoutEdge, type LayoutNode } from "../../model";
 import { SearchPalette } from "../search/SearchPalette";
 import { CanvasExportMenu } from "./CanvasExportMenu";
+import { TidyLayoutToggle } from "./TidyLayoutToggle";
 import { CULLING_THRESHOLD } from "./cardGeometry";
 import { minimapColour, MINIMAP_MASK } from "./cardRules";
 import { GsnNodeCard, type GsnCardNode } from "./GsnNodeCard";
@@ -59,6 +60,9 @@ export interface GsnCanvasProps {
   emptyState: ReactNode;
   onExportNotification: (kind: "success" | "error", message: string) => void;
   hasSnapshot: boolean;
+  /** The "Tidy layout" switch; offered only with its callback. */
+  tidyLayout?: boolean;
+  onTidyLayoutChange?: (on: boolean) => void;
 }
 
 export function GsnCanvas(props: GsnCanvasProps) {
@@ -67,6 +71,13 @@ export function GsnCanvas(props: GsnCanvasProps) {
       <GsnCanvasView {...props} />
     </ReactFlowProvider>
   );
+}
+
+function afterFrames(count: number): Promise<void> {
+  return new Promise((resolve) => {
+    const step = (left: number) => (left === 0 ? resolve() : requestAnimationFrame(() => step(left - 1)));
+    step(count);
+  });
 }
 
 function miniMapColour(node: Node): string {
@@ -162,6 +173,14 @@ function GsnCanvasView(props: GsnCanvasProps) {
     if (props.outlineFocusId !== null) focusOnRef.current(props.outlineFocusId, OUTLINE_FOCUS_ZOOM, OUTLINE_FOCUS_MS);
   }, [props.outlineFocusId]);
 
+  // Export needs every card in the page, so culling pauses while it draws.
+  const [drawAll, setDrawAll] = useState(false);
+  const prepareWholeArgument = useCallback(async () => {
+    setDrawAll(true);
+    await afterFrames(2);
+    return { bounds: flow.getNodesBounds(flow.getNodes()), done: () => setDrawAll(false) };
+  }, [flow]);
+
   const focusFromSearch = useCallback((node: LayoutNode) => focusOn(node.id, SEARCH_FOCUS_ZOOM, SEARCH_FOCUS_MS), [focusOn]);
   const { onNodeClick: reportNodeClick } = props;
   const onNodeClick = useCallback((_: unknown, node: Node) => reportNodeClick(node as unknown as LayoutNode), [reportNodeClick]);
@@ -190,14 +209,20 @@ function GsnCanvasView(props: GsnCanvasProps) {
         minZoom={MIN_ZOOM}
         maxZoom={MAX_ZOOM}
         nodesConnectable={false}
-        onlyRenderVisibleElements={nodes.length > CULLING_THRESHOLD}
+        onlyRenderVisibleElements={nodes.length > CULLING_THRESHOLD && !drawAll}
         forceColorMode="dark"
       >
         <Background variant={BackgroundVariant.Dots} gap={24} size={1.5} color="#1E293B" />
         <Controls position="bottom-left" showInteractive={false} />
         {showGraph && (
           <Panel position="bottom-left" className="canvas-export-panel">
-            <CanvasExportMenu graphId={graphId} canvasRoot={() => rootRef.current} onExportNotification={props.onExportNotification} />
+            <CanvasExportMenu
+              graphId={graphId}
+              canvasRoot={() => rootRef.current}
+              prepareWholeArgument={prepareWholeArgument}
+              onExportNotification={props.onExportNotification}
+            />
+            {props.onTidyLayoutChange !== undefined && <TidyLayoutToggle on={props.tidyLayout === true} onChange={props.onTidyLayoutChange} />}
           </Panel>
         )}
         <MiniMap position="bottom-right" nodeColor={miniMapColour} maskColor={MINIMAP_MASK} style={MINIMAP_STYLE} pannable zoomable />

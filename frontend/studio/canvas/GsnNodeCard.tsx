@@ -1,13 +1,18 @@
 // One GSN element on the canvas. Memoised and fed only through node.data, so panning and
 // unrelated state changes never re-render it.
 import { memo } from "react";
-import { Handle, Position, type Node, type NodeProps } from "@xyflow/react";
+import { Handle, Position, useViewportStore, type Node, type NodeProps, type ViewportStore } from "@xyflow/react";
 import { STUDIO_I18N, useI18n } from "../../i18n";
 import { getStudioVisualStatus, type LayoutNodeData } from "../../model";
 import { BadgeIcon, KindIcon, StampIcon } from "./cardGlyphs";
 import { cardBadge, cardKind, diffTag, intervalText } from "./cardRules";
 
 export type GsnCardNode = Node<LayoutNodeData, "gsnStudio">;
+
+/** Below this zoom a card's text is too small to read: it is drawn as a plain box, which pans far faster. */
+export const PLAIN_CARD_ZOOM = 0.35;
+// A boolean selector: panning changes the transform, not this answer, so cards do not re-render.
+const zoomedOut = (state: ViewportStore) => state.transform[2] < PLAIN_CARD_ZOOM;
 
 function GsnNodeCardView({ id, data, selected }: NodeProps<GsnCardNode>) {
   const { locale, t } = useI18n();
@@ -20,6 +25,27 @@ function GsnNodeCardView({ id, data, selected }: NodeProps<GsnCardNode>) {
   const source = Array.isArray(model.sources) ? model.sources[0] : undefined;
   const isSelected = data.isSelected || selected === true;
   const emphasis = isSelected ? "is-selected" : data.isFocused ? "is-focused" : data.isDimmed ? "is-dimmed" : "";
+  const plain = useViewportStore(zoomedOut);
+
+  if (plain) {
+    return (
+      <div
+        className={`gsn-card gsn-card--plain gsn-card--${kind.shape} ${emphasis}`}
+        style={{ borderColor: badge.border }}
+        data-testid={`studio-node-${id}`}
+        data-kind={model.kind ?? ""}
+        data-status={visualStatus}
+        data-phase2-display={data.phase2Display ?? ""}
+        onClick={() => data.onSelect?.(id)}
+      >
+        <Handle type="target" position={Position.Top} id="top" className="gsn-handle" />
+        <Handle type="target" position={Position.Left} id="left" className="gsn-handle" />
+        <span className="gsn-card__plain-id">{id}</span>
+        <Handle type="source" position={Position.Bottom} id="bottom" className="gsn-handle" />
+        <Handle type="source" position={Position.Right} id="right-out" className="gsn-handle" />
+      </div>
+    );
+  }
 
   return (
     <div

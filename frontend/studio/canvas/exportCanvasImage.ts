@@ -1,8 +1,13 @@
-// Renders the canvas's viewport layer (the panned and zoomed cards and edges) to an image and
-// saves it; zoom controls, minimap and the search trigger are left out of the picture.
+// Renders the whole argument to an image and saves it: the canvas's viewport layer (cards and
+// edges) is drawn with a transform that fits every card, at the image's own size, whatever the
+// canvas's pan and zoom; zoom controls, minimap and the search trigger are left out.
+import type { Rect } from "@xyflow/react";
 import { toPng, toSvg } from "html-to-image";
 import { canvasExportFileName, type CanvasImageFormat } from "./exportFileName";
+import { exportFrame, frameTransform, withSvgBackground } from "./exportFrame";
+import { EXPORT_STYLE_PROPERTIES } from "./exportStyle";
 
+export const EXPORT_BACKGROUND = "#04060A";
 const EXCLUDED_CLASSES = ["react-flow__controls", "react-flow__minimap", "canvas-search-container"];
 
 export class MissingViewportError extends Error {}
@@ -24,11 +29,26 @@ function saveDataUrl(dataUrl: string, fileName: string): void {
 }
 
 /** Returns the saved file name; throws on a missing layer or a rendering failure. */
-export async function exportCanvasImage(root: ParentNode, graphId: string, format: CanvasImageFormat, now = new Date()): Promise<string> {
+export async function exportCanvasImage(
+  root: ParentNode,
+  argumentBounds: Rect,
+  graphId: string,
+  format: CanvasImageFormat,
+  now = new Date(),
+): Promise<string> {
   const viewport = root.querySelector<HTMLElement>(".react-flow__viewport");
   if (viewport === null) throw new MissingViewportError();
-  const options = { backgroundColor: "#04060A", pixelRatio: format === "png" ? 2 : 1, filter: keepInPicture };
-  const dataUrl = format === "png" ? await toPng(viewport, options) : await toSvg(viewport, options);
+  const frame = exportFrame(argumentBounds);
+  const options = {
+    backgroundColor: EXPORT_BACKGROUND,
+    width: frame.width,
+    height: frame.height,
+    pixelRatio: format === "png" ? 2 : 1,
+    filter: keepInPicture,
+    includeStyleProperties: [...EXPORT_STYLE_PROPERTIES],
+    style: { width: `${frame.width}px`, height: `${frame.height}px`, transform: frameTransform(frame), transformOrigin: "0 0" },
+  };
+  const dataUrl = format === "png" ? await toPng(viewport, options) : withSvgBackground(await toSvg(viewport, options), EXPORT_BACKGROUND);
   const fileName = canvasExportFileName(graphId, format, now);
   saveDataUrl(dataUrl, fileName);
   return fileName;

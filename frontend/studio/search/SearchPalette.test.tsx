@@ -73,4 +73,23 @@ describe("search palette", () => {
     fireEvent.mouseDown(screen.getByTestId("canvas-search-backdrop"));
     expect(screen.queryByTestId("canvas-search-palette")).toBeNull();
   });
+
+  it("draws only the rows in view of a long result list while the footer counts them all", async () => {
+    const user = userEvent.setup();
+    const many = computeGsnLayout({
+      ...pump.graph,
+      nodes: Array.from({ length: 3000 }, (_, i) => ({ id: `G-${i}`, revision: 1, kind: "goal", statement: `claim ${i}` })),
+      edges: [],
+    }).nodes;
+    render(
+      <I18nProvider>
+        <SearchPalette nodes={many} onSelectNode={() => {}} onFocusNode={() => {}} />
+      </I18nProvider>,
+    );
+    await user.click(screen.getByTestId("canvas-search-trigger"));
+    await user.type(screen.getByTestId("canvas-search-input"), "claim 1");
+    expect(screen.getByText("1111 nodes listed")).toBeInTheDocument();
+    expect(results().slice(0, 3)).toEqual(["G-1", "G-10", "G-11"]);
+    expect(results().length).toBeLessThan(40);
+  });
 });

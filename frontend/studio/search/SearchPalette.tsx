@@ -1,5 +1,7 @@
 // Keyboard-first node finder floating on the canvas: Ctrl+K or "/" opens it, a pick selects
-// the node and flies the canvas to it. Query, filter and highlight survive closing.
+// the node and flies the canvas to it. Query, filter and highlight survive closing. The node list
+// is indexed once per list and only the rows in view are drawn, so typing stays quick on large
+// arguments; its state is its own, so a key press never re-renders the canvas.
 import { useEffect, useMemo, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from "react";
 import { createPortal } from "react-dom";
 import { Search, X } from "lucide-react";
@@ -7,16 +9,9 @@ import { useI18n } from "../../i18n";
 import type { LayoutNode } from "../../model";
 import { BadgeIcon, KindIcon } from "../canvas/cardGlyphs";
 import { cardKind } from "../canvas/cardRules";
-import {
-  isSearchOpenKey,
-  moveHighlight,
-  SEARCH_FILTER_LABEL_KEYS,
-  SEARCH_FILTERS,
-  searchFilterCounts,
-  searchNodes,
-  searchStatusChip,
-  type SearchFilter,
-} from "./searchMatch";
+import { RESULT_ROW_HEIGHT, scrollToShow, visibleRows } from "./resultWindow";
+import { buildSearchIndex, queryIndex } from "./searchIndex";
+import { isSearchOpenKey, moveHighlight, SEARCH_FILTER_LABEL_KEYS, SEARCH_FILTERS, searchStatusChip, type SearchFilter } from "./searchMatch";
 
 const CHIP_GLYPH = { gap: "warning", proven: "check", unproven: "crossed", neutral: "clock" } as const;
 
@@ -30,11 +25,16 @@ export function SearchPalette(props: {
   const [query, setQuery] = useState("");
   const [filter, setFilter] = useState<SearchFilter>("all");
   const [highlight, setHighlight] = useState(0);
+  const [scroll, setScroll] = useState({ top: 0, height: 0 });
   const inputRef = useRef<HTMLInputElement>(null);
+  const listRef = useRef<HTMLUListElement>(null);
 
-  const results = useMemo(() => searchNodes(props.nodes, query, filter), [props.nodes, query, filter]);
-  const counts = useMemo(() => searchFilterCounts(props.nodes), [props.nodes]);
-  const highlighted = results[Math.min(highlight, Math.max(results.length - 1, 0))];
+  const index = useMemo(() => buildSearchIndex(props.nodes), [props.nodes]);
+  const results = useMemo(() => queryIndex(index, query, filter), [index, query, filter]);
+  const counts = index.counts;
+  const highlightedRow = Math.min(highlight, Math.max(results.length - 1, 0));
+  const highlighted = results[highlightedRow];
+  const rows = visibleRows(scroll.top, scroll.height, results.length);
 
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
@@ -53,10 +53,14 @@ export function SearchPalette(props: {
     if (open) inputRef.current?.focus();
   }, [open]);
 
+  // Keep the highlighted row in view; the scroll event then moves the drawn window.
   useEffect(() => {
-    if (!open) return;
-    document.getElementById(`search-option-${highlighted?.id ?? ""}`)?.scrollIntoView?.({ block: "nearest" });
-  }, [open, highlighted]);
+    const list = listRef.current;
+    if (!open || list === null) return;
+    const top = scrollToShow(highlightedRow, list.scrollTop, list.clientHeight);
+    if (top !== list.scrollTop) list.scrollTop = top;
+    setScroll((current) => (current.top === list.scrollTop && current.height === list.clientHeight ? current : { top: list.scrollTop, height: list.clientHeight }));
+  }, [open, highlightedRow, results]);
 
   const pick = (node: LayoutNode) => {
     props.onSelectNode(node.id);
@@ -149,8 +153,16 @@ export function SearchPalette(props: {
               {results.length === 0 ? (
                 <div className="search-palette__empty">{t("search.noResults")}</div>
               ) : (
-                <ul className="search-palette__results" id="canvas-search-results" role="listbox">
-                  {results.map((node) => {
+                <ul
+                  ref={listRef}
+                  className="search-palette__results"
+                  id="canvas-search-results"
+                  role="listbox"
+                  style={{ paddingTop: 4 + rows.first * RESULT_ROW_HEIGHT, paddingBottom: 4 + (results.length - rows.end) * RESULT_ROW_HEIGHT }}
+                  onScroll={(event) => setScroll({ top: event.currentTarget.scrollTop, height: event.currentTarget.clientHeight })}
+                >
+                  {results.slice(rows.first, rows.end).map((node, offset) => {
+                    const row = rows.first + offset;
                     const kind = cardKind(node.data.model.kind);
                     const chip = searchStatusChip(node);
                     return (
@@ -161,7 +173,7 @@ export function SearchPalette(props: {
                         aria-selected={node === highlighted}
                         data-testid={`search-result-${node.id}`}
                         className={node === highlighted ? "is-highlighted" : ""}
-                        onMouseMove={() => setHighlight(results.indexOf(node))}
+                        onMouseMove={() => setHighlight(row)}
                         onClick={() => pick(node)}
                       >
                         <KindIcon glyph={kind.glyph} size={14} />

@@ -1,12 +1,6 @@
 import { describe, expect, it } from "vitest";
-import {
-  isSearchOpenKey,
-  moveHighlight,
-  searchFilterCounts,
-  searchNodes,
-  searchStatusChip,
-  type SearchableNode,
-} from "./searchMatch";
+import { searchFilterCounts, searchNodes } from "./searchIndex";
+import { isSearchOpenKey, moveHighlight, searchStatusChip, type SearchableNode } from "./searchMatch";
 
 const n = (id: string, kind: string, statement: string, status?: string, hasGap = false): SearchableNode => ({
   id,

@@ -23,38 +23,6 @@ export interface SearchableNode {
   };
 }
 
-function passesFilter(node: SearchableNode, filter: SearchFilter): boolean {
-  switch (filter) {
-    case "gaps":
-      return node.data.hasGap === true;
-    case "goals":
-      return node.data.model.kind === "goal";
-    case "solutions":
-      return node.data.model.kind === "solution";
-    default:
-      return true;
-  }
-}
-
-function matchesQuery(node: SearchableNode, needle: string): boolean {
-  const { model, status, hasGap } = node.data;
-  const haystacks = [model.id, model.statement ?? "", model.kind ?? "", status ?? ""];
-  if (hasGap === true) haystacks.push("gap unconnected");
-  return haystacks.some((text) => text.toLowerCase().includes(needle));
-}
-
-export function searchNodes<T extends SearchableNode>(nodes: readonly T[], query: string, filter: SearchFilter): T[] {
-  const needle = query.trim().toLowerCase();
-  return nodes.filter((node) => passesFilter(node, filter) && (needle === "" || matchesQuery(node, needle)));
-}
-
-/** Tab counts are over all nodes, never over the query's matches. */
-export function searchFilterCounts(nodes: readonly SearchableNode[]): Record<SearchFilter, number> {
-  const counts: Record<SearchFilter, number> = { all: 0, gaps: 0, goals: 0, solutions: 0 };
-  for (const node of nodes) for (const filter of SEARCH_FILTERS) if (passesFilter(node, filter)) counts[filter] += 1;
-  return counts;
-}
-
 /** Arrow keys move the highlight and stop at both ends. */
 export function moveHighlight(current: number, key: "ArrowDown" | "ArrowUp", resultCount: number): number {
   if (resultCount === 0) return 0;

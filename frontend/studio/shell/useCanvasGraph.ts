@@ -21,14 +21,15 @@ export function useCanvasGraph(input: {
   scenario: PipelineScenario;
   contractOverlay?: ContractEdgeOverlay;
   diff: PipelineDiff | null;
+  tidyLayout?: boolean;
 }) {
-  const { snapshot, gapNodeIds, selectedNodeId, onSelect, scenario, contractOverlay, diff } = input;
+  const { snapshot, gapNodeIds, selectedNodeId, onSelect, scenario, contractOverlay, diff, tidyLayout = false } = input;
   const pipeline = useMemo(() => {
     if (snapshot === null) return { nodes: [] as LayoutNode[], edges: [] as LayoutEdge[] };
-    const layout = computeGsnLayout(snapshot.graph, gapNodeIds, onSelect, selectedNodeId, contractOverlay);
+    const layout = computeGsnLayout(snapshot.graph, gapNodeIds, onSelect, selectedNodeId, contractOverlay, { tidy: tidyLayout });
     const finished = applyNodePipeline(layout, snapshot.graph?.graph_id ?? "gsn-graph", gapNodeIds, scenario, diff);
     return { nodes: withCardGeometry(finished.nodes), edges: finished.edges };
-  }, [snapshot, gapNodeIds, onSelect, selectedNodeId, scenario, contractOverlay, diff]);
+  }, [snapshot, gapNodeIds, onSelect, selectedNodeId, scenario, contractOverlay, diff, tidyLayout]);
 
   const [editedNodes, setEditedNodes] = useState<Edited<LayoutNode>>({ base: [], items: [] });
   const [editedEdges, setEditedEdges] = useState<Edited<LayoutEdge>>({ base: [], items: [] });

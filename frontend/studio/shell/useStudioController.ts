@@ -26,6 +26,7 @@ import {
 import { runStartup } from "./startup";
 import { INITIAL_STUDIO_DATA, type StudioData, type StudioOps, type StudioPort } from "./studioData";
 import { useCanvasGraph } from "./useCanvasGraph";
+import { useTidyLayout } from "../canvas/tidyLayoutSetting";
 import { keptSelection } from "./selection";
 import type { CommandPort, CommandState, StudioViewState } from "../commands/command";
 import { useStudioCommands } from "../commands/useStudioCommands";
@@ -100,7 +101,9 @@ export function useStudioController(options: { onSwitchToDemoView?: () => void }
     };
   }, [port]);
 
+  const tidyLayout = useTidyLayout(data.currentProject?.project.project_id ?? null);
   const canvas = useCanvasGraph({
+    tidyLayout: tidyLayout.on,
     snapshot: data.currentSnapshot,
     gapNodeIds: data.gapNodeIds,
     selectedNodeId,
@@ -162,6 +165,7 @@ export function useStudioController(options: { onSwitchToDemoView?: () => void }
     pushToast,
     dismissToast: dismiss,
     canvas,
+    tidyLayout,
     selectedNodeId,
     outlineFocusId,
     inspectorOpen,

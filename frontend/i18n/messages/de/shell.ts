@@ -64,6 +64,8 @@ export const DE_SHELL: SectionTexts<typeof EN_SHELL> = {
   "canvas.emptyGuide": "Importieren Sie einen GSN-v3-JSON-Graphen, um die modellierte Stützung zu untersuchen, Lücken zu prüfen und ein Fehlerszenario auszuführen.",
   "canvas.chooseTemplate": "Vorlage wählen",
   "canvas.uploadGraph": "Graphdatei hochladen",
+  "canvas.tidyLayout": "Layout ordnen",
+  "canvas.tidyLayoutTitle": "Jede Zeile so ordnen, dass sich weniger Kanten kreuzen (für dieses Projekt gemerkt)",
   "toast.dismiss": "Benachrichtigung schließen",
   "canvasExport.missingViewport": "Das Viewport-Element der Arbeitsfläche wurde nicht gefunden.",
   "canvasExport.success": "Arbeitsfläche als hochauflösendes {format} exportiert.",

@@ -62,6 +62,8 @@ export const EN_SHELL = {
   "canvas.emptyGuide": "Import a GSN v3 JSON graph to inspect modeled support, scan gaps and run a fault scenario.",
   "canvas.chooseTemplate": "Choose a template",
   "canvas.uploadGraph": "Upload graph file",
+  "canvas.tidyLayout": "Tidy layout",
+  "canvas.tidyLayoutTitle": "Order each row to cut edge crossings (remembered for this project)",
   "toast.dismiss": "Dismiss notification",
   "canvasExport.missingViewport": "Canvas viewport element was not found.",
   "canvasExport.success": "Canvas exported as high-resolution {format}.",

@@ -64,6 +64,8 @@ export const TR_SHELL: SectionTexts<typeof EN_SHELL> = {
   "canvas.emptyGuide": "Modellenmiş desteği incelemek, boşlukları taramak ve bir hata senaryosu çalıştırmak için bir GSN v3 JSON grafiği içe aktarın.",
   "canvas.chooseTemplate": "Şablon seç",
   "canvas.uploadGraph": "Grafik dosyası yükle",
+  "canvas.tidyLayout": "Düzeni toparla",
+  "canvas.tidyLayoutTitle": "Kenar kesişimlerini azaltmak için her satırı sırala (bu proje için hatırlanır)",
   "toast.dismiss": "Bildirimi kapat",
   "canvasExport.missingViewport": "Tuval görünüm alanı öğesi bulunamadı.",
   "canvasExport.success": "Tuval yüksek çözünürlüklü {format} olarak dışa aktarıldı.",

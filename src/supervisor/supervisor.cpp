@@ -1,4 +1,4 @@
-#include "supervisor.hpp"
+#include "supervisor/supervisor.hpp"
 
 #include "supervisor/engine_protocol.hpp"
 
@@ -58,7 +58,7 @@ Status EngineSupervisor::start_engine() {
         return created.error();
     Result<std::string> token = make_access_token(settings_.random);
     if (!token)
-        return make_error("random_unavailable", token.error().message);
+        return make_error(ErrorCode::random_unavailable, token.error().message);
 
     Result<LaunchedEngine> launched = launcher_.launch(settings_.engine_executable);
     if (!launched)
@@ -68,8 +68,9 @@ Status EngineSupervisor::start_engine() {
     auto binding = launcher_.bind_to_host_lifetime(*process);
     if (!binding) {
         process->kill();
-        return make_error("bind", "Could not bind engine process tree to desktop lifetime: " +
-                                      binding.error().message);
+        return make_error(ErrorCode::bind,
+                          "Could not bind engine process tree to desktop lifetime: " +
+                              binding.error().message);
     }
     {
         std::lock_guard<std::mutex> lock(job_mutex_);
@@ -97,7 +98,7 @@ SetupOutcome EngineSupervisor::run_setup() {
     Status started = start_engine();
     if (started)
         return SetupOutcome::started;
-    if (started.error().code == "random_unavailable")
+    if (started.code() == ErrorCode::random_unavailable)
         return SetupOutcome::fatal;
     // The internal text is neither shown nor logged.
     record_failure(failure_text::kInstallation);

@@ -1,5 +1,8 @@
-// Explicit error values: a failing step returns {code, message} instead of throwing.
+// Explicit error values shared by host and engine: a failing step returns {code, message}
+// instead of throwing. Callers branch on the code; the message is for people.
 #pragma once
+
+#include "core/error_code.hpp"
 
 #include <string>
 #include <utility>
@@ -8,17 +11,21 @@
 namespace talvek {
 
 struct Error {
-    std::string code;    // short machine tag, e.g. "invalid_rational"
+    ErrorCode code = ErrorCode::internal;
     std::string message; // human text, safe to show
 };
+
+inline Error make_error(ErrorCode code, std::string message) {
+    return Error{code, std::move(message)};
+}
 
 template <typename T> class Result {
   public:
     Result(T value) : state_(std::move(value)) {}
     Result(Error error) : state_(std::move(error)) {}
 
-    static Result fail(std::string code, std::string message) {
-        return Result(Error{std::move(code), std::move(message)});
+    static Result fail(ErrorCode code, std::string message) {
+        return Result(Error{code, std::move(message)});
     }
 
     bool ok() const { return std::holds_alternative<T>(state_); }
@@ -28,6 +35,7 @@ template <typename T> class Result {
     const T& value() const& { return std::get<T>(state_); }
     T&& value() && { return std::get<T>(std::move(state_)); }
     const Error& error() const { return std::get<Error>(state_); }
+    ErrorCode code() const { return error().code; }
 
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }

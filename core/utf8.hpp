@@ -1,4 +1,4 @@
-// UTF-8 validation for texts that must go into JSON.
+// UTF-8 validation for texts that go into JSON or onto a start line.
 #pragma once
 
 #include <string_view>

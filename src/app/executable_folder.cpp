@@ -1,4 +1,4 @@
-#include "core/executable_folder.hpp"
+#include "app/executable_folder.hpp"
 
 #include <climits>
 #include <unistd.h>

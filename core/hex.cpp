@@ -1,0 +1,32 @@
+#include "core/hex.hpp"
+
+namespace talvek {
+
+void append_hex_byte(std::string& out, unsigned char byte) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    out.push_back(kDigits[byte >> 4]);
+    out.push_back(kDigits[byte & 0x0f]);
+}
+
+std::string to_hex(const unsigned char* bytes, std::size_t size) {
+    std::string out;
+    out.reserve(2 * size);
+    for (std::size_t i = 0; i < size; ++i)
+        append_hex_byte(out, bytes[i]);
+    return out;
+}
+
+std::string to_hex(std::string_view bytes) {
+    return to_hex(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
+bool is_lower_hex(std::string_view text, std::size_t digits) {
+    if (text.size() != digits)
+        return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
+
+} // namespace talvek

@@ -1,0 +1,64 @@
+// The palette's index of one node list: each node's searchable texts lower-cased once, filter
+// membership and tab counts, so a key press only scans prepared strings.
+import { SEARCH_FILTERS, type SearchableNode, type SearchFilter } from "./searchMatch";
+
+export interface SearchIndex<T extends SearchableNode> {
+  nodes: readonly T[];
+  /** Per node: id, statement, kind, status (and the gap words) lower-cased, one per line. */
+  texts: readonly string[];
+  /** Per filter, the positions of the nodes it keeps. */
+  members: Record<SearchFilter, Int32Array>;
+  counts: Record<SearchFilter, number>;
+}
+
+function keeps(node: SearchableNode, filter: SearchFilter): boolean {
+  if (filter === "gaps") return node.data.hasGap === true;
+  if (filter === "goals") return node.data.model.kind === "goal";
+  if (filter === "solutions") return node.data.model.kind === "solution";
+  return true;
+}
+
+// A query is one line of an input field, so it can never match across the line breaks.
+function searchableText(node: SearchableNode): string {
+  const { model, status, hasGap } = node.data;
+  const parts = [model.id, model.statement ?? "", model.kind ?? "", status ?? ""];
+  if (hasGap === true) parts.push("gap unconnected");
+  return parts.join("\n").toLowerCase();
+}
+
+export function buildSearchIndex<T extends SearchableNode>(nodes: readonly T[]): SearchIndex<T> {
+  const texts = nodes.map(searchableText);
+  const members = {} as Record<SearchFilter, Int32Array>;
+  const counts = {} as Record<SearchFilter, number>;
+  for (const filter of SEARCH_FILTERS) {
+    const kept: number[] = [];
+    nodes.forEach((node, position) => {
+      if (keeps(node, filter)) kept.push(position);
+    });
+    members[filter] = Int32Array.from(kept);
+    counts[filter] = kept.length;
+  }
+  return { nodes, texts, members, counts };
+}
+
+/** Nodes passing the filter whose texts hold the trimmed, lower-cased query, in node order. */
+export function queryIndex<T extends SearchableNode>(index: SearchIndex<T>, query: string, filter: SearchFilter): T[] {
+  const needle = query.trim().toLowerCase();
+  const kept = index.members[filter];
+  const found: T[] = [];
+  for (let i = 0; i < kept.length; i++) {
+    const position = kept[i]!;
+    if (needle === "" || index.texts[position]!.includes(needle)) found.push(index.nodes[position]!);
+  }
+  return found;
+}
+
+/** One-off search without keeping the index. */
+export function searchNodes<T extends SearchableNode>(nodes: readonly T[], query: string, filter: SearchFilter): T[] {
+  return queryIndex(buildSearchIndex(nodes), query, filter);
+}
+
+/** Tab counts are over all nodes, never over the query's matches. */
+export function searchFilterCounts(nodes: readonly SearchableNode[]): Record<SearchFilter, number> {
+  return buildSearchIndex(nodes).counts;
+}
