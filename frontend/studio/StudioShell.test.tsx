@@ -33,7 +33,7 @@ describe("studio shell in web demo mode", () => {
     const tools = within(row)
       .getAllByRole("button")
       .filter((button) => !button.closest('[data-testid="persona-switcher"]'));
-    expect(tools.map((button) => button.dataset.testid)).toEqual(["studio-ingest-toggle", "studio-shortcuts-button"]);
+    expect(tools.map((button) => button.dataset.testid)).toEqual(["studio-ingest-toggle", "studio-fault-dock-toggle", "studio-shortcuts-button"]);
     for (const key of ["g", "e", "d", "s"]) {
       const event = new KeyboardEvent("keydown", { key, ctrlKey: true, bubbles: true, cancelable: true });
       window.dispatchEvent(event);

@@ -1,9 +1,15 @@
 // The assurance studio's top-level view: header rows, notifications, outline rail, canvas,
 // inspector frame and console, with the hub and ingest panel on top.
-import { useCallback, useRef } from "react";
+import { useCallback, useMemo, useRef } from "react";
 import { Crosshair, SlidersHorizontal } from "lucide-react";
 import { STUDIO_I18N, useI18n } from "../i18n";
-import type { LayoutNode } from "../model";
+import { OPENPILOT_AEB_TEMPLATE, type LayoutNode } from "../model";
+import { FaultDock } from "./faultDock/FaultDock";
+import { GuardRuntimePanel } from "./guard/GuardRuntimePanel";
+import { AutowareFaultBanner, BreachBanner, CheckedOverlayBadge } from "./scenario/ScenarioBanners";
+import { scenarioKinematics } from "./scenario/scenarioState";
+import { isAutowareFaultActive, isBreachActive, isOpenPilotActive } from "./scenario/statusRules";
+import { EnvelopeSynthesisPanel } from "./synthesis/EnvelopeSynthesisPanel";
 import { BottomConsole } from "./console/BottomConsole";
 import { EmptyCanvas } from "./canvas/EmptyCanvas";
 import { GsnCanvas } from "./canvas/GsnCanvas";
@@ -20,8 +26,9 @@ import { InspectorFrame } from "./shell/InspectorFrame";
 import { ShortcutsSheet } from "./shell/ShortcutsSheet";
 import { useStudioController } from "./shell/useStudioController";
 import { NotificationStrip } from "./toasts/NotificationStrip";
-import { PHASE2_GRAPH_ID, type Phase2DisplayMode } from "./canvas/nodePipeline";
+import { PHASE2_GRAPH_ID, SERVO_PREVIEW_GRAPH_ID, type Phase2DisplayMode } from "./canvas/nodePipeline";
 import "./studio.css";
+import "./scenario/scenario.css";
 
 export interface StudioShellProps {
   /** Switch to the older demo viewer; the desktop window does not offer it. */
@@ -44,6 +51,13 @@ export function StudioShell(props: StudioShellProps) {
   const closeHub = useCallback(() => actions.setProjectHubOpen(false), [actions]);
   const { setView } = studio;
   const closeShortcuts = useCallback(() => setView({ shortcutsOpen: false }), [setView]);
+  const faults = data.faults;
+  const kinematics = useMemo(() => scenarioKinematics(faults), [faults]);
+  const openPilot = isOpenPilotActive(graph);
+  const breachActive = isBreachActive(graph, faults);
+  const autowareFaultActive = isAutowareFaultActive(faults);
+  const openSynthesis = useCallback(() => setView({ synthesisOpen: true }), [setView]);
+  const servoProject = graph?.graph_id === SERVO_PREVIEW_GRAPH_ID || graph?.graph_id === PHASE2_GRAPH_ID;
 
   return (
     <div className="studio" data-testid="studio-shell">
@@ -63,6 +77,7 @@ export function StudioShell(props: StudioShellProps) {
             </span>
           </div>
           <Phase2Banner graphId={graph?.graph_id} mode={data.scenario.phase2DisplayMode} />
+          {openPilot && faults.overlayActive && <CheckedOverlayBadge state={faults} />}
           <div className="studio-header__spacer" />
           <button
             type="button"
@@ -91,6 +106,10 @@ export function StudioShell(props: StudioShellProps) {
 
       <div className="studio-body">
         <NotificationStrip toasts={studio.toasts} onDismiss={studio.dismissToast} />
+        {breachActive && (
+          <BreachBanner state={faults} kinematics={kinematics} onEditParameters={() => setView({ faultDockOpen: true })} onSynthesize={openSynthesis} />
+        )}
+        {autowareFaultActive && faults.autowareFault !== null && <AutowareFaultBanner fault={faults.autowareFault} onSynthesize={openSynthesis} />}
 
         {view.viewMode === "matrix" ? (
           <main className="studio-matrix" data-testid="studio-matrix-view" />
@@ -119,7 +138,28 @@ export function StudioShell(props: StudioShellProps) {
               </div>
               <InspectorFrame open={studio.inspectorOpen} onToggle={() => studio.setInspectorOpen(!studio.inspectorOpen)} />
             </div>
-            <BottomConsole />
+            <BottomConsole
+              controls={
+                servoProject ? undefined : (
+                  <FaultDock
+                    isOpen={view.faultDockOpen}
+                    onToggleOpen={() => setView({ faultDockOpen: !view.faultDockOpen })}
+                    params={faults.faultParams}
+                    onChangeParams={actions.changeFaultParams}
+                    onResetParams={actions.resetFaultParams}
+                    kinematics={kinematics}
+                    isRepaired={faults.overlayActive}
+                    isOpenPilotActive={openPilot}
+                    onLoadOpenPilotTemplate={() => void actions.loadTemplate(OPENPILOT_AEB_TEMPLATE)}
+                    onOpenFormalTerminal={openSynthesis}
+                    synthesizedParams={faults.synthesizedParams}
+                    guardPanel={
+                      <GuardRuntimePanel active={openPilot} frictionMu={faults.faultParams.roadFrictionMu} sensorDelayMs={faults.faultParams.canLatencyMs} />
+                    }
+                  />
+                )
+              }
+            />
           </main>
         )}
       </div>
@@ -135,6 +175,18 @@ export function StudioShell(props: StudioShellProps) {
         onLoadTemplate={actions.loadTemplate}
         onSelectProject={actions.loadProject}
       />
+      {view.synthesisOpen && (
+        <EnvelopeSynthesisPanel
+          open
+          projectId={project?.project.project_id ?? null}
+          faultParams={faults.faultParams}
+          nodeId={studio.selectedNodeId ?? undefined}
+          marginBefore={autowareFaultActive && faults.autowareFault !== null ? faults.autowareFault.value : kinematics.stoppingMarginM}
+          useAutowareFixture={autowareFaultActive}
+          onClose={() => setView({ synthesisOpen: false })}
+          onApplyRepair={actions.applyRepair}
+        />
+      )}
       {view.shortcutsOpen && (
         <ShortcutsSheet rows={shortcutRows(commandState)} searchAvailable={canvas.nodes.length > 0} onClose={closeShortcuts} />
       )}

@@ -123,6 +123,44 @@ describe.runIf(existsSync(hostBinary))("desktop path against the real engine", (
     await page.close();
   }, 180000);
 
+  it("repairs a friction breach with the engine's checked speed candidate and withdraws it on the next slider move", async () => {
+    const page = await context.newPage();
+    const errors = collectPageErrors(page);
+    await openDesktop(page);
+    await waitForStudio(page, 14);
+    const status = (id: string) => page.getByTestId(`studio-node-${id}`).getAttribute("data-status");
+    await page.getByTestId("fault-dock-toggle-btn").click();
+
+    // The compiled guard runs inside the desktop page's content policy too.
+    const guard = (name: string) => page.getByTestId(`guard-row-${name}`).locator("dd").textContent();
+    await page.waitForSelector('[data-testid="guard-row-Engine"] dd:has-text("wasm")', { timeout: 20000 });
+    await expect(guard("Decision")).resolves.toBe("0");
+    await page.getByTestId("guard-slider-distance").fill("30");
+    await page.waitForSelector('[data-testid="guard-row-Decision"] dd:has-text("6")');
+
+    await page.getByTestId("slider-road-friction").fill("0.5");
+    await page.waitForSelector('[data-testid="safety-invariant-banner"]');
+    for (const id of ["Sn-FRICTION", "G-OP-001", "G-OP-003"]) await expect(status(id)).resolves.toBe("UNPROVEN");
+
+    await page.getByTestId("banner-synthesize-cegis-btn").click();
+    await page.waitForSelector('[data-testid="synthesis-status"]:has-text("CHECK COMPLETE · CANDIDATE ACCEPTED")', { timeout: 20000 });
+    await expect(page.getByTestId("synthesis-log").textContent()).resolves.toContain("Synthesized v_max");
+    await keepScreenshot(page, "desktop-engine-synthesis");
+    await page.getByTestId("synthesis-apply").click();
+    await page.waitForSelector('[data-testid="envelope-synthesis-panel"]', { state: "detached" });
+    await page.waitForSelector('[data-testid="safety-cage-header-badge"]');
+    await expect(page.getByTestId("safety-cage-header-badge").textContent()).resolves.toContain("CHECKED ENVELOPE OVERLAY · trusted=false");
+    await expect(page.getByTestId("safety-invariant-banner").count()).resolves.toBe(0);
+    for (const id of ["Sn-DECEL-LIMIT", "G-OP-003", "G-OP-001"]) await expect(status(id)).resolves.toBe("PROVEN");
+    await expect(page.getByTestId("badge-dock-v-max").textContent()).resolves.toMatch(/^Checked speed envelope: \d+\.\d km\/h$/);
+
+    await page.getByTestId("slider-can-latency").fill("3");
+    await page.waitForSelector('[data-testid="safety-cage-header-badge"]', { state: "detached" });
+    await expect(page.getByTestId("badge-dock-v-max").count()).resolves.toBe(0);
+    expect(errors).toEqual([]);
+    await page.close();
+  }, 120000);
+
   it("gives the auditor persona every write control disabled against the engine, and the administrator none", async () => {
     const page = await context.newPage();
     const errors = collectPageErrors(page);

@@ -34,8 +34,8 @@ describe("studio in web demo mode", () => {
     await expect(cards(page).count()).resolves.toBe(14);
     const goal = page.getByTestId("studio-node-G-OP-001");
     await expect(goal.getAttribute("data-kind")).resolves.toBe("goal");
-    // Autoware goals carry no declared status; its solutions keep theirs.
-    await expect(goal.getAttribute("data-status")).resolves.toBe("UNKNOWN");
+    // The goal declares no status; the confirmed Autoware baseline shows it PROVEN.
+    await page.waitForSelector('[data-testid="studio-node-G-OP-001"][data-status="PROVEN"]');
     await expect(page.getByTestId("studio-node-Sn-RADAR").getAttribute("data-status")).resolves.toBe("PROVEN");
     await expect(page.getByTestId("studio-target-claim").textContent()).resolves.toBe("G-OP-001");
     // Card heights are declared ahead of layout: every card's content must fit what it declares.

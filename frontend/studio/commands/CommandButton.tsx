@@ -25,6 +25,7 @@ export function CommandButton(props: {
       title={titleKey !== undefined ? t(titleKey) : undefined}
       onClick={() => props.onRun(command.id)}
       data-testid={command.testId}
+      data-tone={command.tone?.(state)}
     >
       {Icon !== undefined && <Icon size={command.iconOnly === true ? 16 : 14} aria-hidden />}
       {command.iconOnly === true ? null : t(command.labelKey)}

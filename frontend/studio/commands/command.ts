@@ -11,6 +11,8 @@ export interface StudioViewState {
   viewMode: ViewMode;
   ingestOpen: boolean;
   shortcutsOpen: boolean;
+  faultDockOpen: boolean;
+  synthesisOpen: boolean;
 }
 
 export interface CommandState {
@@ -52,6 +54,8 @@ export interface StudioCommand {
   enabled(state: CommandState): boolean;
   /** Dictionary key saying why it is disabled, when that is worth a tooltip. */
   disabledReasonKey?(state: CommandState): string | undefined;
+  /** Signal colour of indicator buttons: "alert" pulses red, "ok" is green. */
+  tone?(state: CommandState): "alert" | "ok" | undefined;
   /** Pressed look of toggles. */
   active?(state: CommandState): boolean;
   perform(state: CommandState, port: CommandPort): void;

@@ -25,7 +25,7 @@ function state(patch: { project?: boolean; viewer?: boolean; demoView?: boolean;
       currentProject: patch.project === false ? null : fixtureProjectDocument(),
       currentUser: patch.viewer === true ? viewer : BUILT_IN_PERSONAS[0]!,
     },
-    view: { toolsOpen: false, viewMode: "canvas", ingestOpen: patch.ingestOpen ?? false, shortcutsOpen: false },
+    view: { toolsOpen: false, viewMode: "canvas", ingestOpen: patch.ingestOpen ?? false, shortcutsOpen: false, faultDockOpen: false, synthesisOpen: false },
     demoViewOffered: patch.demoView ?? false,
   };
 }
@@ -66,8 +66,9 @@ describe("command keys", () => {
 
 describe("what the studio offers", () => {
   it.each([
-    ["administrator with a project", state(), ["toggleIngest", "toggleShortcuts"], []],
-    ["page with the demo switch", state({ demoView: true }), ["toggleIngest", "toggleShortcuts"], ["switchToDemoView"]],
+    ["administrator with a project", state(), ["toggleIngest", "toggleFaultDock", "toggleShortcuts"], []],
+    ["page without a project", state({ project: false }), ["toggleIngest", "toggleShortcuts"], []],
+    ["page with the demo switch", state({ demoView: true }), ["toggleIngest", "toggleFaultDock", "toggleShortcuts"], ["switchToDemoView"]],
   ])("tools row for the %s", (_name, now, tools, trailing) => {
     expect(commandsAt("tools", now).map((command) => command.id)).toEqual(tools);
     expect(commandsAt("toolsEnd", now).map((command) => command.id)).toEqual(trailing);

@@ -7,6 +7,8 @@ import { openIngest } from "./openIngest";
 import { openProjectHub } from "./openProjectHub";
 import { showCanvas } from "./showCanvas";
 import { switchToDemoView } from "./switchToDemoView";
+import { openEnvelopeSynthesis } from "./openEnvelopeSynthesis";
+import { toggleFaultDock } from "./toggleFaultDock";
 import { toggleIngest } from "./toggleIngest";
 import { toggleShortcuts } from "./toggleShortcuts";
 import { toggleTools } from "./toggleTools";
@@ -17,6 +19,8 @@ export const STUDIO_COMMANDS: readonly StudioCommand[] = [
   toggleTools,
   toggleIngest,
   openIngest,
+  toggleFaultDock,
+  openEnvelopeSynthesis,
   toggleShortcuts,
   switchToDemoView,
 ];

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
+import { demoAutowareEvaluation } from "../../engine/demo/autoware";
 import type { ProjectDocument, SnapshotRecord } from "../../engine";
-import { createProject, formatApiError, getProject, importSnapshot, listProjects } from "../../engine";
+import { createProject, evaluateAutowareConfig, formatApiError, getProject, importSnapshot, listProjects } from "../../engine";
 import { AUTOWARE_AEB_TEMPLATE, TEMPLATES, type GsnGraph } from "../../model";
 import { runStartup } from "./startup";
 import type { StudioOps } from "./studioData";
@@ -71,6 +72,7 @@ function fakeEngine(initial: Array<{ title: string; graph?: GsnGraph }> = []) {
     },
     setActiveRbacUser: () => undefined,
     formatApiError: (error) => (error instanceof Error ? error.message : String(error)),
+    evaluateAutowareConfig: async (request) => demoAutowareEvaluation(request),
   };
   return { ops, documents, calls, failNextLists: () => (failList = true) };
 }
@@ -150,6 +152,7 @@ describe("studio start-up and actions in web demo mode (real client operations)"
     importSnapshot,
     setActiveRbacUser: () => undefined,
     formatApiError,
+    evaluateAutowareConfig,
   };
 
   it("opens the Autoware fixture with 14 nodes, targets G-OP-001, then loads a template and ingests a snapshot", async () => {

@@ -1,9 +1,11 @@
 // The engine-facing part of the studio's state, and the port through which the shell's
 // algorithms read and change it. Views never touch this directly.
 import type { ProjectDocument, ProjectRecord, SnapshotRecord } from "../../engine";
+import type { AutowareBridgeResult, AutowareEvaluationRequest } from "../../engine/records/autoware";
 import { NOMINAL_SCENARIO, type PipelineScenario } from "../canvas/nodePipeline";
 import { BUILT_IN_PERSONAS, type Persona } from "../persona/personas";
 import type { ToastType } from "../toasts/toastList";
+import { INITIAL_FAULT_SCENARIO, type FaultScenario } from "../scenario/scenarioState";
 
 export interface StudioData {
   projects: ProjectRecord[];
@@ -16,6 +18,8 @@ export interface StudioData {
   projectHubOpen: boolean;
   currentUser: Persona;
   scenario: PipelineScenario;
+  /** Fault parameters, repair overlay and Autoware fault of the reference scenarios. */
+  faults: FaultScenario;
   /** Raised on every project load so late phase-2 answers for the old project are dropped. */
   phase2RunSeq: number;
 }
@@ -31,6 +35,7 @@ export const INITIAL_STUDIO_DATA: StudioData = {
   projectHubOpen: false,
   currentUser: BUILT_IN_PERSONAS[0],
   scenario: NOMINAL_SCENARIO,
+  faults: INITIAL_FAULT_SCENARIO,
   phase2RunSeq: 0,
 };
 
@@ -44,6 +49,7 @@ export interface StudioOps {
   importSnapshot(projectId: string, graph: import("../../model").GsnGraph, expectedRevision: number): Promise<SnapshotRecord>;
   setActiveRbacUser(userId: string, role: string): void;
   formatApiError(error: unknown): string;
+  evaluateAutowareConfig(request: AutowareEvaluationRequest): Promise<AutowareBridgeResult>;
 }
 
 export interface StudioPort {

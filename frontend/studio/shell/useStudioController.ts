@@ -9,7 +9,13 @@ import {
   isDesktop,
   listProjects,
   setActiveRbacUser,
+  evaluateAutowareConfig,
 } from "../../engine";
+import type { EnvelopeResult } from "../../engine/records/formal";
+import { applyContractResult, applyRepair, changeFaultParams, checkAutowareBaseline, injectAutowareFault, isAutowareGraph, resetFaultParams, runAutowareFault } from "../scenario/scenarioActions";
+import type { AutowareFault, SynthesizedParams } from "../scenario/scenarioState";
+import type { FaultParams } from "../scenario/stoppingMargin";
+import { pipelineScenarioOf } from "../scenario/statusRules";
 import { useI18n } from "../../i18n";
 import type { GsnEdge, GsnGraph, GsnNode, ProjectTemplate } from "../../model";
 import type { Persona } from "../persona/personas";
@@ -40,6 +46,7 @@ const ENGINE_OPS: StudioOps = {
   importSnapshot,
   setActiveRbacUser,
   formatApiError,
+  evaluateAutowareConfig,
 };
 
 export function useStudioController(options: { onSwitchToDemoView?: () => void } = {}) {
@@ -54,7 +61,14 @@ export function useStudioController(options: { onSwitchToDemoView?: () => void }
   const [selectedNodeId, setSelectedNodeId] = useState<string | null>(null);
   const [outlineFocusId, setOutlineFocusId] = useState<string | null>(null);
   const [inspectorOpen, setInspectorOpen] = useState(true);
-  const [view, setViewState] = useState<StudioViewState>({ toolsOpen: false, viewMode: "canvas", ingestOpen: false, shortcutsOpen: false });
+  const [view, setViewState] = useState<StudioViewState>({
+    toolsOpen: false,
+    viewMode: "canvas",
+    ingestOpen: false,
+    shortcutsOpen: false,
+    faultDockOpen: false,
+    synthesisOpen: false,
+  });
   const setView = useCallback((patch: Partial<StudioViewState>) => setViewState((current) => ({ ...current, ...patch })), []);
 
   // A new graph drops a selection it does not hold, before anything is drawn with it.
@@ -101,6 +115,18 @@ export function useStudioController(options: { onSwitchToDemoView?: () => void }
     };
   }, [port]);
 
+  const pipelineScenario = useMemo(
+    () => pipelineScenarioOf(data.faults, data.scenario.phase2DisplayMode),
+    [data.faults, data.scenario.phase2DisplayMode],
+  );
+
+  // Each loaded Autoware snapshot gets its baseline checked once.
+  const projectId = data.currentProject?.project.project_id ?? null;
+  const graphId = data.currentSnapshot?.graph?.graph_id;
+  useEffect(() => {
+    if (projectId !== null && isAutowareGraph(graphId)) void checkAutowareBaseline(port);
+  }, [projectId, graphId, port]);
+
   const tidyLayout = useTidyLayout(data.currentProject?.project.project_id ?? null);
   const canvas = useCanvasGraph({
     tidyLayout: tidyLayout.on,
@@ -108,7 +134,8 @@ export function useStudioController(options: { onSwitchToDemoView?: () => void }
     gapNodeIds: data.gapNodeIds,
     selectedNodeId,
     onSelect: setSelectedNodeId,
-    scenario: data.scenario,
+    scenario: pipelineScenario,
+    contractOverlay: data.faults.contractResults,
     diff: null,
   });
 
@@ -124,6 +151,11 @@ export function useStudioController(options: { onSwitchToDemoView?: () => void }
     [setView, port, onSwitchToDemoView],
   );
   const runCommand = useStudioCommands(commandState, commandPort);
+
+  const selectEvidence = useCallback((id: string) => {
+    setSelectedNodeId(id);
+    setInspectorOpen(true);
+  }, []);
 
   const actions = useMemo(
     () => ({
@@ -150,12 +182,21 @@ export function useStudioController(options: { onSwitchToDemoView?: () => void }
         setOutlineFocusId(id);
         setInspectorOpen(true);
       },
+      changeFaultParams: (patch: Partial<FaultParams>) => changeFaultParams(port, patch),
+      resetFaultParams: () => resetFaultParams(port),
+      applyRepair: (candidate: SynthesizedParams, result: EnvelopeResult) => applyRepair(port, candidate, result),
+      injectAutowareFault: (fault: AutowareFault) => {
+        injectAutowareFault(port, fault, selectEvidence);
+      },
+      runAutowareFault: () => runAutowareFault(port, selectEvidence),
+      applyContractResult: (status: "compatible" | "mismatch", label: string, sourceId: string, targetId: string) =>
+        applyContractResult(port, status, label, sourceId, targetId),
       clearSelection: () => {
         setSelectedNodeId(null);
         setOutlineFocusId(null);
       },
     }),
-    [port, pushToast],
+    [port, pushToast, selectEvidence],
   );
 
   return {
