@@ -9,7 +9,6 @@
 #include <boost/beast/http.hpp>
 #include <cstring>
 #include <limits>
-#include <malloc.h>
 
 namespace talvek::net {
 namespace {
@@ -138,6 +137,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
         if (ec)
             return refuse_framing(400);
         request_.body = std::move(parser_->get().body());
+        body_bytes_ = request_.body.size();
         parser_.reset();
         run_handler();
     }
@@ -197,12 +197,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
     // Large bodies leave the heap grown long after they are freed; give the pages back.
     void release_large_buffers() {
-        const bool large = request_.body.capacity() >= state_.limits.trim_after_bytes ||
-                           answer_.body().capacity() >= state_.limits.trim_after_bytes;
+        const bool large = body_bytes_ >= state_.limits.trim_after_bytes ||
+                           answer_.body().size() >= state_.limits.trim_after_bytes;
         request_ = Request{};
         answer_ = {};
+        body_bytes_ = 0;
         if (large)
-            asio::post(state_.workers, [] { malloc_trim(0); });
+            trim_memory_soon(state_);
     }
 
     void linger_then_close() {
@@ -238,6 +239,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     bool keep_alive_ = true;
     bool handled_ = false;
     std::size_t lingered_ = 0;
+    std::size_t body_bytes_ = 0; // of the request being answered
 };
 
 } // namespace

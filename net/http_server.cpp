@@ -6,6 +6,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
+#include <malloc.h>
 #include <sys/socket.h>
 
 namespace talvek::net {
@@ -64,6 +65,22 @@ bool open_listener(tcp::acceptor& acceptor, int port, std::string& error) {
 }
 
 } // namespace
+
+void trim_memory_soon(ServerState& state) {
+    asio::post(state.trim_timer.get_executor(), [&state] {
+        // Re-arming cancels the wait before it: one trim after a burst, not one per request.
+        state.trim_timer.expires_after(std::chrono::milliseconds(500));
+        state.trim_timer.async_wait([&state](boost::system::error_code ec) {
+            if (ec)
+                return;
+            // A trim holds the allocator's lock for as long as it walks the heap; wait until
+            // no request would stall behind it.
+            if (state.in_flight.load() > 0)
+                return trim_memory_soon(state);
+            asio::post(state.workers, [] { malloc_trim(0); });
+        });
+    });
+}
 
 HttpServer::HttpServer(ServerLimits limits, ServerHandlers handlers)
     : state_(std::make_unique<ServerState>(limits, std::move(handlers))) {}

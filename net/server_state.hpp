@@ -7,6 +7,7 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <thread>
@@ -26,6 +27,9 @@ struct ServerState {
     boost::asio::ip::tcp::acceptor acceptor; // on a strand: accepting and closing never overlap
     boost::asio::thread_pool workers;
     std::vector<std::thread> io_threads;
+    // Fires a moment after the last large request, once the memory it and its aftermath
+    // freed is back on the heap, to hand that memory to the system.
+    boost::asio::steady_timer trim_timer;
     std::atomic<int> in_flight{0}; // requests handed to a worker and not yet answered
     std::atomic<bool> stopping{false};
     bool stopped = false;
@@ -33,8 +37,12 @@ struct ServerState {
     ServerState(ServerLimits limits_in, ServerHandlers handlers_in)
         : io(static_cast<int>(limits_in.io_threads)), keep_running(io.get_executor()),
           limits(limits_in), handlers(std::move(handlers_in)),
-          acceptor(boost::asio::make_strand(io)), workers(limits_in.worker_threads) {}
+          acceptor(boost::asio::make_strand(io)), workers(limits_in.worker_threads),
+          trim_timer(boost::asio::make_strand(io)) {}
 };
+
+// Arranges for freed heap to go back to the system once large requests have settled.
+void trim_memory_soon(ServerState& state);
 
 // Serves one accepted socket until it closes.
 void serve_connection(boost::asio::ip::tcp::socket socket, ServerState& state);
