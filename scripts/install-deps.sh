@@ -41,22 +41,19 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # npm ci only when node_modules is older than the lock file (or absent).
-cd "$root/frontend"
-stamp=node_modules/.install-stamp
-if [ ! -f "$stamp" ] || [ package-lock.json -nt "$stamp" ] || [ package.json -nt "$stamp" ]; then
-  echo "Installing frontend packages (npm ci)"
-  npm ci --no-audit --no-fund --loglevel=error
-  touch "$stamp"
-fi
+npm_install_in() { # folder what
+  cd "$1"
+  local stamp=node_modules/.install-stamp
+  if [ ! -f "$stamp" ] || [ package-lock.json -nt "$stamp" ] || [ package.json -nt "$stamp" ]; then
+    echo "Installing $2 (npm ci)"
+    npm ci --no-audit --no-fund --loglevel=error
+    touch "$stamp"
+  fi
+}
 
+npm_install_in "$root/frontend" "frontend packages"
 # The formatter and linter keep their own packages (they need the TypeScript 5 compiler API).
-cd "$root/frontend/tools/lint"
-stamp=node_modules/.install-stamp
-if [ ! -f "$stamp" ] || [ package-lock.json -nt "$stamp" ] || [ package.json -nt "$stamp" ]; then
-  echo "Installing lint packages (npm ci)"
-  npm ci --no-audit --no-fund --loglevel=error
-  touch "$stamp"
-fi
+npm_install_in "$root/frontend/tools/lint" "lint packages"
 
 # The end-to-end specs under tests/ import playwright-core from the frontend's packages.
 ln -sfn ../frontend/node_modules "$root/tests/node_modules"
