@@ -1,5 +1,6 @@
 // Who may talk to the engine and how every refusal looks on the wire.
 #include "test/api_support.hpp"
+#include "test/shared_engine.hpp"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -9,31 +10,15 @@ using nlohmann::json;
 
 namespace {
 
-class EngineHttp : public ::testing::Test {
+class EngineHttp : public SharedEngineSuite {
   protected:
-    static void SetUpTestSuite() {
-        dir_ = new TempDir();
-        engine_ = EngineProcess::launch(dir_->path()).release();
-    }
-    static void TearDownTestSuite() {
-        delete engine_;
-        delete dir_;
-    }
-    void SetUp() override { ASSERT_NE(engine_, nullptr); }
-
     std::string host() const { return "127.0.0.1:" + std::to_string(engine_->port()); }
     std::string request(const std::string& method, const std::string& path,
                         const std::string& headers, const std::string& body = "") const {
         return method + " " + path + " HTTP/1.1\r\n" + headers +
                "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
     }
-
-    static TempDir* dir_;
-    static EngineProcess* engine_;
 };
-
-TempDir* EngineHttp::dir_ = nullptr;
-EngineProcess* EngineHttp::engine_ = nullptr;
 
 int status_of(const std::string& answer) {
     return answer.size() > 12 ? std::stoi(answer.substr(9, 3)) : 0;

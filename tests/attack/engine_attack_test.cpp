@@ -1,7 +1,7 @@
 // A hostile local process against the real engine: slow and idle connections, oversized
 // heads, bodies streamed where none is read, pipelined requests.
 #include "attack_support.hpp"
-#include "test/engine_process.hpp"
+#include "test/shared_engine.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,21 +9,9 @@ namespace talvek::attack {
 namespace {
 
 using namespace std::chrono_literals;
-using test::EngineProcess;
-using test::TempDir;
 
-class EngineAttack : public ::testing::Test {
+class EngineAttack : public test::SharedEngineSuite {
   protected:
-    static void SetUpTestSuite() {
-        dir_ = new TempDir();
-        engine_ = EngineProcess::launch(dir_->path()).release();
-    }
-    static void TearDownTestSuite() {
-        delete engine_;
-        delete dir_;
-    }
-    void SetUp() override { ASSERT_NE(engine_, nullptr); }
-
     static int port() { return engine_->port(); }
     static std::string head(const std::string& method, const std::string& path,
                             const std::string& extra = "", bool token = true) {
@@ -38,9 +26,6 @@ class EngineAttack : public ::testing::Test {
     static int normal_request() {
         return net_testing::exchange(port(), head("GET", "/v1/projects"), 1000ms).status;
     }
-
-    static inline TempDir* dir_ = nullptr;
-    static inline EngineProcess* engine_ = nullptr;
 };
 
 TEST_F(EngineAttack, SlowAndIdleConnectionsDoNotStarveANormalClient) {

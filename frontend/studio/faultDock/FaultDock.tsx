@@ -80,12 +80,12 @@ export function FaultDock(props: FaultDockProps) {
         </div>
       )}
 
-      {DOCK_SLIDERS.map((spec) => (
+      {DOCK_SLIDERS.map((slider) => (
         <SliderCard
-          key={spec.field}
-          spec={spec}
-          value={props.params[spec.field]}
-          onChange={(value) => props.onChangeParams({ [spec.field]: value })}
+          key={slider.field}
+          slider={slider}
+          value={props.params[slider.field]}
+          onChange={(value) => props.onChangeParams({ [slider.field]: value })}
         />
       ))}
       <p className="fault-dock__note">{t("dock.marginNote")}</p>

@@ -1,31 +1,31 @@
 // One fault parameter as a labelled range input with its end labels.
 import { useI18n } from "../../i18n";
-import type { SliderSpec } from "./dockFormat";
+import type { FaultSlider } from "./dockFormat";
 
-export function SliderCard(props: { spec: SliderSpec; value: number; onChange: (value: number) => void }) {
+export function SliderCard(props: { slider: FaultSlider; value: number; onChange: (value: number) => void }) {
   const { t } = useI18n();
-  const { spec, value } = props;
-  const breached = spec.breached(value);
-  const id = `fault-${spec.field}`;
+  const { slider, value } = props;
+  const breached = slider.breached(value);
+  const id = `fault-${slider.field}`;
   return (
     <div className={`slider-card${breached ? " slider-card--breached" : ""}`}>
       <div className="slider-card__head">
-        <label htmlFor={id}>{t(spec.labelKey)}</label>
-        <span className="slider-card__value gsn-mono">{spec.format(value)}</span>
+        <label htmlFor={id}>{t(slider.labelKey)}</label>
+        <span className="slider-card__value gsn-mono">{slider.format(value)}</span>
       </div>
       <input
         id={id}
         type="range"
-        min={spec.min}
-        max={spec.max}
-        step={spec.step}
+        min={slider.min}
+        max={slider.max}
+        step={slider.step}
         value={value}
-        data-testid={spec.testId}
+        data-testid={slider.testId}
         onChange={(event) => props.onChange(Number(event.currentTarget.value))}
       />
       <div className="slider-card__ends">
-        <span>{spec.endLabels[0]}</span>
-        <span>{spec.endLabels[1]}</span>
+        <span>{slider.endLabels[0]}</span>
+        <span>{slider.endLabels[1]}</span>
       </div>
     </div>
   );

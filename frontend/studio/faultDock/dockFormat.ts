@@ -2,7 +2,7 @@
 import type { FaultParams, Kinematics } from "../scenario/stoppingMargin";
 import { BOUNDS } from "../scenario/stoppingMargin";
 
-export interface SliderSpec {
+export interface FaultSlider {
   field: keyof FaultParams;
   labelKey: string;
   testId: string;
@@ -14,7 +14,7 @@ export interface SliderSpec {
   breached(value: number): boolean;
 }
 
-export const DOCK_SLIDERS: readonly SliderSpec[] = [
+export const DOCK_SLIDERS: readonly FaultSlider[] = [
   {
     field: "canLatencyMs",
     labelKey: "dock.canLatency",

@@ -28,7 +28,7 @@ export async function keepScreenshot(page: Page, name: string): Promise<string> 
   return path;
 }
 
-/** Collects uncaught page errors so a spec can assert that a page ran cleanly. */
+/** Collects uncaught page errors so a test can assert that a page ran cleanly. */
 export function collectPageErrors(page: Page): string[] {
   const errors: string[] = [];
   page.on("pageerror", (error) => errors.push(error.message));

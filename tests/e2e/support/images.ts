@@ -1,4 +1,4 @@
-// Reads exported images back the way a user's viewer would: Chromium decodes them, and the spec
+// Reads exported images back the way a user's viewer would: Chromium decodes them, and the test
 // asks for the colour of given pixels.
 import type { Page } from "playwright-core";
 
