@@ -1,7 +1,6 @@
 // talvek-engine: reads its start line, opens the store, serves HTTP on loopback, announces
 // readiness, and stops cleanly on "shutdown", end of input, SIGTERM or SIGINT.
 #include "http/engine_server.hpp"
-#include "process/allocator_tuning.hpp"
 #include "process/start_failure.hpp"
 #include "process/start_line.hpp"
 #include "process/stop_signal.hpp"
@@ -68,11 +67,9 @@ void watch_signals(sigset_t signals, process::StopSignal& stop) {
 
 } // namespace
 
-int main(int, char** argv) {
+int main() {
     // Every file and folder the engine makes (database, WAL, shared memory) is its user's alone.
     umask(077);
-    process::load_with_malloc_tunables(argv);
-    process::tune_allocator();
     std::signal(SIGPIPE, SIG_IGN);
     // Block the stop signals before any thread starts so only the watcher receives them.
     sigset_t stop_signals;

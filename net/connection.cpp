@@ -107,6 +107,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
         if (length && *length > verdict.body_limit)
             return refuse_framing(413);
         parser_->body_limit(verdict.body_limit); // chunked bodies are held to it while read
+        // Spare room past the end lets the engine's JSON parser read a large body in place
+        // instead of copying it (its SIMD reads run up to 64 bytes past the text).
+        if (length)
+            parser_->get().body().reserve(static_cast<std::size_t>(*length) + 64);
         if (declares_body(*parser_) && beast::iequals(message[http::field::expect], "100-continue"))
             return send_continue();
         read_body();

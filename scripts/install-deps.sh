@@ -10,7 +10,7 @@ packages=(
   libwebkit2gtk-4.1-dev xvfb xauth emscripten
   libboost-dev libcpp-httplib-dev nlohmann-json3-dev libyaml-cpp-dev
   libzip-dev zipcmp zipmerge ziptool
-  libz3-dev libsqlite3-dev libexpat1-dev libssl-dev libgmp-dev libbrotli-dev
+  libz3-dev libsqlite3-dev libsimdjson-dev libexpat1-dev libssl-dev libgmp-dev libbrotli-dev
   libgtest-dev libbenchmark-dev
   chromium clang libclang-rt-14-dev wrk sqlite3 unzip
   nodejs npm

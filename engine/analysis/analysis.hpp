@@ -1,10 +1,11 @@
 // The engine's analysis runs on a snapshot's graph: gap scan, change impact and audit archive.
-// Every function accepts any JSON value as the graph (missing lists, unknown kinds, dangling
-// edges and cycles included) and never throws.
+// Every function accepts any graph records (missing lists, unknown kinds, dangling edges and
+// cycles included) and never throws.
 #pragma once
 
 #include "analysis/change_request.hpp"
 #include "core/result.hpp"
+#include "graph/gsn_graph.hpp"
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -17,14 +18,14 @@ inline constexpr const char* rule_graph_structure = "graph-structure/0.3.0";
 
 // The GapsReport body: claims without evidence, stale evidence, evidence of unknown freshness
 // and support cycles.
-nlohmann::json scan_gaps(const nlohmann::json& graph);
+nlohmann::json scan_gaps(const graph::GsnGraph& graph);
 
 // The capa-exact/1 ImpactArtifact of a simulate_change run. Fails, with a message for the user,
 // with code invalid_input when the claim is not a goal, the evidence is not a solution or the
 // replacement interval is not a valid rational pair with lower <= upper; with limit_exceeded
 // when the exact answer would take more than tens of millions of support steps or digits
 // (pathological graphs only).
-Result<nlohmann::json> simulate_change(const nlohmann::json& graph, const ChangeRequest& request);
+Result<nlohmann::json> simulate_change(const graph::GsnGraph& graph, const ChangeRequest& request);
 
 struct AuditInput {
     nlohmann::json project;        // ProjectRecord
@@ -40,6 +41,6 @@ struct AuditInput {
 Result<std::string> build_audit_archive(const AuditInput& input);
 
 // The argument drawn as a standalone SVG document, laid out like the studio canvas.
-std::string draw_argument_svg(const nlohmann::json& graph);
+std::string draw_argument_svg(const graph::GsnGraph& graph);
 
 } // namespace talvek::analysis

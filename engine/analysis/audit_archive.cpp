@@ -4,6 +4,7 @@
 #include "analysis/audit_manifest.hpp"
 #include "analysis/graph_index.hpp"
 #include "analysis/zip_writer.hpp"
+#include "graph/graph_reader.hpp"
 
 #include <chrono>
 #include <ctime>
@@ -41,6 +42,13 @@ const json& graph_of(const json& snapshot) {
         return none;
     const auto it = snapshot.find("graph");
     return it == snapshot.end() ? none : *it;
+}
+
+// The archive carries the graph as the snapshot holds it; the drawing and counts read records.
+graph::GsnGraph records_of(const json& graph) {
+    auto read = graph::read_graph_text(graph.dump(-1, ' ', false, json::error_handler_t::replace),
+                                       graph::kAnyDepth);
+    return read ? std::move(*read) : graph::GsnGraph{};
 }
 
 std::string claim_of(const json& run) {
@@ -104,16 +112,18 @@ json ledger_of(const json& entries, const std::string& claim,
 Result<std::string> build_audit_archive(const AuditInput& input) {
     try {
         const json& graph = graph_of(input.snapshot);
+        const graph::GsnGraph records = records_of(graph);
         const std::string claim = claim_of(input.run);
         const json ledger =
-            ledger_of(input.ledger_entries, claim, argument_of(index_graph(graph), claim));
+            ledger_of(input.ledger_entries, claim, argument_of(index_graph(records), claim));
 
         std::vector<ZipEntry> files{{"graph.json", pretty(graph)},
-                                    {"argument.svg", draw_argument_svg(graph)},
+                                    {"argument.svg", draw_argument_svg(records)},
                                     {"run.json", pretty(input.run)},
                                     {"ledger.json", pretty(ledger)}};
         std::vector<ZipEntry> entries{
-            {"manifest.json", manifest_text(input, files, utc_now(), ledger["entries"].size())}};
+            {"manifest.json",
+             manifest_text(input, files, summarize(records), utc_now(), ledger["entries"].size())}};
         for (ZipEntry& file : files)
             entries.push_back(std::move(file));
         return write_zip(entries);

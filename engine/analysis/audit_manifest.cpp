@@ -36,8 +36,7 @@ ordered_json rules_of(const json& run) {
     return ordered_json::array({rule_unique_solution_product, rule_graph_structure});
 }
 
-ordered_json summary_json(const AuditInput& input) {
-    const ArgumentSummary summary = summarize(field(input.snapshot, "graph"));
+ordered_json summary_json(const AuditInput& input, const ArgumentSummary& summary) {
     ordered_json out;
     out["total_goals"] = summary.goals;
     out["total_strategies"] = summary.strategies;
@@ -65,7 +64,7 @@ ordered_json files_json(const std::vector<ZipEntry>& files) {
 
 } // namespace
 
-ArgumentSummary summarize(const json& graph) {
+ArgumentSummary summarize(const graph::GsnGraph& graph) {
     const GraphIndex index = index_graph(graph);
     ArgumentSummary summary;
     summary.nodes = index.size();
@@ -74,14 +73,14 @@ ArgumentSummary summarize(const json& graph) {
         summary.strategies += kind == NodeKind::strategy;
         summary.solutions += kind == NodeKind::solution;
     }
-    const json edges = field(graph, "edges");
-    summary.edges = edges.is_array() ? static_cast<int>(edges.size()) : 0;
+    summary.edges = static_cast<int>(graph.edge_list().size());
     summary.acyclic = support_cycles(index).empty();
     return summary;
 }
 
 std::string manifest_text(const AuditInput& input, const std::vector<ZipEntry>& files,
-                          const std::string& exported_at, size_t ledger_entries) {
+                          const ArgumentSummary& summary, const std::string& exported_at,
+                          size_t ledger_entries) {
     const json project_id = text_or_null(field(input.project, "project_id"));
     ordered_json manifest;
     manifest["schema_version"] = "talvek-audit-manifest/0.1";
@@ -95,7 +94,7 @@ std::string manifest_text(const AuditInput& input, const std::vector<ZipEntry>& 
     manifest["trusted"] = false;
     manifest["scope"] = text_or_null(field(input.run, "scope"));
     manifest["rules"] = rules_of(input.run);
-    manifest["assurance_summary"] = summary_json(input);
+    manifest["assurance_summary"] = summary_json(input, summary);
     manifest["disclaimer"] = disclaimer;
     manifest["snapshot_id"] = text_or_null(field(input.snapshot, "snapshot_id"));
     manifest["graph_digest"] = text_or_null(field(input.snapshot, "graph_digest"));

@@ -20,11 +20,12 @@ struct ArgumentSummary {
     bool acyclic = true; // no supported_by cycle
 };
 
-ArgumentSummary summarize(const nlohmann::json& graph);
+ArgumentSummary summarize(const graph::GsnGraph& graph);
 
 // The manifest text, indented by two spaces, keys in a fixed order. `files` are the archive's
-// other entries; `exported_at` an ISO 8601 UTC time.
+// other entries; `summary` that of the snapshot's graph; `exported_at` an ISO 8601 UTC time.
 std::string manifest_text(const AuditInput& input, const std::vector<ZipEntry>& files,
-                          const std::string& exported_at, size_t ledger_entries);
+                          const ArgumentSummary& summary, const std::string& exported_at,
+                          size_t ledger_entries);
 
 } // namespace talvek::analysis

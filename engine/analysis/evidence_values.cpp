@@ -2,27 +2,17 @@
 
 #include "common/rational.hpp"
 
-#include <nlohmann/json.hpp>
-
 namespace talvek::analysis {
 namespace {
 
 constexpr int not_read = -2;
 constexpr int no_bound = -1;
 
-using nlohmann::json;
-
-const std::string* declared_lower(const json& node) {
-    const auto value = node.find("uncertain_value");
-    if (value == node.end() || !value->is_object())
+const std::string* declared_lower(const graph::GsnNode& node) {
+    if (!node.uncertain_value || !node.uncertain_value->interval ||
+        !node.uncertain_value->interval->lower)
         return nullptr;
-    const auto interval = value->find("interval");
-    if (interval == value->end() || !interval->is_object())
-        return nullptr;
-    const auto lower = interval->find("lower");
-    if (lower == interval->end() || !lower->is_string())
-        return nullptr;
-    return &lower->get_ref<const std::string&>();
+    return &*node.uncertain_value->interval->lower;
 }
 
 // Balanced pairwise products keep the operands of similar size, which GMP multiplies far faster

@@ -16,13 +16,10 @@ json node_ref(const GraphIndex& index, int node) {
     return json{{"node_id", std::string(index.ids[static_cast<size_t>(node)])}};
 }
 
-std::optional<long long> revision_of(const json* object) {
-    if (object == nullptr || !object->is_object())
-        return std::nullopt;
-    const auto it = object->find("revision");
-    if (it == object->end() || !it->is_number_integer())
-        return std::nullopt;
-    return it->get<long long>();
+json revision_json(const graph::Integer& revision) {
+    if (revision.is_unsigned_above_signed)
+        return static_cast<std::uint64_t>(revision.value);
+    return revision.value;
 }
 
 // Goals from which no solution can be reached over supported_by.
@@ -61,35 +58,27 @@ json stale_evidence(const GraphIndex& index) {
     for (const SupportEdge& edge : index.support_edges) {
         if (index.kinds[static_cast<size_t>(edge.target)] != NodeKind::solution)
             continue;
-        const auto target_ref = edge.edge->find("target"); // present: the edge was indexed
-        const auto referenced = revision_of(&*target_ref);
-        const auto current = revision_of(index.nodes[static_cast<size_t>(edge.target)]);
+        const auto& referenced = edge.edge->target->revision; // the end is there: it was indexed
+        const auto& current = index.nodes[static_cast<size_t>(edge.target)]->revision;
         if (!referenced || !current || *referenced == *current)
             continue;
         json entry = {{"evidence", node_ref(index, edge.target)},
                       {"current_target", node_ref(index, edge.source)},
-                      {"referenced_revision", *referenced},
-                      {"current_revision", *current}};
-        const auto id = edge.edge->find("id");
-        if (id != edge.edge->end() && id->is_string())
-            entry["edge_id"] = *id;
+                      {"referenced_revision", revision_json(*referenced)},
+                      {"current_revision", revision_json(*current)}};
+        if (edge.edge->id)
+            entry["edge_id"] = *edge.edge->id;
         stale.push_back(std::move(entry));
     }
     return stale;
 }
 
-bool names_document_revision(const json& node) {
-    const auto sources = node.find("sources");
-    if (sources == node.end() || !sources->is_array())
+bool names_document_revision(const graph::GsnNode& node) {
+    if (!node.sources)
         return false;
-    for (const json& source : *sources) {
-        if (!source.is_object())
-            continue;
-        const auto revision = source.find("document_revision");
-        if (revision != source.end() && revision->is_string() &&
-            !revision->get_ref<const std::string&>().empty())
+    for (const graph::SourceReference& source : *node.sources)
+        if (source.document_revision && !source.document_revision->empty())
             return true;
-    }
     return false;
 }
 
@@ -115,7 +104,7 @@ json cycles_of(const GraphIndex& index) {
 
 } // namespace
 
-json scan_gaps(const json& graph) {
+json scan_gaps(const graph::GsnGraph& graph) {
     const GraphIndex index = index_graph(graph);
     return json{{"claims_without_evidence", claims_without_evidence(index)},
                 {"stale_evidence", stale_evidence(index)},

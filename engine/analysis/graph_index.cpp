@@ -5,28 +5,16 @@
 namespace talvek::analysis {
 namespace {
 
-using nlohmann::json;
+using graph::GsnEdge;
+using graph::GsnGraph;
+using graph::GsnNode;
+using graph::NodeReference;
 
-const json* member(const json& object, const char* key) {
-    if (!object.is_object())
-        return nullptr;
-    const auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
-}
-
-const json* list_member(const json& object, const char* key) {
-    const json* list = member(object, key);
-    return list != nullptr && list->is_array() ? list : nullptr;
-}
-
-// Position of the node an edge end names; -1 when the end is not a {node_id: text} reference to
-// a node of the graph.
-int end_node(const GraphIndex& index, const json& edge, const char* end) {
-    const json* ref = member(edge, end);
-    const json* id = ref == nullptr ? nullptr : member(*ref, "node_id");
-    if (id == nullptr || !id->is_string())
+// Position of the node an edge end names; -1 when the end names no node of the graph.
+int end_node(const GraphIndex& index, const std::optional<NodeReference>& end) {
+    if (!end || !end->node_id)
         return -1;
-    return index.find(id->get_ref<const std::string&>());
+    return index.find(*end->node_id);
 }
 
 Adjacency pack(int node_count, const std::vector<std::pair<int, int>>& pairs) {
@@ -43,51 +31,42 @@ Adjacency pack(int node_count, const std::vector<std::pair<int, int>>& pairs) {
     return adjacency;
 }
 
-void index_nodes(const json& graph, GraphIndex& index) {
-    const json* nodes = list_member(graph, "nodes");
-    if (nodes == nullptr)
-        return;
-    index.nodes.reserve(nodes->size());
-    index.positions.reserve(nodes->size());
-    for (const json& node : *nodes) {
-        const json* id = member(node, "id");
-        if (id == nullptr || !id->is_string())
+void index_nodes(const GsnGraph& graph, GraphIndex& index) {
+    const auto& nodes = graph.node_list();
+    index.nodes.reserve(nodes.size());
+    index.positions.reserve(nodes.size());
+    for (const GsnNode& node : nodes) {
+        if (!node.id)
             continue;
-        const std::string_view key = id->get_ref<const std::string&>();
+        const std::string_view key = *node.id;
         // A duplicated id keeps its first node; the store refuses such graphs anyway.
         if (!index.positions.insert(key, index.size(), index.ids))
             continue;
-        const json* kind = member(node, "kind");
         index.nodes.push_back(&node);
         index.ids.push_back(key);
-        index.kinds.push_back(kind != nullptr && kind->is_string()
-                                  ? node_kind_of(kind->get_ref<const std::string&>())
-                                  : NodeKind::unknown);
+        index.kinds.push_back(node.kind ? node_kind_of(*node.kind) : NodeKind::unknown);
     }
 }
 
-void index_edges(const json& graph, GraphIndex& index) {
+void index_edges(const GsnGraph& graph, GraphIndex& index) {
     std::vector<std::pair<int, int>> support;
     std::vector<std::pair<int, int>> support_reversed;
     std::vector<std::pair<int, int>> context;
-    if (const json* edges = list_member(graph, "edges")) {
-        support.reserve(edges->size());
-        for (const json& edge : *edges) {
-            const json* kind = member(edge, "kind");
-            if (kind == nullptr || !kind->is_string())
-                continue;
-            const int source = end_node(index, edge, "source");
-            const int target = end_node(index, edge, "target");
-            if (source < 0 || target < 0)
-                continue;
-            const std::string& name = kind->get_ref<const std::string&>();
-            if (name == "supported_by") {
-                support.emplace_back(source, target);
-                support_reversed.emplace_back(target, source);
-                index.support_edges.push_back({source, target, &edge});
-            } else if (name == "in_context_of") {
-                context.emplace_back(source, target);
-            }
+    const auto& edges = graph.edge_list();
+    support.reserve(edges.size());
+    for (const GsnEdge& edge : edges) {
+        if (!edge.kind)
+            continue;
+        const int source = end_node(index, edge.source);
+        const int target = end_node(index, edge.target);
+        if (source < 0 || target < 0)
+            continue;
+        if (*edge.kind == "supported_by") {
+            support.emplace_back(source, target);
+            support_reversed.emplace_back(target, source);
+            index.support_edges.push_back({source, target, &edge});
+        } else if (*edge.kind == "in_context_of") {
+            context.emplace_back(source, target);
         }
     }
     index.children = pack(index.size(), support);
@@ -166,7 +145,7 @@ int GraphIndex::find(std::string_view id) const {
     return positions.find(id, ids);
 }
 
-GraphIndex index_graph(const nlohmann::json& graph) {
+GraphIndex index_graph(const graph::GsnGraph& graph) {
     GraphIndex index;
     index_nodes(graph, index);
     index_edges(graph, index);

@@ -1,10 +1,11 @@
 // A compact, read-only view of a GSN graph for the analyses: node kinds by position and the
-// supported_by / in_context_of adjacency in CSR form. Tolerant of any JSON: entries that are not
-// usable nodes or edges are skipped, so every analysis sees a well-formed graph.
+// supported_by / in_context_of adjacency in CSR form. Tolerant of any records: nodes without an
+// id and edges whose ends name no node are skipped, so every analysis sees a well-formed graph.
 #pragma once
 
+#include "graph/gsn_graph.hpp"
+
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <string_view>
 #include <vector>
 
@@ -27,7 +28,7 @@ struct Adjacency {
 struct SupportEdge {
     int source;
     int target;
-    const nlohmann::json* edge;
+    const graph::GsnEdge* edge;
 };
 
 // Node ids to positions: open addressing over one flat array, since id lookups for every edge
@@ -48,9 +49,9 @@ class IdTable {
     size_t used_ = 0;
 };
 
-// Views into the graph's JSON: the index must not outlive the graph it was built from.
+// Views into the graph's records: the index must not outlive the graph it was built from.
 struct GraphIndex {
-    std::vector<const nlohmann::json*> nodes; // first node of each id, in graph order
+    std::vector<const graph::GsnNode*> nodes; // first node of each id, in graph order
     std::vector<std::string_view> ids;
     std::vector<NodeKind> kinds;
     IdTable positions;
@@ -65,6 +66,6 @@ struct GraphIndex {
     int find(std::string_view id) const; // -1 when absent
 };
 
-GraphIndex index_graph(const nlohmann::json& graph);
+GraphIndex index_graph(const graph::GsnGraph& graph);
 
 } // namespace talvek::analysis

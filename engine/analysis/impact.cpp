@@ -193,7 +193,7 @@ Result<json> payload_of(const GraphIndex& index, const ProposedChange& change) {
 
 } // namespace
 
-Result<json> simulate_change(const json& graph, const ChangeRequest& request) {
+Result<json> simulate_change(const graph::GsnGraph& graph, const ChangeRequest& request) {
     try {
         const GraphIndex index = index_graph(graph);
         auto change = resolve_change(index, request);

@@ -26,21 +26,13 @@ struct Palette {
     const char* label;
 };
 
-std::string text_at(const json& object, const char* key) {
-    if (!object.is_object())
-        return {};
-    const auto it = object.find(key);
-    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+std::string text_or_empty(const std::optional<std::string>& text) {
+    return text ? *text : std::string();
 }
 
-const json& uncertain_value(const json& node) {
-    static const json none;
-    const auto it = node.find("uncertain_value");
-    return it != node.end() && it->is_object() ? *it : none;
-}
-
-std::string status_of(const json& node) {
-    const std::string status = text_at(uncertain_value(node), "proof_status");
+std::string status_of(const graph::GsnNode& node) {
+    const std::string status =
+        node.uncertain_value ? text_or_empty(node.uncertain_value->proof_status) : std::string();
     return status.empty() ? "UNKNOWN" : status;
 }
 
@@ -56,7 +48,7 @@ Palette palette_for(const std::string& status, bool gap) {
     return {"#71717A", "#52525B"};
 }
 
-std::unordered_set<std::string> gap_set(const json& graph) {
+std::unordered_set<std::string> gap_set(const graph::GsnGraph& graph) {
     const json report = scan_gaps(graph);
     std::unordered_set<std::string> gaps;
     for (const json& claim : report["claims_without_evidence"])
@@ -113,7 +105,7 @@ std::string shape(NodeKind kind, double x, double y, const Palette& palette, boo
 }
 
 std::string card(const GraphIndex& index, int node, const CardPosition& at, bool gap) {
-    const json& model = *index.nodes[static_cast<size_t>(node)];
+    const graph::GsnNode& model = *index.nodes[static_cast<size_t>(node)];
     const NodeKind kind = index.kinds[static_cast<size_t>(node)];
     const std::string status = status_of(model);
     const Palette palette = palette_for(status, gap);
@@ -124,7 +116,7 @@ std::string card(const GraphIndex& index, int node, const CardPosition& at, bool
 
     std::string out = "<g class=\"gsn-node\" data-node-id=\"" +
                       xml_escape(index.ids[static_cast<size_t>(node)]) + "\" data-kind=\"" +
-                      xml_escape(text_at(model, "kind")) + "\">";
+                      xml_escape(text_or_empty(model.kind)) + "\">";
     out += shape(kind, at.x, at.y, palette, gap);
     out += "<text x=\"" + number(text_x) + "\" y=\"" + number(at.y + 24) +
            "\" font-size=\"13\" font-weight=\"bold\" fill=\"#18181B\">" +
@@ -132,7 +124,7 @@ std::string card(const GraphIndex& index, int node, const CardPosition& at, bool
     out += "<text x=\"" + number(at.x + card_width - 16) + "\" y=\"" + number(at.y + 24) +
            "\" font-size=\"10\" text-anchor=\"end\" fill=\"" + palette.label + "\">" +
            (gap ? std::string("GAP") : xml_escape(status)) + "</text>";
-    const auto lines = wrap_words(xml_characters(text_at(model, "statement")),
+    const auto lines = wrap_words(xml_characters(text_or_empty(model.statement)),
                                   oval                         ? statement_columns - 8
                                   : kind == NodeKind::solution ? statement_columns - 6
                                                                : statement_columns,
@@ -141,12 +133,13 @@ std::string card(const GraphIndex& index, int node, const CardPosition& at, bool
         out += "<text x=\"" + number(text_x) + "\" y=\"" +
                number(at.y + 46 + 15 * static_cast<double>(i)) +
                "\" font-size=\"11\" fill=\"#3F3F46\">" + xml_escape(lines[i]) + "</text>";
-    const json& declared = uncertain_value(model);
-    const auto interval = declared.is_object() ? declared.find("interval") : declared.end();
-    if (declared.is_object() && interval != declared.end() && interval->is_object())
+    if (model.uncertain_value && model.uncertain_value->interval) {
+        const graph::Interval& interval = *model.uncertain_value->interval;
         out += "<text x=\"" + number(text_x) + "\" y=\"" + number(at.y + card_height - 14) +
-               "\" font-size=\"10\" fill=\"#52525B\">[" + xml_escape(text_at(*interval, "lower")) +
-               ", " + xml_escape(text_at(*interval, "upper")) + "]</text>";
+               "\" font-size=\"10\" fill=\"#52525B\">[" +
+               xml_escape(text_or_empty(interval.lower)) + ", " +
+               xml_escape(text_or_empty(interval.upper)) + "]</text>";
+    }
     return out + "</g>\n";
 }
 
@@ -179,7 +172,7 @@ const char* definitions =
 
 } // namespace
 
-std::string draw_argument_svg(const json& graph) {
+std::string draw_argument_svg(const graph::GsnGraph& graph) {
     const GraphIndex index = index_graph(graph);
     const ArgumentLayout layout = compute_layout(index);
     const std::unordered_set<std::string> gaps = gap_set(graph);
@@ -194,7 +187,7 @@ std::string draw_argument_svg(const json& graph) {
                       number(width) + "\" height=\"" + number(height) + "\" viewBox=\"0 0 " +
                       number(width) + " " + number(height) +
                       "\" font-family=\"DejaVu Sans, Arial, sans-serif\">\n";
-    out += "<title>" + xml_escape(text_at(graph, "graph_id")) + "</title>\n";
+    out += "<title>" + xml_escape(text_or_empty(graph.graph_id)) + "</title>\n";
     out += definitions;
     out += "<rect width=\"100%\" height=\"100%\" fill=\"#FAFAFA\"/>\n<g class=\"gsn-edges\">\n";
     for (int node = 0; node < index.size(); ++node) {

@@ -7,39 +7,32 @@
 namespace talvek::graph {
 namespace {
 
-void collect(const JsonValue& element, std::vector<DeclaredSource>& out,
-             std::unordered_set<std::string>& seen) {
-    const auto sources = element.find("sources");
-    if (!sources || !sources->is_array())
+void collect(const std::optional<std::vector<SourceReference>>& sources,
+             std::vector<DeclaredSource>& out, std::unordered_set<std::string>& seen) {
+    if (!sources)
         return;
-    for (const JsonValue ref : *sources) {
-        const auto system = ref.find("system");
-        const auto document = ref.find("document_id");
-        if (!system || !document || !system->is_string() || !document->is_string())
+    for (const SourceReference& ref : *sources) {
+        if (!ref.system || !ref.document_id)
             continue;
         // Unit separator keeps ("a", "b/c") and ("a/b", "c") apart.
-        std::string key(system->text());
+        std::string key = *ref.system;
         key.push_back('\x1f');
-        key.append(document->text());
+        key.append(*ref.document_id);
         if (!seen.insert(key).second)
             continue;
-        out.push_back({"src-" + sha256_hex(key).substr(0, 16), std::string(system->text()),
-                       std::string(document->text())});
+        out.push_back({"src-" + sha256_hex(key).substr(0, 16), *ref.system, *ref.document_id});
     }
 }
 
 } // namespace
 
-std::vector<DeclaredSource> declared_sources(const JsonValue& graph) {
+std::vector<DeclaredSource> declared_sources(const GsnGraph& graph) {
     std::vector<DeclaredSource> out;
     std::unordered_set<std::string> seen;
-    for (const char* list : {"nodes", "edges"}) {
-        const auto items = graph.find(list);
-        if (!items || !items->is_array())
-            continue;
-        for (const JsonValue element : *items)
-            collect(element, out, seen);
-    }
+    for (const GsnNode& node : graph.node_list())
+        collect(node.sources, out, seen);
+    for (const GsnEdge& edge : graph.edge_list())
+        collect(edge.sources, out, seen);
     return out;
 }
 

@@ -1,7 +1,7 @@
 // The source documents a graph declares through its elements' source references.
 #pragma once
 
-#include "common/json_document.hpp"
+#include "graph/gsn_graph.hpp"
 
 #include <string>
 #include <vector>
@@ -16,6 +16,6 @@ struct DeclaredSource {
 
 // Distinct (system, document_id) pairs of node and edge source references, in order of first
 // appearance. References without both texts are skipped.
-std::vector<DeclaredSource> declared_sources(const JsonValue& graph);
+std::vector<DeclaredSource> declared_sources(const GsnGraph& graph);
 
 } // namespace talvek::graph

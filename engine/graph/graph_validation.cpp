@@ -11,7 +11,33 @@ namespace talvek::graph {
 namespace {
 
 using nlohmann::json;
-using Found = std::optional<JsonValue>;
+using simdjson::dom::element;
+using simdjson::dom::element_type;
+using Found = std::optional<element>;
+
+bool is_object(element value) {
+    return value.type() == element_type::OBJECT;
+}
+bool is_array(element value) {
+    return value.type() == element_type::ARRAY;
+}
+bool is_string(element value) {
+    return value.type() == element_type::STRING;
+}
+bool is_integer(element value) {
+    return value.type() == element_type::INT64 || value.type() == element_type::UINT64;
+}
+
+// The member of that name; a name given twice means its last value, as when parsing into a map.
+Found member(element owner, std::string_view key) {
+    Found found;
+    if (!is_object(owner))
+        return found;
+    for (auto m : object_of(owner))
+        if (m.key == key)
+            found = m.value;
+    return found;
+}
 
 const std::unordered_set<std::string_view> kNodeKinds = {"goal",    "strategy",   "solution",
                                                          "context", "assumption", "justification"};
@@ -57,9 +83,9 @@ class Checker {
     };
 
     // Each item of a list, checked at its index, until the issue list is full.
-    template <typename CheckItem> void each_item(const JsonValue& list, CheckItem check_item) {
+    template <typename CheckItem> void each_item(element list, CheckItem check_item) {
         std::size_t i = 0;
-        for (const JsonValue item : list) {
+        for (element item : array_of(list)) {
             if (full())
                 return;
             Enter at(*this, i++);
@@ -67,25 +93,25 @@ class Checker {
         }
     }
 
-    void optional_text(const JsonValue& owner, const char* key) {
-        const Found value = owner.find(key);
-        if (value && !value->is_string())
+    void optional_text(element owner, const char* key) {
+        const Found value = member(owner, key);
+        if (value && !is_string(*value))
             add_at(std::string("'") + key + "' must be a text", key);
     }
-    void optional_integer(const JsonValue& owner, const char* key) {
-        const Found value = owner.find(key);
-        if (value && !value->is_number_integer())
+    void optional_integer(element owner, const char* key) {
+        const Found value = member(owner, key);
+        if (value && !is_integer(*value))
             add_at(std::string("'") + key + "' must be an integer", key);
     }
     // The text of owner[key] when it is a non-empty text; reports it otherwise.
-    std::optional<std::string_view> required_id(const JsonValue& owner, const char* key) {
-        const Found value = owner.find(key);
+    std::optional<std::string_view> required_id(element owner, const char* key) {
+        const Found value = member(owner, key);
         if (!value) {
             add_at(std::string("'") + key + "' is required", key);
-        } else if (!value->is_string() || value->text().empty()) {
+        } else if (!is_string(*value) || text_of(*value).empty()) {
             add_at(std::string("'") + key + "' must be a non-empty text", key);
         } else {
-            return value->text();
+            return text_of(*value);
         }
         return std::nullopt;
     }
@@ -97,17 +123,17 @@ class Checker {
     std::vector<Issue> issues_;
 };
 
-std::optional<mpq_class> check_bound(Checker& c, const JsonValue& interval, const char* key) {
-    const Found bound = interval.find(key);
+std::optional<mpq_class> check_bound(Checker& c, element interval, const char* key) {
+    const Found bound = member(interval, key);
     if (!bound) {
         c.add_at(std::string("'") + key + "' is required", key);
         return std::nullopt;
     }
-    if (!bound->is_string()) {
+    if (!is_string(*bound)) {
         c.add_at(std::string("'") + key + "' must be a rational text such as \"97/100\"", key);
         return std::nullopt;
     }
-    auto parsed = parse_rational(bound->text());
+    auto parsed = parse_rational(text_of(*bound));
     if (!parsed) {
         c.add_at(parsed.error().message, key);
         return std::nullopt;
@@ -115,8 +141,8 @@ std::optional<mpq_class> check_bound(Checker& c, const JsonValue& interval, cons
     return std::move(parsed.value());
 }
 
-void check_interval(Checker& c, const JsonValue& interval) {
-    if (!interval.is_object()) {
+void check_interval(Checker& c, element interval) {
+    if (!is_object(interval)) {
         c.add("an interval must be an object with 'lower' and 'upper'");
         return;
     }
@@ -126,42 +152,42 @@ void check_interval(Checker& c, const JsonValue& interval) {
         c.add("'lower' is above 'upper'");
 }
 
-void check_uncertain_value(Checker& c, const JsonValue& value) {
-    if (!value.is_object()) {
+void check_uncertain_value(Checker& c, element value) {
+    if (!is_object(value)) {
         c.add("'uncertain_value' must be an object");
         return;
     }
-    if (const Found interval = value.find("interval")) {
+    if (const Found interval = member(value, "interval")) {
         Checker::Enter at(c, "interval");
         check_interval(c, *interval);
     } else {
         c.add_at("'interval' is required", "interval");
     }
-    if (const Found set = value.find("credal_set")) {
+    if (const Found set = member(value, "credal_set")) {
         Checker::Enter at(c, "credal_set");
-        if (!set->is_array()) {
+        if (!is_array(*set)) {
             c.add("'credal_set' must be a list of intervals");
         } else {
-            c.each_item(*set, [&](const JsonValue& interval) { check_interval(c, interval); });
+            c.each_item(*set, [&](element interval) { check_interval(c, interval); });
         }
     }
-    if (const Found status = value.find("proof_status")) {
-        if (!status->is_string() || !kProofStatuses.count(status->text()))
+    if (const Found status = member(value, "proof_status")) {
+        if (!is_string(*status) || !kProofStatuses.count(text_of(*status)))
             c.add_at("'proof_status' must be PROVEN, PARTIAL or UNPROVEN", "proof_status");
     }
 }
 
-void check_source_list(Checker& c, const JsonValue& owner) {
-    const Found sources = owner.find("sources");
+void check_source_list(Checker& c, element owner) {
+    const Found sources = member(owner, "sources");
     if (!sources)
         return;
     Checker::Enter at(c, "sources");
-    if (!sources->is_array()) {
+    if (!is_array(*sources)) {
         c.add("'sources' must be a list");
         return;
     }
-    c.each_item(*sources, [&](const JsonValue& source) {
-        if (!source.is_object())
+    c.each_item(*sources, [&](element source) {
+        if (!is_object(source))
             return c.add("a source reference must be an object");
         for (const char* key :
              {"system", "document_id", "document_revision", "locator", "external_id"})
@@ -171,8 +197,8 @@ void check_source_list(Checker& c, const JsonValue& owner) {
 
 using IdSet = std::unordered_set<std::string_view>;
 
-void check_node(Checker& c, const JsonValue& node, IdSet& ids) {
-    if (!node.is_object()) {
+void check_node(Checker& c, element node, IdSet& ids) {
+    if (!is_object(node)) {
         c.add("a node must be an object");
         return;
     }
@@ -184,20 +210,20 @@ void check_node(Checker& c, const JsonValue& node, IdSet& ids) {
     for (const char* key : {"statement", "title", "description"})
         c.optional_text(node, key);
     check_source_list(c, node);
-    if (const Found value = node.find("uncertain_value")) {
+    if (const Found value = member(node, "uncertain_value")) {
         Checker::Enter at(c, "uncertain_value");
         check_uncertain_value(c, *value);
     }
 }
 
-void check_node_ref(Checker& c, const JsonValue& edge, const char* key) {
-    const Found ref = edge.find(key);
+void check_node_ref(Checker& c, element edge, const char* key) {
+    const Found ref = member(edge, key);
     if (!ref) {
         c.add_at(std::string("'") + key + "' is required", key);
         return;
     }
     Checker::Enter at(c, key);
-    if (!ref->is_object()) {
+    if (!is_object(*ref)) {
         c.add(std::string("'") + key + "' must be an object with 'node_id'");
         return;
     }
@@ -205,8 +231,8 @@ void check_node_ref(Checker& c, const JsonValue& edge, const char* key) {
     c.optional_integer(*ref, "revision");
 }
 
-void check_edge(Checker& c, const JsonValue& edge, IdSet& ids) {
-    if (!edge.is_object()) {
+void check_edge(Checker& c, element edge, IdSet& ids) {
+    if (!is_object(edge)) {
         c.add("an edge must be an object");
         return;
     }
@@ -221,28 +247,27 @@ void check_edge(Checker& c, const JsonValue& edge, IdSet& ids) {
 }
 
 template <typename CheckItem>
-void check_list(Checker& c, const JsonValue& graph, const char* key, CheckItem check_item) {
-    const Found list = graph.find(key);
+void check_list(Checker& c, element graph, const char* key, CheckItem check_item) {
+    const Found list = member(graph, key);
     if (!list) {
         c.add_at(std::string("'") + key + "' is required", key);
         return;
     }
     Checker::Enter at(c, key);
-    if (!list->is_array()) {
+    if (!is_array(*list)) {
         c.add(std::string("'") + key + "' must be a list");
         return;
     }
     IdSet ids;
-    ids.reserve(list->size());
-    c.each_item(*list, [&](const JsonValue& element) { check_item(c, element, ids); });
+    ids.reserve(array_of(*list).size());
+    c.each_item(*list, [&](element element) { check_item(c, element, ids); });
 }
 
 } // namespace
 
-std::vector<Issue> validate_graph(const JsonValue& graph, const json& loc_prefix,
-                                  std::size_t max_issues) {
+std::vector<Issue> validate_graph(element graph, const json& loc_prefix, std::size_t max_issues) {
     Checker c(loc_prefix, max_issues);
-    if (!graph.is_object()) {
+    if (!is_object(graph)) {
         c.add("the graph must be an object");
         return c.take();
     }

@@ -1,7 +1,7 @@
 // Structural validation of an incoming GsnGraph before it becomes a snapshot.
 #pragma once
 
-#include "common/json_document.hpp"
+#include "common/json_body.hpp"
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -18,7 +18,7 @@ struct Issue {
 // Checks shapes, kinds, id uniqueness and rational intervals. An edge naming a node that is not
 // in `nodes` is allowed (the layout skips such edges); unknown extra fields are allowed. Stops
 // after `max_issues` so a hostile graph cannot make the answer huge.
-std::vector<Issue> validate_graph(const JsonValue& graph, const nlohmann::json& loc_prefix,
+std::vector<Issue> validate_graph(simdjson::dom::element graph, const nlohmann::json& loc_prefix,
                                   std::size_t max_issues = 50);
 
 } // namespace talvek::graph

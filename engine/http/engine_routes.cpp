@@ -1,5 +1,5 @@
 // The /v1 endpoints: thin handlers that read the request, call a service and answer JSON.
-#include "common/json_document.hpp"
+#include "common/json_body.hpp"
 #include "common/json_input.hpp"
 #include "http/body_limits.hpp"
 #include "http/engine_server.hpp"
@@ -7,11 +7,7 @@
 #include "http/json_response.hpp"
 #include "service/project_service.hpp"
 #include "service/run_service.hpp"
-#include "service/snapshot_records.hpp"
 #include "users/role.hpp"
-
-#include <memory>
-#include <thread>
 
 namespace talvek::http {
 namespace {
@@ -20,18 +16,18 @@ using net::Request;
 using net::Response;
 using users::Role;
 
-template <typename Body> Result<Body> parse_body(std::string_view text);
+template <typename Body> Result<Body> parse_body(const std::string& text);
 
-template <> Result<nlohmann::json> parse_body(std::string_view text) {
+template <> Result<nlohmann::json> parse_body(const std::string& text) {
     return parse_untrusted_json(text);
 }
 
-template <> Result<JsonDocument> parse_body(std::string_view text) {
-    return JsonDocument::parse(text);
+template <> Result<JsonBody> parse_body(const std::string& text) {
+    return parse_json_body(text);
 }
 
-// The handler gets the body parsed as `Body`: nlohmann::json, or a JsonDocument where a large
-// body is only read. The raw text is released before the handler runs.
+// The handler gets the body parsed as `Body`: nlohmann::json for small documents, or a JsonBody
+// for a large one that is read into records. The raw text is released before the handler runs.
 template <typename Body = nlohmann::json, typename Handler> auto with_body(Handler handler) {
     return [handler](Request& req, Response& res) {
         auto parsed = parse_body<Body>(req.body);
@@ -43,24 +39,6 @@ template <typename Body = nlohmann::json, typename Handler> auto with_body(Handl
         std::string().swap(req.body);
         handler(req, res, std::move(*parsed), body_size);
     };
-}
-
-// The studio runs a gap scan right after an import: the snapshot is read into the run cache
-// beside the answer, so that run finds it parsed. The task holds a gate pass, so shutdown
-// waits for it as for a request.
-void prepare_runs_on(RequestGate& gate, store::Database& db, std::string project_id,
-                     std::string snapshot_id) {
-    auto pass = std::make_shared<RequestGate::Pass>(gate);
-    if (!pass->admitted())
-        return;
-    std::thread([pass, &db, project_id = std::move(project_id),
-                 snapshot_id = std::move(snapshot_id)] {
-        try {
-            service::snapshot_record(db, project_id, snapshot_id);
-        } catch (...) {
-            // a run reads the snapshot itself then
-        }
-    }).detach();
 }
 
 // The least role a route needs; the head check reads it before any body byte.
@@ -78,7 +56,7 @@ void answer(Response& res, int status, service::Outcome<std::string>&& outcome) 
 
 void EngineServer::install_routes() {
     store::Database& db = db_;
-    RequestGate& gate = gate_;
+    service::SnapshotCache& snapshots = snapshots_;
     const std::string project = "/v1/projects/([^/]+)";
 
     routes_.add(
@@ -97,21 +75,21 @@ void EngineServer::install_routes() {
         },
         needs(Role::viewer));
     routes_.add("POST", project + "/snapshots", limits_.graph_import,
-                with_body<JsonDocument>([&db, &gate](const Request& req, Response& res,
-                                                     JsonDocument body, std::size_t size) {
-                    auto imported = service::import_snapshot(db, req.matches[1], body.root(), size);
-                    if (!imported.ok())
-                        return send_failure(res, imported.failure());
-                    prepare_runs_on(gate, db, req.matches[1], imported.value().snapshot_id);
-                    send_json(res, 201, std::move(imported.value().record));
-                }),
+                with_body<JsonBody>(
+                    [&db](const Request& req, Response& res, JsonBody body, std::size_t size) {
+                        auto imported =
+                            service::import_snapshot(db, req.matches[1], std::move(body), size);
+                        if (!imported.ok())
+                            return send_failure(res, imported.failure());
+                        send_json(res, 201, std::move(imported.value().record));
+                    }),
                 needs(Role::editor));
-    routes_.add(
-        "POST", project + "/runs", limits_.other,
-        with_body([&db](const Request& req, Response& res, nlohmann::json body, std::size_t) {
-            answer(res, 201, service::run_analysis(db, req.matches[1], body));
-        }),
-        needs(Role::viewer));
+    routes_.add("POST", project + "/runs", limits_.other,
+                with_body([&db, &snapshots](const Request& req, Response& res, nlohmann::json body,
+                                            std::size_t) {
+                    answer(res, 201, service::run_analysis(db, snapshots, req.matches[1], body));
+                }),
+                needs(Role::viewer));
     routes_.add(
         "GET", project + "/runs/([^/]+)/artifact", kNoBody,
         [&db](const Request& req, Response& res) {

@@ -7,6 +7,7 @@
 #include "http/request_gate.hpp"
 #include "net/http_server.hpp"
 #include "net/router.hpp"
+#include "service/snapshot_cache.hpp"
 #include "store/database.hpp"
 
 #include <atomic>
@@ -38,6 +39,9 @@ class EngineServer {
     const BodyLimits limits_;
     std::atomic<int> port_{0};
     mutable RequestGate gate_; // admits requests; closed at shutdown
+    // Graphs of recently run snapshots: the studio runs a gap scan right after each import, and
+    // impact runs follow on the same snapshot.
+    service::SnapshotCache snapshots_{2};
     net::Router routes_;
     std::unique_ptr<net::HttpServer> server_;
 };

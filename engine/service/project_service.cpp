@@ -5,6 +5,8 @@
 #include "common/digest.hpp"
 #include "core/random.hpp"
 #include "graph/declared_sources.hpp"
+#include "graph/graph_canonical.hpp"
+#include "graph/graph_reader.hpp"
 #include "graph/graph_validation.hpp"
 #include "store/project_store.hpp"
 #include "store/run_store.hpp"
@@ -67,15 +69,36 @@ std::vector<graph::Issue> check_new_project(const json& body) {
     return issues;
 }
 
-std::vector<graph::Issue> check_import(const JsonValue& body) {
+using simdjson::dom::element;
+
+// The member of that name; a name given twice means its last value, as when parsing into a map.
+std::optional<element> member(element object, std::string_view key) {
+    std::optional<element> found;
+    for (auto m : object_of(object))
+        if (m.key == key)
+            found = m.value;
+    return found;
+}
+
+// The expected revision when it is a positive integer.
+std::optional<std::int64_t> expected_revision(element body) {
+    const auto expected = member(body, "expected_revision");
+    if (!expected)
+        return std::nullopt;
+    std::int64_t value = 0;
+    if (expected->get_int64().get(value) != simdjson::SUCCESS || value < 1)
+        return std::nullopt;
+    return value;
+}
+
+std::vector<graph::Issue> check_import(element body) {
     if (!body.is_object())
         return {{"the body must be a JSON object", json::array({"body"})}};
     std::vector<graph::Issue> issues;
-    const auto expected = body.find("expected_revision");
-    if (!expected || !expected->is_number_integer() || expected->integer() < 1)
+    if (!expected_revision(body))
         issues.push_back({"'expected_revision' must be a positive integer",
                           json::array({"body", "expected_revision"})});
-    const auto graph = body.find("graph");
+    const auto graph = member(body, "graph");
     if (!graph) {
         issues.push_back({"'graph' is required", json::array({"body", "graph"})});
     } else {
@@ -92,10 +115,13 @@ struct PreparedSnapshot {
     std::vector<std::pair<std::string, std::string>> sources; // id, registration record
 };
 
-PreparedSnapshot prepare_snapshot(const std::string& project_id, const JsonValue& graph,
+PreparedSnapshot prepare_snapshot(const std::string& project_id, graph::GsnGraph& graph,
                                   std::size_t graph_bytes_hint) {
     PreparedSnapshot prepared;
     prepared.snapshot_id = random_id("snap-");
+    // A graph without a schema version (or with an empty one) is stored as version 0.5.
+    if (!graph.schema_version || graph.schema_version->empty())
+        graph.schema_version = "0.5";
     const std::string now = utc_now_iso();
     json source_ids = json::array();
     for (const auto& source : graph::declared_sources(graph)) {
@@ -125,11 +151,7 @@ PreparedSnapshot prepare_snapshot(const std::string& project_id, const JsonValue
     record.reserve(head_text.size() + graph_bytes_hint + graph_bytes_hint / 16 + 64);
     record.append(head_text).append(",\"graph\":");
     const std::size_t graph_at = record.size();
-    // A graph without a schema version (or with an empty one) is stored as version 0.5.
-    const auto version = graph.find("schema_version");
-    const CanonicalMember default_version{"schema_version", "\"0.5\""};
-    const bool versioned = version && !(version->is_string() && version->text().empty());
-    append_canonical_json(graph, record, versioned ? nullptr : &default_version);
+    graph::append_canonical_graph(graph, record);
     prepared.graph_digest = sha256_hex(std::string_view(record).substr(graph_at));
     record.replace(digest_at, placeholder.size(), prepared.graph_digest);
     record.push_back('}');
@@ -200,11 +222,14 @@ Outcome<std::string> project_document(store::Database& db, const std::string& pr
 }
 
 Outcome<ImportedSnapshot> import_snapshot(store::Database& db, const std::string& project_id,
-                                          const JsonValue& body, std::size_t body_bytes) {
-    if (auto issues = check_import(body); !issues.empty())
+                                          JsonBody body, std::size_t body_bytes) {
+    if (auto issues = check_import(body.root); !issues.empty())
         return invalid(issues);
-    const std::int64_t expected = body.find("expected_revision")->integer();
-    PreparedSnapshot snapshot = prepare_snapshot(project_id, *body.find("graph"), body_bytes);
+    const std::int64_t expected = *expected_revision(body.root);
+    graph::GsnGraph graph = graph::read_graph(*member(body.root, "graph"));
+    body = JsonBody{}; // the records hold everything now; give the tape back before writing
+    PreparedSnapshot snapshot = prepare_snapshot(project_id, graph, body_bytes);
+    graph = graph::GsnGraph{};
 
     auto stored = db.write<Unit>([&](store::Connection& c) -> Status {
         auto project = store::find_project(c, project_id);

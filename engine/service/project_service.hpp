@@ -1,7 +1,7 @@
 // Projects and their snapshots: the records the studio lists, opens and imports into.
 #pragma once
 
-#include "common/json_document.hpp"
+#include "common/json_body.hpp"
 #include "service/outcome.hpp"
 #include "store/database.hpp"
 
@@ -17,13 +17,14 @@ Outcome<std::string> project_document(store::Database& db, const std::string& pr
 
 // Appends a snapshot when `expected_revision` is the project's revision at commit time; the
 // check and the revision bump happen in one transaction, so of two imports naming the same
-// revision exactly one wins and the other gets 409. `body_bytes`, the size of the request body
-// when known, sizes the record's buffer.
+// revision exactly one wins and the other gets 409. The parsed body is dropped as soon as the
+// graph's records are read from it. `body_bytes`, the size of the request body when known, sizes
+// the record's buffer.
 struct ImportedSnapshot {
     std::string snapshot_id;
     std::string record; // the answer
 };
 Outcome<ImportedSnapshot> import_snapshot(store::Database& db, const std::string& project_id,
-                                          const JsonValue& body, std::size_t body_bytes = 0);
+                                          JsonBody body, std::size_t body_bytes = 0);
 
 } // namespace talvek::service

@@ -32,25 +32,25 @@ RunResult completed(std::string media_type, std::string content) {
 
 } // namespace
 
-RunResult compute_run(const runs::RunRequest& request, const json& project, const json& snapshot,
-                      const json& run) {
-    const json& graph = snapshot.at("graph");
-    // A change's claim is judged with its evidence by the impact analysis itself.
-    if (request.operation == runs::Operation::audit_export && !is_goal_of(graph, request.claim_id))
-        return rejected("claim '" + request.claim_id + "' is not a goal of snapshot '" +
-                        request.snapshot_id + "'");
+RunResult compute_run(const runs::RunRequest& request, const json& project,
+                      const RunSnapshot& snapshot, const json& run) {
     switch (request.operation) {
     case runs::Operation::gaps:
-        return completed("application/json", analysis::scan_gaps(graph).dump());
+        return completed("application/json", analysis::scan_gaps(*snapshot.graph).dump());
     case runs::Operation::simulate_change: {
-        auto impact = analysis::simulate_change(graph, request.change);
+        // A change's claim is judged with its evidence by the impact analysis itself.
+        auto impact = analysis::simulate_change(*snapshot.graph, request.change);
         if (!impact)
             return rejected(impact.error().message);
         return completed("application/json", impact->dump());
     }
     case runs::Operation::audit_export: {
+        const json& document = *snapshot.document;
+        if (!is_goal_of(document.at("graph"), request.claim_id))
+            return rejected("claim '" + request.claim_id + "' is not a goal of snapshot '" +
+                            request.snapshot_id + "'");
         // Ledger entries arrive with sign-off; until then the archive holds an empty ledger.
-        analysis::AuditInput input{project, snapshot, run, json::array(), ""};
+        analysis::AuditInput input{project, document, run, json::array(), ""};
         auto archive = analysis::build_audit_archive(input);
         if (!archive)
             return rejected(archive.error().message);

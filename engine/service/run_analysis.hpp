@@ -1,6 +1,7 @@
 // The computation behind one run, on a graph already fetched from the store.
 #pragma once
 
+#include "graph/gsn_graph.hpp"
 #include "runs/run_request.hpp"
 
 #include <nlohmann/json.hpp>
@@ -19,8 +20,15 @@ struct RunResult {
     std::string rejection;                    // the reason shown to the user when rejected
 };
 
-// `run` is the record so far (the audit archive carries it); `snapshot` the stored record.
+// What a run reads of its snapshot: the graph's records for the analyses, and for an audit export
+// the stored record itself (the archive carries it).
+struct RunSnapshot {
+    const graph::GsnGraph* graph = nullptr;
+    const nlohmann::json* document = nullptr;
+};
+
+// `run` is the record so far (the audit archive carries it).
 RunResult compute_run(const runs::RunRequest& request, const nlohmann::json& project,
-                      const nlohmann::json& snapshot, const nlohmann::json& run);
+                      const RunSnapshot& snapshot, const nlohmann::json& run);
 
 } // namespace talvek::service

@@ -88,24 +88,31 @@ Outcome<RunInputs> load_inputs(store::Database& db, const std::string& project_i
     return std::move(**loaded);
 }
 
-RunResult judge_and_compute(store::Database& db, const std::string& project_id,
-                            const runs::RunRequest& request, const RunInputs& inputs,
-                            const json& record) {
+RunResult judge_and_compute(store::Database& db, SnapshotCache& snapshots,
+                            const std::string& project_id, const runs::RunRequest& request,
+                            const RunInputs& inputs, const json& record) {
     if (!inputs.graph_digest)
         return {std::nullopt, "snapshot '" + request.snapshot_id + "' is not part of this project"};
     if (*inputs.graph_digest != request.graph_digest)
         return {std::nullopt, "graph digest does not match snapshot '" + request.snapshot_id +
                                   "'; reload the project and run again"};
-    const auto snapshot = snapshot_record(db, project_id, request.snapshot_id);
-    if (!snapshot)
-        return {std::nullopt, "snapshot '" + request.snapshot_id + "' could not be read"};
-    return compute_run(request, inputs.project, *snapshot, record);
+    const std::string unreadable = "snapshot '" + request.snapshot_id + "' could not be read";
+    if (request.operation == runs::Operation::audit_export) {
+        const auto document = snapshot_document(db, project_id, request.snapshot_id);
+        if (!document)
+            return {std::nullopt, unreadable};
+        return compute_run(request, inputs.project, RunSnapshot{nullptr, &*document}, record);
+    }
+    const auto graph = snapshot_graph(db, snapshots, project_id, request.snapshot_id);
+    if (!graph)
+        return {std::nullopt, unreadable};
+    return compute_run(request, inputs.project, RunSnapshot{graph.get(), nullptr}, record);
 }
 
 } // namespace
 
-Outcome<std::string> run_analysis(store::Database& db, const std::string& project_id,
-                                  const json& body) {
+Outcome<std::string> run_analysis(store::Database& db, SnapshotCache& snapshots,
+                                  const std::string& project_id, const json& body) {
     auto parsed = runs::parse_run_request(body);
     if (!parsed.request)
         return invalid(parsed.issues);
@@ -116,7 +123,8 @@ Outcome<std::string> run_analysis(store::Database& db, const std::string& projec
         return inputs.failure();
 
     json record = new_run_record(project_id, request);
-    RunResult result = judge_and_compute(db, project_id, request, inputs.value(), record);
+    RunResult result =
+        judge_and_compute(db, snapshots, project_id, request, inputs.value(), record);
     record["finished_at"] = utc_now_iso();
     std::string digest;
     if (result.artifact) {

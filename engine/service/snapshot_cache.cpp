@@ -1,19 +1,10 @@
 #include "service/snapshot_cache.hpp"
 
-#include <thread>
-
 namespace talvek::service {
 namespace {
 
 std::string key_of(const std::string& project_id, const std::string& snapshot_id) {
     return project_id + '\n' + snapshot_id;
-}
-
-// Freeing a large graph's tree takes longer than the request that displaced it; do it beside
-// the request rather than inside it.
-void release_beside(SnapshotCache::Record evicted) {
-    if (evicted && evicted.use_count() == 1)
-        std::thread([doomed = std::move(evicted)]() mutable { doomed.reset(); }).detach();
 }
 
 } // namespace
@@ -28,13 +19,10 @@ SnapshotCache::Record SnapshotCache::find_locked(const std::string& key) {
     return nullptr;
 }
 
-SnapshotCache::Record SnapshotCache::keep_locked(const std::string& key, Record record) {
+void SnapshotCache::keep_locked(const std::string& key, Record record) {
     entries_.emplace_front(key, std::move(record));
-    if (entries_.size() <= capacity_)
-        return nullptr;
-    Record evicted = std::move(entries_.back().second);
-    entries_.pop_back();
-    return evicted;
+    if (entries_.size() > capacity_)
+        entries_.pop_back();
 }
 
 SnapshotCache::Record SnapshotCache::obtain(const std::string& project_id,
@@ -58,21 +46,14 @@ SnapshotCache::Record SnapshotCache::obtain(const std::string& project_id,
     } catch (...) {
         record = nullptr; // waiting callers get nothing and read for themselves next time
     }
-    Record evicted;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         loading_.erase(key);
         if (record)
-            evicted = keep_locked(key, record);
+            keep_locked(key, record);
     }
     loaded.set_value(record);
-    release_beside(std::move(evicted));
     return record;
-}
-
-SnapshotCache& snapshot_cache() {
-    static SnapshotCache cache(2);
-    return cache;
 }
 
 } // namespace talvek::service

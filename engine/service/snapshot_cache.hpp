@@ -1,6 +1,8 @@
-// Parsed snapshot records kept in memory: snapshots never change, and parsing a large graph
-// again for every run would cost more than the analysis itself.
+// Snapshot graphs kept in memory as records: snapshots never change, and reading a large graph
+// from the store again for every run would cost more than the analysis itself.
 #pragma once
+
+#include "graph/gsn_graph.hpp"
 
 #include <functional>
 #include <future>
@@ -8,16 +10,16 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <string>
 
 namespace talvek::service {
 
 class SnapshotCache {
   public:
-    using Record = std::shared_ptr<const nlohmann::json>;
+    using Record = std::shared_ptr<const graph::GsnGraph>;
     using Loader = std::function<Record()>;
 
+    // Keeps the `capacity` most recently used graphs, whatever their size.
     explicit SnapshotCache(std::size_t capacity) : capacity_(capacity) {}
 
     // The kept record, or the one `load` gives (kept when not null). Callers asking for a
@@ -28,15 +30,12 @@ class SnapshotCache {
   private:
     using Entry = std::pair<std::string, Record>;
     Record find_locked(const std::string& key);
-    Record keep_locked(const std::string& key, Record record); // gives back the evicted one
+    void keep_locked(const std::string& key, Record record);
 
     std::mutex mutex_;
     std::size_t capacity_;
     std::list<Entry> entries_; // most recently used first
     std::map<std::string, std::shared_future<Record>> loading_;
 };
-
-// The engine's one cache; a few recent snapshots, whatever their size.
-SnapshotCache& snapshot_cache();
 
 } // namespace talvek::service

@@ -7,13 +7,15 @@
 #include <gtest/gtest.h>
 #include <thread>
 
-using nlohmann::json;
 using talvek::service::SnapshotCache;
 
 namespace {
 
+// A graph told apart by its id.
 SnapshotCache::Record record_of(int n) {
-    return std::make_shared<const json>(json{{"n", n}});
+    talvek::graph::GsnGraph graph;
+    graph.graph_id = std::to_string(n);
+    return std::make_shared<const talvek::graph::GsnGraph>(std::move(graph));
 }
 
 } // namespace
@@ -58,10 +60,10 @@ TEST(SnapshotCache, KeepsTheMostRecentlyUsedAndNothingThatFailedToLoad) {
     cache.obtain("p", "a", loader(1)); // a is now the most recent
     cache.obtain("p", "c", loader(3)); // b goes
     EXPECT_EQ(loads, 3);
-    EXPECT_EQ((*cache.obtain("p", "a", loader(9)))["n"], 1);
-    EXPECT_EQ((*cache.obtain("p", "b", loader(2)))["n"], 2);
+    EXPECT_EQ(cache.obtain("p", "a", loader(9))->graph_id, "1");
+    EXPECT_EQ(cache.obtain("p", "b", loader(2))->graph_id, "2");
     EXPECT_EQ(loads, 4);
-    EXPECT_EQ((*cache.obtain("q", "a", loader(5)))["n"], 5) << "projects are kept apart";
+    EXPECT_EQ(cache.obtain("q", "a", loader(5))->graph_id, "5") << "projects are kept apart";
 
     int failed = 0;
     const SnapshotCache::Loader missing = [&] {

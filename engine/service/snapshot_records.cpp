@@ -1,25 +1,50 @@
 #include "service/snapshot_records.hpp"
 
-#include "service/snapshot_cache.hpp"
+#include "common/json_body.hpp"
+#include "graph/graph_reader.hpp"
 #include "store/project_store.hpp"
 
 namespace talvek::service {
+namespace {
 
-using nlohmann::json;
+std::optional<std::string> stored_text(store::Database& db, const std::string& project_id,
+                                       const std::string& snapshot_id) {
+    auto text = db.read<std::optional<std::string>>(
+        [&](store::Connection& c) { return store::snapshot_record(c, project_id, snapshot_id); });
+    if (!text)
+        return std::nullopt;
+    return std::move(*text);
+}
 
-std::shared_ptr<const json> snapshot_record(store::Database& db, const std::string& project_id,
-                                            const std::string& snapshot_id) {
-    return snapshot_cache().obtain(project_id, snapshot_id, [&]() -> std::shared_ptr<const json> {
-        auto text = db.read<std::optional<std::string>>([&](store::Connection& c) {
-            return store::snapshot_record(c, project_id, snapshot_id);
-        });
-        if (!text || !*text)
+} // namespace
+
+std::shared_ptr<const graph::GsnGraph> snapshot_graph(store::Database& db, SnapshotCache& cache,
+                                                      const std::string& project_id,
+                                                      const std::string& snapshot_id) {
+    return cache.obtain(project_id, snapshot_id, [&]() -> SnapshotCache::Record {
+        std::optional<std::string> text = stored_text(db, project_id, snapshot_id);
+        if (!text)
             return nullptr;
-        auto parsed = std::make_shared<json>(json::parse(**text, nullptr, false));
-        if (parsed->is_discarded() || !parsed->contains("graph"))
+        auto parsed = parse_json_body(*text, graph::kAnyDepth);
+        text.reset();
+        if (!parsed || !parsed->root.is_object())
             return nullptr;
-        return parsed;
+        simdjson::dom::element graph;
+        if (parsed->root["graph"].get(graph) != simdjson::SUCCESS)
+            return nullptr;
+        return std::make_shared<const graph::GsnGraph>(graph::read_graph(graph));
     });
+}
+
+std::optional<nlohmann::json> snapshot_document(store::Database& db, const std::string& project_id,
+                                                const std::string& snapshot_id) {
+    const std::optional<std::string> text = stored_text(db, project_id, snapshot_id);
+    if (!text)
+        return std::nullopt;
+    auto parsed = nlohmann::json::parse(*text, nullptr, false);
+    if (parsed.is_discarded() || !parsed.contains("graph"))
+        return std::nullopt;
+    return parsed;
 }
 
 } // namespace talvek::service

@@ -1,16 +1,25 @@
-// Stored snapshot records as parsed JSON for the analyses, read once and then shared.
+// Stored snapshots for the analyses: the graph as records, read once and then shared, and the
+// whole record as JSON for the audit archive.
 #pragma once
 
+#include "graph/gsn_graph.hpp"
+#include "service/snapshot_cache.hpp"
 #include "store/database.hpp"
 
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 namespace talvek::service {
 
 // Null when the snapshot is not stored or its record cannot be read.
-std::shared_ptr<const nlohmann::json>
-snapshot_record(store::Database& db, const std::string& project_id, const std::string& snapshot_id);
+std::shared_ptr<const graph::GsnGraph> snapshot_graph(store::Database& db, SnapshotCache& cache,
+                                                      const std::string& project_id,
+                                                      const std::string& snapshot_id);
+
+// Empty when the snapshot is not stored or its record cannot be read.
+std::optional<nlohmann::json> snapshot_document(store::Database& db, const std::string& project_id,
+                                                const std::string& snapshot_id);
 
 } // namespace talvek::service

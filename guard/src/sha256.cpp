@@ -1,13 +1,11 @@
-// FIPS 180-4 SHA-256 over buffers held in memory, with the portable block compression.
+// FIPS 180-4 SHA-256 over buffers held in memory, in portable C++: the shipped guard is
+// WebAssembly, where no processor extension is reachable.
 #include "sha256.hpp"
 
-#include "sha256_blocks.hpp"
-
-#include <atomic>
 #include <cstring>
 
 namespace talvek::guard {
-namespace detail {
+namespace {
 
 const std::uint32_t kSha256Rounds[64] = {
     0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
@@ -18,9 +16,6 @@ const std::uint32_t kSha256Rounds[64] = {
     0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
     0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
     0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
-
-} // namespace detail
-namespace {
 
 inline std::uint32_t rotr(std::uint32_t x, int n) {
     return (x >> n) | (x << (32 - n));
@@ -42,7 +37,7 @@ void compress(std::uint32_t state[8], const std::uint8_t block[64]) {
     for (int i = 0; i < 64; ++i) {
         const std::uint32_t s1 = rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25);
         const std::uint32_t choose = (e & f) ^ (~e & g);
-        const std::uint32_t t1 = h + s1 + choose + detail::kSha256Rounds[i] + w[i];
+        const std::uint32_t t1 = h + s1 + choose + kSha256Rounds[i] + w[i];
         const std::uint32_t s0 = rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22);
         const std::uint32_t majority = (a & b) ^ (a & c) ^ (b & c);
         const std::uint32_t t2 = s0 + majority;
@@ -65,38 +60,7 @@ void compress(std::uint32_t state[8], const std::uint8_t block[64]) {
     state[7] += h;
 }
 
-std::atomic<detail::CompressBlocks> chosen_compress{nullptr};
-
-detail::CompressBlocks active_compress() {
-    detail::CompressBlocks chosen = chosen_compress.load(std::memory_order_relaxed);
-    if (chosen == nullptr) {
-        const detail::CompressBlocks hardware = detail::hardware_compress();
-        chosen = hardware != nullptr ? hardware : detail::compress_portable;
-        chosen_compress.store(chosen, std::memory_order_relaxed);
-    }
-    return chosen;
-}
-
 } // namespace
-
-namespace detail {
-
-void compress_portable(std::uint32_t state[8], const std::uint8_t* data, std::size_t blocks) {
-    for (std::size_t i = 0; i < blocks; ++i)
-        compress(state, data + 64 * i);
-}
-
-void use_hardware_sha256(bool enabled) {
-    const CompressBlocks hardware = hardware_compress();
-    chosen_compress.store(enabled && hardware != nullptr ? hardware : compress_portable,
-                          std::memory_order_relaxed);
-}
-
-bool using_hardware_sha256() {
-    return active_compress() != compress_portable;
-}
-
-} // namespace detail
 
 Sha256Midstate sha256_start() {
     return {{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab,
@@ -105,8 +69,8 @@ Sha256Midstate sha256_start() {
 }
 
 void sha256_absorb(Sha256Midstate& state, const std::uint8_t* data, std::size_t blocks) {
-    if (blocks > 0)
-        active_compress()(state.words, data, blocks);
+    for (std::size_t i = 0; i < blocks; ++i)
+        compress(state.words, data + 64 * i);
     state.length += 64 * std::uint64_t(blocks);
 }
 
@@ -124,7 +88,8 @@ Digest sha256_finish(Sha256Midstate state, const std::uint8_t* tail, std::size_t
     const std::size_t last_size = rest + 9 <= 64 ? 64 : 128;
     for (int i = 0; i < 8; ++i)
         last[last_size - 1 - i] = std::uint8_t(bits >> (8 * i));
-    active_compress()(state.words, last, last_size / 64);
+    for (std::size_t i = 0; i < last_size / 64; ++i)
+        compress(state.words, last + 64 * i);
 
     Digest digest{};
     for (int i = 0; i < 8; ++i) {

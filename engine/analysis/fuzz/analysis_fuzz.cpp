@@ -1,6 +1,7 @@
 // Arbitrary bytes as a graph (and the same JSON as a run request): parsing may fail, but every
 // analysis must answer a parsed value without crashing, hanging or leaking.
 #include "analysis/analysis.hpp"
+#include "graph/graph_reader.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -44,12 +45,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const json& graph = input.is_object() && input.contains("graph") ? input["graph"] : input;
     const json& request = input.is_object() && input.contains("request") ? input["request"] : input;
 
-    const json report = talvek::analysis::scan_gaps(graph);
+    auto read = talvek::graph::read_graph_text(
+        graph.dump(-1, ' ', false, json::error_handler_t::replace), talvek::graph::kAnyDepth);
+    if (!read)
+        return 0;
+    const talvek::graph::GsnGraph& records = *read;
+    const json report = talvek::analysis::scan_gaps(records);
     (void)report.dump(-1, ' ', false, json::error_handler_t::replace);
-    const auto impact = talvek::analysis::simulate_change(graph, change_of(request));
+    const auto impact = talvek::analysis::simulate_change(records, change_of(request));
     if (impact.ok())
         (void)impact->dump(-1, ' ', false, json::error_handler_t::replace);
-    (void)talvek::analysis::draw_argument_svg(graph);
+    (void)talvek::analysis::draw_argument_svg(records);
     if (size < 4096) { // the archive adds compression, not new paths through the graph code
         talvek::analysis::AuditInput audit;
         audit.snapshot = {{"graph", graph}};

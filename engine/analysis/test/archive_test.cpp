@@ -54,7 +54,7 @@ TEST(AuditArchive, HoldsManifestGraphDrawingRunAndTheClaimsLedger) {
     EXPECT_EQ(json::parse(zip.files.at("graph.json")), input.snapshot["graph"]);
     EXPECT_EQ(json::parse(zip.files.at("run.json")), input.run);
     EXPECT_EQ(xml_error(zip.files.at("argument.svg")), "");
-    EXPECT_EQ(zip.files.at("argument.svg"), draw_argument_svg(input.snapshot["graph"]));
+    EXPECT_EQ(zip.files.at("argument.svg"), draw_argument_svg(records(input.snapshot["graph"])));
 
     // G-OP-003's argument: itself, its two solutions and its context; not the radar evidence.
     const json ledger = json::parse(zip.files.at("ledger.json"));

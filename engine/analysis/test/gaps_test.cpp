@@ -12,7 +12,7 @@ using nlohmann::json;
 using Ids = std::vector<std::string>;
 
 TEST(GapScan, PumpReviewReportsOnlyTheDisconnectedClaim) {
-    const json report = scan_gaps(fixture("pump-review.json"));
+    const json report = scan_gaps(records(fixture("pump-review.json")));
     EXPECT_EQ(node_ids(report["claims_without_evidence"]), Ids{"U"});
     EXPECT_EQ(report["stale_evidence"], json::array());
     EXPECT_EQ(report["freshness_unknown"], json::array()); // E names revision "r1"
@@ -20,7 +20,7 @@ TEST(GapScan, PumpReviewReportsOnlyTheDisconnectedClaim) {
 }
 
 TEST(GapScan, OpenPilotArgumentIsComplete) {
-    const json report = scan_gaps(fixture("openpilot-aeb-asil-d.json"));
+    const json report = scan_gaps(records(fixture("openpilot-aeb-asil-d.json")));
     for (const char* list :
          {"claims_without_evidence", "stale_evidence", "freshness_unknown", "support_cycles"})
         EXPECT_EQ(report[list], json::array()) << list;
@@ -41,7 +41,7 @@ TEST(GapScan, SharedArgumentsFindUnsupportedClaimsAndUnsourcedEvidence) {
         {"gsn/confidence.json", {}, 3},
     };
     for (const Case& c : cases) {
-        const json report = scan_gaps(shared_fixture(c.file));
+        const json report = scan_gaps(records(shared_fixture(c.file)));
         EXPECT_EQ(node_ids(report["claims_without_evidence"]), c.without_evidence) << c.file;
         EXPECT_EQ(report["freshness_unknown"].size(), c.unsourced_solutions) << c.file;
         EXPECT_EQ(report["support_cycles"], json::array()) << c.file;
@@ -58,7 +58,7 @@ TEST(GapScan, ClaimsReachEvidenceThroughAnyKindButNotThroughDanglingEdges) {
                           {{"G1", "X"}, {"X", "Sn"}, {"G3", "C"}});
     graph["edges"].push_back(edge("G2-missing", "supported_by", "G2", "Sn-missing"));
     graph["edges"].push_back(edge("G3-Sn", "in_context_of", "G3", "Sn")); // not support
-    EXPECT_EQ(node_ids(scan_gaps(graph)["claims_without_evidence"]), (Ids{"G2", "G3"}));
+    EXPECT_EQ(node_ids(scan_gaps(records(graph))["claims_without_evidence"]), (Ids{"G2", "G3"}));
 }
 
 TEST(GapScan, StaleEvidenceComparesTheEdgeReferenceWithTheSolutionRevision) {
@@ -74,7 +74,7 @@ TEST(GapScan, StaleEvidenceComparesTheEdgeReferenceWithTheSolutionRevision) {
     graph["edges"][3]["target"].erase("revision"); // no reference revision: cannot judge
     graph["nodes"][5]["revision"] = "2";           // not an integer: cannot judge
 
-    const json stale = scan_gaps(graph)["stale_evidence"];
+    const json stale = scan_gaps(records(graph))["stale_evidence"];
     ASSERT_EQ(stale.size(), 1u);
     EXPECT_EQ(stale[0]["evidence"]["node_id"], "Sn1");
     EXPECT_EQ(stale[0]["current_target"]["node_id"], "G2");
@@ -96,7 +96,7 @@ TEST(GapScan, FreshnessNeedsASourceWithADocumentRevision) {
     graph["nodes"][3]["sources"] = json::array({{{"system", "s"}, {"document_revision", ""}}});
     graph["nodes"][4]["sources"] = json::array({"junk", {{"document_revision", "v1"}}});
     graph["nodes"][5]["sources"] = "not a list";
-    EXPECT_EQ(node_ids(scan_gaps(graph)["freshness_unknown"]), (Ids{"B", "C", "E"}));
+    EXPECT_EQ(node_ids(scan_gaps(records(graph))["freshness_unknown"]), (Ids{"B", "C", "E"}));
 }
 
 TEST(GapScan, SupportCyclesAreStronglyConnectedComponentsInGraphOrder) {
@@ -115,7 +115,7 @@ TEST(GapScan, SupportCyclesAreStronglyConnectedComponentsInGraphOrder) {
                                  {"G5", "G4"},
                                  {"G4", "G5"},
                                  {"G4", "Sn"}});
-    const json report = scan_gaps(graph);
+    const json report = scan_gaps(records(graph));
     ASSERT_EQ(report["support_cycles"].size(), 3u);
     EXPECT_EQ(report["support_cycles"][0]["node_ids"], json({"G1", "S1", "G2"}));
     EXPECT_EQ(report["support_cycles"][1]["node_ids"], json({"G3"}));

@@ -51,7 +51,7 @@ Ids affected_ids(const Result<json>& artifact) {
 
 TEST(ChangeImpact, InvalidatedDecelerationEvidenceTakesTheValuesOfBothClaimsAboveIt) {
     const json graph = fixture("openpilot-aeb-asil-d.json");
-    const auto artifact = simulate_change(graph, invalidate("G-OP-001", "Sn-DECEL-LIMIT"));
+    const auto artifact = simulate_change(records(graph), invalidate("G-OP-001", "Sn-DECEL-LIMIT"));
     EXPECT_EQ(affected_ids(artifact), (Ids{"G-OP-001", "G-OP-003"})); // graph order
     auto values = values_of(artifact);
     EXPECT_EQ(values["G-OP-001"], std::make_pair(json("85809339/100000000"), json(nullptr)));
@@ -63,7 +63,7 @@ TEST(ChangeImpact, InvalidatedDecelerationEvidenceTakesTheValuesOfBothClaimsAbov
 TEST(ChangeImpact, ReplacedIntervalRecomputesExactlyFromItsLowerBound) {
     const json graph = fixture("openpilot-aeb-asil-d.json");
     const auto artifact =
-        simulate_change(graph, replace("G-OP-003", "Sn-DECEL-LIMIT", "2/4", "3/4"));
+        simulate_change(records(graph), replace("G-OP-003", "Sn-DECEL-LIMIT", "2/4", "3/4"));
     auto values = values_of(artifact);
     ASSERT_EQ(values.size(), 2u);
     EXPECT_EQ(values["G-OP-003"].second, "19/40");
@@ -74,12 +74,12 @@ TEST(ChangeImpact, ReplacedIntervalRecomputesExactlyFromItsLowerBound) {
 TEST(ChangeImpact, SharedEvidenceCountsOnceInEachProduct) {
     // E supports G1 and G2, both under G: G's value is E's bound once, not squared.
     const json graph = fixture("pump-review.json");
-    const auto before = simulate_change(graph, invalidate("G", "E"));
+    const auto before = simulate_change(records(graph), invalidate("G", "E"));
     EXPECT_EQ(affected_ids(before), (Ids{"G", "G1", "G2"}));
     for (const auto& [claim, value] : values_of(before))
         EXPECT_EQ(value.first, "1/2") << claim;
 
-    const auto after = values_of(simulate_change(graph, replace("G", "E", "3/5", "1")));
+    const auto after = values_of(simulate_change(records(graph), replace("G", "E", "3/5", "1")));
     for (const auto& [claim, value] : after)
         EXPECT_EQ(value.second, "3/5") << claim;
 }
@@ -96,7 +96,7 @@ TEST(ChangeImpact, ProductsStayExactBeyondMachinePrecision) {
              {"uncertain_value", {{"interval", {{"lower", "1/3"}, {"upper", "1"}}}}}});
         graph["edges"].push_back(edge("G-" + id, "supported_by", "G", id));
     }
-    const auto values = values_of(simulate_change(graph, replace("G", "Sn0", "1", "1")));
+    const auto values = values_of(simulate_change(records(graph), replace("G", "Sn0", "1", "1")));
     EXPECT_EQ(values.at("G").first, "1/42391158275216203514294433201");  // 3^60
     EXPECT_EQ(values.at("G").second, "1/14130386091738734504764811067"); // 3^59
 }
@@ -106,8 +106,8 @@ TEST(ChangeImpact, EvidenceWithoutADeclaredBoundLeavesTheClaimWithoutValue) {
     for (json& node : graph["nodes"])
         if (node["id"] == "Sn-FRICTION")
             node.erase("uncertain_value");
-    auto values =
-        values_of(simulate_change(graph, replace("G-OP-003", "Sn-DECEL-LIMIT", "1/2", "1")));
+    auto values = values_of(
+        simulate_change(records(graph), replace("G-OP-003", "Sn-DECEL-LIMIT", "1/2", "1")));
     EXPECT_EQ(values["G-OP-003"], std::make_pair(json(nullptr), json(nullptr)));
 
     // The changed evidence itself without a bound: no value before, a value after replacement.
@@ -115,7 +115,8 @@ TEST(ChangeImpact, EvidenceWithoutADeclaredBoundLeavesTheClaimWithoutValue) {
     for (json& node : graph["nodes"])
         if (node["id"] == "Sn-DECEL-LIMIT")
             node["uncertain_value"]["interval"]["lower"] = "0.98";
-    values = values_of(simulate_change(graph, replace("G-OP-003", "Sn-DECEL-LIMIT", "1/2", "1")));
+    values = values_of(
+        simulate_change(records(graph), replace("G-OP-003", "Sn-DECEL-LIMIT", "1/2", "1")));
     EXPECT_EQ(values["G-OP-003"], std::make_pair(json(nullptr), json("19/40")));
 }
 
@@ -130,7 +131,8 @@ TEST(ChangeImpact, CyclesAboveAndBelowTheEvidenceTerminate) {
     json bounded = graph;
     bounded["nodes"][3]["uncertain_value"] = {{"interval", {{"lower", "1/2"}, {"upper", "1"}}}};
     bounded["nodes"][4]["uncertain_value"] = {{"interval", {{"lower", "2/3"}, {"upper", "1"}}}};
-    const auto values = values_of(simulate_change(bounded, replace("G1", "Sn1", "1/4", "1/2")));
+    const auto values =
+        values_of(simulate_change(records(bounded), replace("G1", "Sn1", "1/4", "1/2")));
     EXPECT_EQ(values.size(), 2u);
     EXPECT_EQ(values.at("G1"), std::make_pair(json("1/3"), json("1/6")));
     EXPECT_EQ(values.at("G2"), std::make_pair(json("1/3"), json("1/6")));
@@ -152,7 +154,7 @@ TEST(ChangeImpact, RefusesChangesThatDoNotNameAValidSolutionChange) {
         {replace("G-OP-001", "Sn-RADAR", "3/4", "1/2"), "lower bound is above"},
     };
     for (const auto& [request, reason] : cases) {
-        const auto artifact = simulate_change(graph, request);
+        const auto artifact = simulate_change(records(graph), request);
         ASSERT_FALSE(artifact.ok()) << reason;
         EXPECT_EQ(artifact.code(), ErrorCode::invalid_input);
         EXPECT_NE(artifact.error().message.find(reason), std::string::npos)
@@ -162,7 +164,8 @@ TEST(ChangeImpact, RefusesChangesThatDoNotNameAValidSolutionChange) {
 
 TEST(ChangeImpact, AcceptsEqualBoundsAndUnreducedFractions) {
     const json graph = fixture("openpilot-aeb-asil-d.json");
-    const auto artifact = simulate_change(graph, replace("G-OP-002", "Sn-CAM", "-0/7", "0"));
+    const auto artifact =
+        simulate_change(records(graph), replace("G-OP-002", "Sn-CAM", "-0/7", "0"));
     auto values = values_of(artifact);
     EXPECT_EQ(values["G-OP-002"].second, "0");
     EXPECT_EQ(values["G-OP-001"].second, "0");
@@ -191,7 +194,8 @@ json claim_comb(int length, const std::string& bound) {
 TEST(ChangeImpact, NestedClaimsShareOneSupportWalk) {
     // Fifty thousand nested claims: walking each claim's support afresh would take over a
     // billion steps and be refused; extending the walk claim by claim stays linear.
-    const auto artifact = simulate_change(claim_comb(50000, "1"), invalidate("G-0", "Sn-end"));
+    const auto artifact =
+        simulate_change(records(claim_comb(50000, "1")), invalidate("G-0", "Sn-end"));
     ASSERT_TRUE(artifact.ok()) << artifact.error().message;
     const json& claims = (*artifact)["payload"]["affected_claims"];
     ASSERT_EQ(claims.size(), 50000u);
@@ -201,8 +205,8 @@ TEST(ChangeImpact, NestedClaimsShareOneSupportWalk) {
     EXPECT_TRUE(claims[0]["after"]["value"].is_null());
 
     // The same comb with halves: the exact values have up to thousands of digits each.
-    const auto halves =
-        values_of(simulate_change(claim_comb(300, "1/2"), replace("G-0", "Sn-end", "1/3", "1")));
+    const auto halves = values_of(
+        simulate_change(records(claim_comb(300, "1/2")), replace("G-0", "Sn-end", "1/3", "1")));
     EXPECT_EQ(halves.at("G-299"), std::make_pair(json("1/4"), json("1/6")));
     mpz_class two_to_300;
     mpz_ui_pow_ui(two_to_300.get_mpz_t(), 2, 300);
@@ -212,7 +216,8 @@ TEST(ChangeImpact, NestedClaimsShareOneSupportWalk) {
 TEST(ChangeImpact, RefusesAnswersTooLargeToReport) {
     // Twenty thousand nested claims over halves: the values alone would run to about 60 million
     // digits.
-    const auto artifact = simulate_change(claim_comb(20000, "1/2"), invalidate("G-0", "Sn-end"));
+    const auto artifact =
+        simulate_change(records(claim_comb(20000, "1/2")), invalidate("G-0", "Sn-end"));
     ASSERT_FALSE(artifact.ok());
     EXPECT_EQ(artifact.code(), ErrorCode::limit_exceeded);
 }

@@ -27,7 +27,8 @@ struct Laid {
 };
 
 Laid lay_out(const json& graph) {
-    const GraphIndex index = index_graph(graph);
+    const graph::GsnGraph held = records(graph);
+    const GraphIndex index = index_graph(held);
     const ArgumentLayout layout = compute_layout(index);
     Laid out;
     for (int node = 0; node < index.size(); ++node)

@@ -44,13 +44,13 @@ TEST(Robustness, MalformedGraphsGetAnswersNotCrashes) {
     const ChangeRequest change{"G", "Sn", ChangeType::invalidate, std::nullopt, std::nullopt};
     for (const char* text : malformed_graphs) {
         const json graph = json::parse(text);
-        expect_gap_report_shape(scan_gaps(graph));
-        const auto impact = simulate_change(graph, change);
+        expect_gap_report_shape(scan_gaps(records(graph)));
+        const auto impact = simulate_change(records(graph), change);
         if (impact.ok())
             EXPECT_TRUE((*impact)["payload"]["affected_claims"].is_array()) << text;
         else
             EXPECT_EQ(impact.code(), ErrorCode::invalid_input) << text;
-        EXPECT_EQ(xml_error(draw_argument_svg(graph)), "") << text;
+        EXPECT_EQ(xml_error(draw_argument_svg(records(graph))), "") << text;
 
         AuditInput input;
         input.snapshot = {{"graph", graph}};
@@ -63,11 +63,11 @@ TEST(Robustness, MalformedGraphsGetAnswersNotCrashes) {
 
 TEST(Robustness, ADanglingEdgeToASolutionIsNotEvidence) {
     const json graph = json::parse(malformed_graphs[7]);
-    const json report = scan_gaps(graph);
+    const json report = scan_gaps(records(graph));
     // G's only real edge reaches Sn; the mangled edges neither help nor hurt.
     EXPECT_EQ(report["claims_without_evidence"], json::array());
-    const auto impact =
-        simulate_change(graph, {"G", "Sn", ChangeType::invalidate, std::nullopt, std::nullopt});
+    const auto impact = simulate_change(
+        records(graph), {"G", "Sn", ChangeType::invalidate, std::nullopt, std::nullopt});
     ASSERT_TRUE(impact.ok());
     EXPECT_EQ(node_ids(json::array({(*impact)["payload"]["affected_claims"][0]["claim"]})),
               std::vector<std::string>{"G"});
@@ -77,13 +77,13 @@ TEST(Robustness, ADanglingEdgeToASolutionIsNotEvidence) {
 
 TEST(Robustness, DeepChainsScanWithoutDeepRecursion) {
     const json graph = goal_chain(100000);
-    const json report = scan_gaps(graph);
+    const json report = scan_gaps(records(graph));
     EXPECT_EQ(report["claims_without_evidence"], json::array());
     EXPECT_EQ(report["support_cycles"], json::array());
 
     json ring = graph;
     ring["edges"].push_back(edge("back", "supported_by", "G-99999", "G-0"));
-    const json cycles = scan_gaps(ring)["support_cycles"];
+    const json cycles = scan_gaps(records(ring))["support_cycles"];
     ASSERT_EQ(cycles.size(), 1u);
     EXPECT_EQ(cycles[0]["node_ids"].size(), 100000u);
 }

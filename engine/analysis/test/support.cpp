@@ -1,5 +1,7 @@
 #include "analysis/test/support.hpp"
 
+#include "graph/graph_reader.hpp"
+
 #include <expat.h>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -7,6 +9,12 @@
 #include <zip.h>
 
 namespace talvek::analysis::test {
+
+graph::GsnGraph records(const nlohmann::json& graph) {
+    auto read = graph::read_graph_text(graph.dump(), graph::kAnyDepth);
+    EXPECT_TRUE(read.ok()) << "a test graph must be JSON";
+    return read ? std::move(*read) : graph::GsnGraph{};
+}
 
 using nlohmann::json;
 

@@ -1,6 +1,8 @@
 // Shared helpers of the analysis tests: fixtures, report digging, archive and XML reading.
 #pragma once
 
+#include "graph/gsn_graph.hpp"
+
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -9,6 +11,9 @@
 namespace talvek::analysis::test {
 
 nlohmann::json fixture(const std::string& relative_path);
+
+// A graph's records, read from its text as the engine reads a stored graph.
+graph::GsnGraph records(const nlohmann::json& graph);
 // From the repository's tests/fixtures, shared with the studio's tests (gsn/, layout/).
 nlohmann::json shared_fixture(const std::string& relative_path);
 

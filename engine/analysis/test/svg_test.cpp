@@ -19,7 +19,7 @@ size_t count_of(const std::string& text, const std::string& needle) {
 }
 
 TEST(ArgumentDrawing, DrawsEveryNodeAndEdgeOfTheOpenPilotArgument) {
-    const std::string svg = draw_argument_svg(fixture("openpilot-aeb-asil-d.json"));
+    const std::string svg = draw_argument_svg(records(fixture("openpilot-aeb-asil-d.json")));
     EXPECT_EQ(xml_error(svg), "");
     EXPECT_EQ(count_of(svg, "class=\"gsn-node\""), 14u);
     EXPECT_EQ(count_of(svg, "marker-end=\"url(#supported-by)\""), 11u);
@@ -35,7 +35,7 @@ TEST(ArgumentDrawing, DrawsEveryNodeAndEdgeOfTheOpenPilotArgument) {
 }
 
 TEST(ArgumentDrawing, MarksTheGapsOfTheScan) {
-    const std::string svg = draw_argument_svg(fixture("pump-review.json"));
+    const std::string svg = draw_argument_svg(records(fixture("pump-review.json")));
     EXPECT_EQ(xml_error(svg), "");
     EXPECT_EQ(count_of(svg, ">GAP<"), 1u);
     const size_t card = svg.find("data-node-id=\"U\"");
@@ -46,11 +46,13 @@ TEST(ArgumentDrawing, MarksTheGapsOfTheScan) {
 TEST(ArgumentDrawing, HostileTextStaysCharacterData) {
     json graph = graph_of({{"G<1>&\"'", "goal"}, {"Sn", "solution"}}, {{"G<1>&\"'", "Sn"}});
     graph["graph_id"] = "</title><script>alert(1)</script>";
-    graph["nodes"][0]["statement"] = std::string("Bad bytes \xff\xfe, control \x01\x02, ") +
-                                     "surrogate \xed\xa0\x80, overlong \xc0\xaf <tag> & \"quotes\"";
     graph["nodes"][1]["uncertain_value"] = {{"interval", {{"lower", "<1/2>"}, {"upper", "&"}}},
                                             {"proof_status", "<x>"}};
-    const std::string svg = draw_argument_svg(graph);
+    // Bytes no JSON text can carry, put straight into the records.
+    graph::GsnGraph held = records(graph);
+    (*held.nodes)[0].statement = std::string("Bad bytes \xff\xfe, control \x01\x02, ") +
+                                 "surrogate \xed\xa0\x80, overlong \xc0\xaf <tag> & \"quotes\"";
+    const std::string svg = draw_argument_svg(held);
     EXPECT_EQ(xml_error(svg), "");
     EXPECT_EQ(svg.find("<script"), std::string::npos);
     EXPECT_EQ(svg.find("<tag>"), std::string::npos);
