@@ -1,6 +1,7 @@
 // talvek-engine: reads its start line, opens the store, serves HTTP on loopback, announces
 // readiness, and stops cleanly on "shutdown", end of input, SIGTERM or SIGINT.
 #include "http/engine_server.hpp"
+#include "process/engine_settings.hpp"
 #include "process/start_failure.hpp"
 #include "process/start_line.hpp"
 #include "process/stop_signal.hpp"
@@ -78,6 +79,9 @@ int main() {
     sigaddset(&stop_signals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
+    const auto limits = process::body_limits_from(std::getenv(process::kImportLimitVariable));
+    if (!limits)
+        return fail(2, process::kReasonSettings, "", limits.error().message);
     std::string raw;
     if (!read_start_line(raw))
         return fail(2, process::kReasonStartLine, "", "no start line on standard input");
@@ -94,7 +98,7 @@ int main() {
         return fail(1, process::start_failure_reason(db.error()), store_path, db.error().message);
     }
 
-    http::EngineServer server(**db, start->token);
+    http::EngineServer server(**db, start->token, *limits);
     const int port = server.start();
     if (port == 0)
         return fail(1, process::kReasonListen, "", "cannot serve HTTP on 127.0.0.1");

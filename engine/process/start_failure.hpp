@@ -16,6 +16,7 @@ inline constexpr std::string_view kReasonStoreDamaged = "store_damaged";
 inline constexpr std::string_view kReasonStoreNewer = "store_newer_version";
 inline constexpr std::string_view kReasonStoreUnusable = "store_unusable";
 inline constexpr std::string_view kReasonListen = "listen_failed";
+inline constexpr std::string_view kReasonSettings = "settings_invalid";
 
 // The reason for a failed start step, from its error code.
 std::string_view start_failure_reason(const Error& error);

@@ -130,3 +130,43 @@ TEST(EngineProtocol, RestartsOnAnExistingDatabase) {
     ASSERT_EQ(listed.body.size(), 1u);
     EXPECT_EQ(listed.body[0]["project_id"], project_id);
 }
+
+TEST(EngineProtocol, TheImportLimitIsASetting) {
+    // Two bodies around one MiB: a graph with a long statement, just under and just over it.
+    const auto import_body = [](std::size_t statement_bytes) {
+        const json graph = {
+            {"nodes", json::array({{{"id", "G1"},
+                                    {"kind", "goal"},
+                                    {"statement", std::string(statement_bytes, 's')}}})},
+            {"edges", json::array()}};
+        return json{{"expected_revision", 1}, {"graph", graph}}.dump();
+    };
+    setenv("TALVEK_ENGINE_MAX_IMPORT_MIB", "1", 1);
+    TempDir dir;
+    auto engine = EngineProcess::launch(dir.path());
+    unsetenv("TALVEK_ENGINE_MAX_IMPORT_MIB");
+    ASSERT_TRUE(engine);
+    auto client = engine->client();
+    const Reply created = post(*client, "/v1/projects", {{"title", "Limits"}});
+    ASSERT_EQ(created.status, 201);
+    const std::string path =
+        "/v1/projects/" + created.body["project"]["project_id"].get<std::string>() + "/snapshots";
+    const auto over = client->Post(path, import_body(1024 * 1024), "application/json");
+    ASSERT_TRUE(over);
+    EXPECT_EQ(over->status, 413);
+    const auto under = client->Post(path, import_body(1000 * 1000), "application/json");
+    ASSERT_TRUE(under);
+    EXPECT_EQ(under->status, 201) << under->body.substr(0, 200);
+
+    for (const char* bad : {"0", "-1", "lots", "1.5", "4097"}) {
+        setenv("TALVEK_ENGINE_MAX_IMPORT_MIB", bad, 1);
+        EngineProcess refused(json{{"data_dir", dir.path()}, {"token", random_token()}}.dump());
+        unsetenv("TALVEK_ENGINE_MAX_IMPORT_MIB");
+        EXPECT_FALSE(refused.wait_ready(std::chrono::seconds(3))) << bad;
+        const ExitStatus status = refused.wait_exit(std::chrono::seconds(3));
+        ASSERT_TRUE(status.exited) << bad;
+        EXPECT_NE(status.code, 0) << bad;
+        const json failure = json::parse(refused.stdout_text(), nullptr, false);
+        EXPECT_EQ(failure.value("reason", ""), "settings_invalid") << bad;
+    }
+}
