@@ -29,8 +29,7 @@ const std::array<std::initializer_list<const char*>, column_count>& aliases() {
     static const std::array<std::initializer_list<const char*>, column_count> table = {{
         {"req id", "id", "requirement id", "req", "key", "identifier", "item id", "uid"},
         {"title", "name", "summary", "heading", "short text"},
-        {"description", "text", "statement", "requirement", "requirement text", "body",
-         "details"},
+        {"description", "text", "statement", "requirement", "requirement text", "body", "details"},
         {"type", "artifact type", "item type", "kind", "category", "work item type"},
         {"parent id", "parent", "parent key", "parent req", "traces to", "parent requirement"},
         {"relationship", "link type", "relation", "link", "relation type", "trace type"},
@@ -50,8 +49,7 @@ find_columns(const std::vector<std::string>& header) {
     return at;
 }
 
-std::string field(const std::vector<std::string>& record,
-                  const std::optional<std::size_t>& at) {
+std::string field(const std::vector<std::string>& record, const std::optional<std::size_t>& at) {
     if (!at || *at >= record.size())
         return {};
     std::string value = fold_whitespace(record[*at]);

@@ -56,7 +56,8 @@ std::vector<MappingItem> ImportCollector::finish() {
             kept != kept_.end() ? items_[kept->second].raw.raw_id : parent.identifier;
         if (target == item.raw.raw_id)
             continue;
-        item.connection = Connection{std::move(target), connection_kind(item.kind, parent.link_type)};
+        item.connection =
+            Connection{std::move(target), connection_kind(item.kind, parent.link_type)};
     }
     return std::move(items_);
 }

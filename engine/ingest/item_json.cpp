@@ -23,8 +23,7 @@ nlohmann::json item_json(const MappingItem& item) {
     const RawRequirement& raw = item.raw;
     nlohmann::json connection = nullptr;
     if (item.connection)
-        connection = {{"target_id", item.connection->target_id},
-                      {"kind", item.connection->kind}};
+        connection = {{"target_id", item.connection->target_id}, {"kind", item.connection->kind}};
     return {{"id", raw.raw_id},
             {"raw_spec",
              {{"raw_id", raw.raw_id},
@@ -48,9 +47,8 @@ nlohmann::json items_answer(const std::vector<MappingItem>& items, std::uint64_t
     nlohmann::json list = nlohmann::json::array();
     for (const MappingItem& item : items)
         list.push_back(item_json(item));
-    return {{"items", std::move(list)},
-            {"total", total},
-            {"items_truncated", total > items.size()}};
+    return {
+        {"items", std::move(list)}, {"total", total}, {"items_truncated", total > items.size()}};
 }
 
 nlohmann::json draft_graph(const std::vector<MappingItem>& items, const std::string& graph_id) {
@@ -58,8 +56,8 @@ nlohmann::json draft_graph(const std::vector<MappingItem>& items, const std::str
     nlohmann::json edges = nlohmann::json::array();
     for (const MappingItem& item : items) {
         const bool csv = from_csv(item);
-        nlohmann::json ref = source(item, csv ? "supplier_matrix" : "reqif_aeb_baseline",
-                                    item.raw.locator);
+        nlohmann::json ref =
+            source(item, csv ? "supplier_matrix" : "reqif_aeb_baseline", item.raw.locator);
         ref["external_id"] = item.raw.raw_id;
         nodes.push_back({{"id", item.raw.raw_id},
                          {"revision", 1},
@@ -71,13 +69,12 @@ nlohmann::json draft_graph(const std::vector<MappingItem>& items, const std::str
         if (!item.connection)
             continue;
         const std::string& parent = item.connection->target_id;
-        edges.push_back(
-            {{"id", "edge_" + parent + "_" + item.raw.raw_id},
-             {"source", {{"node_id", parent}, {"revision", 1}}},
-             {"target", {{"node_id", item.raw.raw_id}, {"revision", 1}}},
-             {"kind", item.connection->kind},
-             {"sources", nlohmann::json::array(
-                             {source(item, "ingested_mapping", "rel_" + item.raw.raw_id)})}});
+        edges.push_back({{"id", "edge_" + parent + "_" + item.raw.raw_id},
+                         {"source", {{"node_id", parent}, {"revision", 1}}},
+                         {"target", {{"node_id", item.raw.raw_id}, {"revision", 1}}},
+                         {"kind", item.connection->kind},
+                         {"sources", nlohmann::json::array({source(item, "ingested_mapping",
+                                                                   "rel_" + item.raw.raw_id)})}});
     }
     return {{"schema_version", "0.5"},
             {"graph_id", graph_id},

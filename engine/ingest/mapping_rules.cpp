@@ -16,8 +16,8 @@ struct Rule {
     const char* kind;
     double score;
     const char* reason;
-    std::vector<std::string_view> words;     // single words or "two words"
-    std::vector<std::string_view> id_starts; // first token of the id
+    std::vector<std::string_view> words;                // single words or "two words"
+    std::vector<std::string_view> id_starts;            // first token of the id
     std::vector<std::vector<std::string>> phrases = {}; // `words`, split once
 };
 
@@ -25,20 +25,35 @@ std::vector<std::string> words_of(const std::string& text);
 
 const std::vector<Rule>& rules() {
     static std::vector<Rule> table = {
-        {"is_context_hazard", "context", 94, "Operational Hazard / ODD Constraint Match",
+        {"is_context_hazard",
+         "context",
+         94,
+         "Operational Hazard / ODD Constraint Match",
          {"hazard", "context", "odd", "operational design domain", "hara", "assumption",
           "environment"},
          {"haz", "hz", "ctx", "c", "odd", "a"}},
-        {"is_test_solution", "solution", 95, "Test Case / Verification Benchmark Match",
+        {"is_test_solution",
+         "solution",
+         95,
+         "Test Case / Verification Benchmark Match",
          {"test", "testcase", "verification", "validation", "evidence", "benchmark"},
          {"tc", "test", "sn", "ver", "val"}},
-        {"is_strategy_rationale", "strategy", 92, "Decomposition Strategy Argument",
+        {"is_strategy_rationale",
+         "strategy",
+         92,
+         "Decomposition Strategy Argument",
          {"strategy", "decomposition", "rationale", "argument"},
          {"strat", "s", "st"}},
-        {"is_safety_goal", "goal", 98, "ISO 26262 Top-Level Safety Goal Match",
+        {"is_safety_goal",
+         "goal",
+         98,
+         "ISO 26262 Top-Level Safety Goal Match",
          {"safety goal", "safetygoal", "goal"},
          {"sg", "g"}},
-        {"is_fsr_requirement", "goal", 90, "Functional Safety Requirement Match",
+        {"is_fsr_requirement",
+         "goal",
+         90,
+         "Functional Safety Requirement Match",
          {"requirement", "fsr", "ssr", "tsr", "shall"},
          {"fsr", "ssr", "tsr", "req", "sr", "swr", "hsr", "sys"}},
     };
@@ -67,8 +82,8 @@ std::vector<std::string> words_of(const std::string& text) {
             flush();
             continue;
         }
-        const bool camel_break = std::isupper(c) && i > 0 &&
-                                 std::islower(static_cast<unsigned char>(text[i - 1]));
+        const bool camel_break =
+            std::isupper(c) && i > 0 && std::islower(static_cast<unsigned char>(text[i - 1]));
         if (camel_break)
             flush();
         word.push_back(static_cast<char>(std::tolower(c)));

@@ -9,8 +9,8 @@ std::string fold_whitespace(std::string_view text) {
     bool pending_space = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        const bool nbsp = c == 0xC2 && i + 1 < text.size() &&
-                          static_cast<unsigned char>(text[i + 1]) == 0xA0;
+        const bool nbsp =
+            c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xA0;
         if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || nbsp) {
             pending_space = !out.empty();
             i += nbsp ? 1 : 0;

@@ -59,9 +59,8 @@ Status read_member(zip_t* archive, zip_uint64_t index, std::uint64_t limit, Reqi
                                     zip_file_strerror(file.get()));
         expanded += static_cast<std::uint64_t>(n);
         if (expanded > limit)
-            return Status::fail(ErrorCode::too_large,
-                                "an archive member expands past " + std::to_string(limit) +
-                                    " bytes");
+            return Status::fail(ErrorCode::too_large, "an archive member expands past " +
+                                                          std::to_string(limit) + " bytes");
         if (auto fed = reader.feed(piece.data(), static_cast<std::size_t>(n), n == 0); !fed)
             return fed;
         done += static_cast<std::uint64_t>(n);
@@ -87,9 +86,9 @@ Result<ArchiveSummary> read_archive(zip_source_t* source, ReqifSink& sink,
     zip_error_fini(&error);
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     if (count < 0 || static_cast<std::uint64_t>(count) > limits.max_members)
-        return Result<ArchiveSummary>::fail(
-            ErrorCode::too_large, "the archive holds more than " +
-                                      std::to_string(limits.max_members) + " members");
+        return Result<ArchiveSummary>::fail(ErrorCode::too_large,
+                                            "the archive holds more than " +
+                                                std::to_string(limits.max_members) + " members");
     ArchiveSummary summary;
     std::vector<zip_uint64_t> members;
     std::uint64_t total = 0;
@@ -99,7 +98,8 @@ Result<ArchiveSummary> read_archive(zip_source_t* source, ReqifSink& sink,
             (stat.valid & ZIP_STAT_NAME) == 0)
             continue;
         if (!is_reqif_member(stat.name)) {
-            summary.attachments += stat.name[0] != '\0' && stat.name[std::strlen(stat.name) - 1] != '/';
+            summary.attachments +=
+                stat.name[0] != '\0' && stat.name[std::strlen(stat.name) - 1] != '/';
             continue;
         }
         if ((stat.valid & ZIP_STAT_SIZE) && stat.size > limits.max_member_bytes)
@@ -142,7 +142,8 @@ Status read_reqif_file(const std::string& path, std::uint64_t offset, std::uint6
     while (done < length) {
         if (cancelled(control))
             return cancelled_status();
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, length - done));
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, length - done));
         const std::size_t n = std::fread(piece.data(), 1, want, file.get());
         if (n == 0)
             return Status::fail(ErrorCode::internal, "the uploaded file ends before its length");
@@ -162,8 +163,8 @@ Result<ArchiveSummary> read_reqifz_file(const std::string& path, std::uint64_t o
                                         const ArchiveLimits& limits, const ReadControl& control) {
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source = zip_source_file_create(path.c_str(), offset,
-                                                  static_cast<zip_int64_t>(length), &error);
+    zip_source_t* source =
+        zip_source_file_create(path.c_str(), offset, static_cast<zip_int64_t>(length), &error);
     zip_error_fini(&error);
     if (source == nullptr)
         return Result<ArchiveSummary>::fail(ErrorCode::internal,

@@ -21,7 +21,7 @@ struct ArchiveLimits {
 using Progress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
 struct ReadControl {
-    Progress progress;                          // may be empty
+    Progress progress;                         // may be empty
     const std::atomic<bool>* cancel = nullptr; // checked between pieces
 };
 

@@ -100,8 +100,8 @@ const char* attribute(const char** atts, const char* wanted) {
 
 bool is_block(std::string_view local) {
     static const std::unordered_map<std::string_view, bool> blocks = {
-        {"p", true},  {"div", true}, {"br", true}, {"li", true}, {"ul", true}, {"ol", true},
-        {"tr", true}, {"td", true},  {"th", true}, {"h1", true}, {"h2", true}, {"h3", true},
+        {"p", true},  {"div", true}, {"br", true}, {"li", true},    {"ul", true}, {"ol", true},
+        {"tr", true}, {"td", true},  {"th", true}, {"h1", true},    {"h2", true}, {"h3", true},
         {"h4", true}, {"h5", true},  {"h6", true}, {"table", true}, {"pre", true}};
     return blocks.count(local) != 0;
 }
@@ -132,7 +132,7 @@ struct ReqifReader::State {
     ReqifHeader header_record;
     bool header_sent = false;
 
-    std::string text;      // text of the element being captured
+    std::string text; // text of the element being captured
     bool capturing = false;
 
     bool in_object = false;
@@ -192,8 +192,7 @@ void ReqifReader::State::start(const char* name, const char** atts) {
     if (!seen_root) {
         seen_root = true;
         const std::string_view ns = namespace_of(name);
-        const bool reqif_ns =
-            ns.empty() || ns.substr(0, 30) == "http://www.omg.org/spec/ReqIF/";
+        const bool reqif_ns = ns.empty() || ns.substr(0, 30) == "http://www.omg.org/spec/ReqIF/";
         if (tag != Tag::req_if || !reqif_ns)
             return fail("not a ReqIF document: the root element is '" +
                         std::string(local_name(name)) + "', not REQ-IF");
@@ -392,9 +391,8 @@ void ReqifReader::State::finish_value() {
     if (object.values.size() >= kMaxValuesPerObject)
         return;
     auto found = definition_names.find(value_definition);
-    object.values.push_back(
-        {found != definition_names.end() ? found->second : value_definition,
-         fold_whitespace(value_text)});
+    object.values.push_back({found != definition_names.end() ? found->second : value_definition,
+                             fold_whitespace(value_text)});
 }
 
 void ReqifReader::State::finish_object() {

@@ -20,9 +20,13 @@ TEST(CsvReader, ReadsQuotingDelimitersAndByteOrderMarks) {
     };
     const std::vector<Case> cases = {
         {"quoted comma", "id,text\nA,\"x, y\"\n", ',', {{"id", "text"}, {"A", "x, y"}}},
-        {"doubled quote and line break", "id,text\r\nA,\"say \"\"hi\"\"\nthen go\"\r\n", ',',
+        {"doubled quote and line break",
+         "id,text\r\nA,\"say \"\"hi\"\"\nthen go\"\r\n",
+         ',',
          {{"id", "text"}, {"A", "say \"hi\"\nthen go"}}},
-        {"semicolon", "id;title;text\nA;B;\"1,5 m; short\"", ';',
+        {"semicolon",
+         "id;title;text\nA;B;\"1,5 m; short\"",
+         ';',
          {{"id", "title", "text"}, {"A", "B", "1,5 m; short"}}},
         {"tab", "id\ttitle\nA\tB\n", '\t', {{"id", "title"}, {"A", "B"}}},
         {"BOM", "\xEF\xBB\xBFid,title\nA,B", ',', {{"id", "title"}, {"A", "B"}}},
@@ -67,8 +71,7 @@ TEST(CsvRequirements, TemplateRoundTripsIntoItsFiveProposals) {
     const Want want[] = {
         {"SG-SUP-01", "goal", "is_safety_goal", "", "", "ASIL D"},
         {"STRAT-SUP-01", "strategy", "is_strategy_rationale", "SG-SUP-01", "supported_by", ""},
-        {"SSR-SUP-PUMP-01", "goal", "is_fsr_requirement", "STRAT-SUP-01", "supported_by",
-         "ASIL D"},
+        {"SSR-SUP-PUMP-01", "goal", "is_fsr_requirement", "STRAT-SUP-01", "supported_by", "ASIL D"},
         {"TC-SUP-DYN-01", "solution", "is_test_solution", "SSR-SUP-PUMP-01", "supported_by",
          "PASSED"},
         {"HAZ-SUP-THERM-01", "context", "is_context_hazard", "SG-SUP-01", "in_context_of",

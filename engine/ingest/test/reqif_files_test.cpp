@@ -4,10 +4,10 @@
 #include "recording_sink.hpp"
 
 #include <filesystem>
-#include <map>
-#include <set>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 #include <sstream>
 #include <zip.h>
 
@@ -72,8 +72,8 @@ TEST(ReqifFiles, XhtmlValuesAreFlattenedToText) {
     };
     for (const auto& [file, text] : cases) {
         RecordingSink sink;
-        ASSERT_TRUE(read_reqif_file(fixture(file), 0, std::filesystem::file_size(fixture(file)),
-                                    sink));
+        ASSERT_TRUE(
+            read_reqif_file(fixture(file), 0, std::filesystem::file_size(fixture(file)), sink));
         ASSERT_EQ(sink.objects.size(), 1u) << file;
         ASSERT_FALSE(sink.objects[0].values.empty()) << file;
         EXPECT_EQ(sink.objects[0].values[0].text, text) << file;
@@ -156,7 +156,8 @@ TEST(ReqifFiles, ArchiveBombsAreRefusedBeforeExpanding) {
 }
 
 TEST(ReqifFiles, MemberPathsAreNeverWritten) {
-    const std::string zip = make_zip({{"../../escape.reqif", slurp(fixture("polarion-sample.reqif"))}});
+    const std::string zip =
+        make_zip({{"../../escape.reqif", slurp(fixture("polarion-sample.reqif"))}});
     RecordingSink sink;
     auto read = read_reqifz_bytes(zip, sink, {});
     ASSERT_TRUE(read) << read.error().message;
