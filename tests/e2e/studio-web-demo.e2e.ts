@@ -132,7 +132,10 @@ describe("studio in web demo mode", () => {
     }));
     const file = join(artifactsDir, "search-rows-argument.json");
     await mkdir(artifactsDir, { recursive: true });
-    await writeFile(file, JSON.stringify({ schema_version: "0.5", graph_id: "search-rows", revision: 1, nodes, edges }));
+    await writeFile(
+      file,
+      JSON.stringify({ schema_version: "0.5", graph_id: "search-rows", revision: 1, nodes, edges }),
+    );
     await page.getByTestId("studio-project-button").click();
     await page.getByTestId("hub-load-pump-review").click();
     await waitForCanvas(page, 6);

@@ -239,6 +239,11 @@ export function SearchPalette(props: {
 function RowSpacer(props: { rows: number }) {
   if (props.rows <= 0) return null;
   return (
-    <li role="none" aria-hidden className="search-palette__spacer" style={{ height: props.rows * RESULT_ROW_HEIGHT }} />
+    <li
+      role="none"
+      aria-hidden
+      className="search-palette__spacer"
+      style={{ height: props.rows * RESULT_ROW_HEIGHT }}
+    />
   );
 }
