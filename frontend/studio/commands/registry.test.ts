@@ -34,6 +34,7 @@ function state(
       shortcutsOpen: false,
       faultDockOpen: false,
       synthesisOpen: false,
+      reqifOpen: false,
     },
     demoViewOffered: patch.demoView ?? false,
   };
