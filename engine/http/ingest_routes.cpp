@@ -1,6 +1,7 @@
 // Thin adapters over the ingest service: read the body, call the reader, answer JSON.
 #include "http/ingest_routes.hpp"
 
+#include "common/clock.hpp"
 #include "common/json_input.hpp"
 #include "http/body_limits.hpp"
 #include "http/json_response.hpp"
@@ -10,7 +11,9 @@
 #include "ingest/ingest_jobs.hpp"
 #include "ingest/item_json.hpp"
 #include "ingest/multipart_file.hpp"
+#include "ingest/reqif_export.hpp"
 #include "ingest/reqif_reader.hpp"
+#include "service/snapshot_records.hpp"
 #include "store/project_store.hpp"
 #include "users/role.hpp"
 
@@ -137,6 +140,26 @@ void job_status(const std::string& id, Response& res, const ingest::IngestJobs& 
     answer(res, 200, std::move(*job));
 }
 
+// The snapshot's graph as a ReqIF file; 404 for a snapshot the project does not hold.
+void export_snapshot(store::Database& db, const Request& req, Response& res) {
+    const std::string& project_id = req.matches[1];
+    const std::string& snapshot_id = req.matches[2];
+    if (auto missing = missing_project(db, project_id))
+        return send_failure(res, *missing);
+    auto record = service::snapshot_record(db, project_id, snapshot_id);
+    if (!record || !record->contains("graph"))
+        return send_failure(res, service::failure(404, "snapshot '" + snapshot_id +
+                                                           "' does not exist in this project"));
+    const nlohmann::json& graph = (*record)["graph"];
+    const std::string title = graph.value("graph_id", snapshot_id);
+    auto document = ingest::export_reqif(graph, title, utc_now_iso());
+    if (!document)
+        return send_failure(res, service::failure(422, document.error().message));
+    res.status = 200;
+    res.set_header("Content-Disposition", "attachment; filename=\"" + snapshot_id + ".reqif\"");
+    res.set_body(std::move(*document), "application/xml; charset=utf-8");
+}
+
 } // namespace
 
 void install_ingest_routes(net::Router& routes, RequestGate&, store::Database& db,
@@ -183,6 +206,10 @@ void install_ingest_routes(net::Router& routes, RequestGate&, store::Database& d
             upload(req, res, *jobs);
         },
         needs(Role::editor));
+    routes.add(
+        "GET", project + "/snapshots/([^/]+)/reqif", kNoBody,
+        [&db](const Request& req, Response& res) { export_snapshot(db, req, res); },
+        needs(Role::viewer));
     routes.add(
         "GET", "/v1/ingest/jobs/([^/]+)", kNoBody,
         [jobs](const Request& req, Response& res) { job_status(req.matches[1], res, *jobs); },

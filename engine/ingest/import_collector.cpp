@@ -32,8 +32,14 @@ void ImportCollector::relation(SpecRelation&& relation) {
     relations_.fetch_add(1);
     if (relation.source.empty() || relation.target.empty() || relation.source == relation.target)
         return;
-    if (kept_.count(relation.source) != 0)
-        by_relation_.emplace(relation.source, Parent{relation.target, relation.type_name});
+    // GSN links (as this engine exports them) run from the parent to the child; trace links
+    // of requirement tools run from the child to what it refines or verifies.
+    const bool gsn_link =
+        relation.type_name == "supported_by" || relation.type_name == "in_context_of";
+    const std::string& child = gsn_link ? relation.target : relation.source;
+    const std::string& parent = gsn_link ? relation.source : relation.target;
+    if (kept_.count(child) != 0)
+        by_relation_.emplace(child, Parent{parent, relation.type_name});
 }
 
 void ImportCollector::hierarchy(const std::string& parent, const std::string& child) {

@@ -140,7 +140,8 @@ struct ReqifReader::State {
     std::string object_type_ref;
     bool in_value = false;
     std::string value_definition, value_text;
-    std::size_t xhtml_depth = 0; // > 0 inside an XHTML THE-VALUE
+    std::size_t xhtml_depth = 0;  // > 0 inside an XHTML THE-VALUE
+    bool value_is_markup = false; // XHTML text is folded; plain values are kept as written
 
     bool in_relation = false;
     SpecRelation relation;
@@ -225,14 +226,17 @@ void ReqifReader::State::start(const char* name, const char** atts) {
         if (!in_object || in_value)
             return;
         in_value = true;
+        value_is_markup = false;
         value_definition.clear();
         value_text.clear();
         if (const char* value = attribute(atts, "THE-VALUE"))
             value_text = value;
         return;
     case Tag::the_value:
-        if (in_value)
+        if (in_value) {
             xhtml_depth = 1;
+            value_is_markup = true;
+        }
         return;
     case Tag::spec_relation:
         in_relation = true;
@@ -392,7 +396,7 @@ void ReqifReader::State::finish_value() {
         return;
     auto found = definition_names.find(value_definition);
     object.values.push_back({found != definition_names.end() ? found->second : value_definition,
-                             fold_whitespace(value_text)});
+                             value_is_markup ? fold_whitespace(value_text) : value_text});
 }
 
 void ReqifReader::State::finish_object() {

@@ -76,6 +76,8 @@ RawRequirement requirement_from_object(const SpecObject& object, const std::stri
     raw.raw_id = id ? id->text : object.identifier;
     raw.tool = tool.empty() ? "ReqIF" : tool;
     raw.type_name = object.type_name.empty() ? "SpecObject" : object.type_name;
+    if (const AttributeValue* kind = pick(object, {"gsn.kind"}))
+        raw.type_name = kind->text; // an argument exported by this engine
     raw.statement = statement ? statement->text : "";
     if (title)
         raw.title = title->text;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <zip.h>
@@ -208,6 +209,44 @@ TEST_F(EngineIngest, UnknownJobsAndProjectsAre404AndAFormIsNeeded) {
         404);
     const Reply plain = post_text(*client_, "/v1/ingest/reqif-stream", "<REQ-IF/>");
     EXPECT_EQ(plain.status, 422) << plain.raw;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EngineIngest, ExportsASnapshotAsReqifThatReadsBackIntoItsNodes) {
+    const json graph = reference_graph("pump-review");
+    const ImportedProject imported = create_with_snapshot(*client_, graph);
+    const std::string base = "/v1/projects/" + imported.project_id + "/snapshots/";
+    const Reply exported =
+        get(*client_, base + imported.snapshot["snapshot_id"].get<std::string>() + "/reqif");
+    ASSERT_EQ(exported.status, 200) << exported.raw;
+    EXPECT_NE(exported.header("Content-Type").find("application/xml"), std::string::npos);
+    EXPECT_NE(exported.header("Content-Disposition").find(".reqif"), std::string::npos);
+
+    const Reply parsed =
+        post(*client_, "/v1/integrations/reqif/parse", {{"xml_content", exported.raw}});
+    ASSERT_EQ(parsed.status, 200) << parsed.raw;
+    ASSERT_EQ(parsed.body["items"].size(), graph["nodes"].size());
+    std::set<std::string> edges, connections;
+    for (const json& edge : graph["edges"])
+        edges.insert(edge["source"]["node_id"].get<std::string>() + ">" +
+                     edge["target"]["node_id"].get<std::string>() + ":" +
+                     edge["kind"].get<std::string>());
+    for (const json& item : parsed.body["items"]) {
+        const json& link = item["proposal"]["target_connection"];
+        if (!link.is_null())
+            connections.insert(link["target_id"].get<std::string>() + ">" +
+                               item["id"].get<std::string>() + ":" +
+                               link["kind"].get<std::string>());
+    }
+    // Each item hangs off one parent; every such link is an edge of the graph.
+    for (const std::string& link : connections)
+        EXPECT_EQ(edges.count(link), 1u) << link;
+    EXPECT_FALSE(connections.empty());
+
+    EXPECT_EQ(get(*client_, base + "snap-none/reqif").status, 404);
 }
 
 } // namespace
