@@ -1,5 +1,6 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
+import type { ReqifItemsRecord } from "../../engine/records/ingest";
 import { I18nProvider } from "../../i18n";
 import type { GsnEdge, GsnNode } from "../../model";
 import { builtInSupplierSample } from "./builtInSamples";
@@ -106,9 +107,9 @@ describe("ReqifWorkbench", () => {
   });
 
   it("drops a sample answer that arrives after closing", async () => {
-    let answer: (value: { items: ReturnType<typeof builtInSupplierSample> }) => void = () => {};
+    let answer: (value: ReqifItemsRecord) => void = () => {};
     const engine = offline();
-    engine.getReqIFSample = vi.fn(() => new Promise((resolve) => (answer = resolve)));
+    engine.getReqIFSample = vi.fn(() => new Promise<ReqifItemsRecord>((resolve) => (answer = resolve)));
     const { rerender, props } = mount({ environment: { engine } });
     rerender(
       <I18nProvider>
