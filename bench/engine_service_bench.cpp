@@ -1,5 +1,7 @@
 // End-to-end figures of the real engine process: start to ready on an existing database, a
-// 50,000-node import, and gap scan / impact runs on that snapshot, all over HTTP.
+// 50,000-node import beside what simdjson parsing plus SQLite writing the same bytes costs, the
+// engine's peak memory during that import and its resident memory after ten, and gap scan /
+// impact runs on that snapshot, the first one after a restart included, all over HTTP.
 #include "analysis/test/generated_graph.hpp"
 #include "test/api_support.hpp"
 
@@ -7,6 +9,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <simdjson.h>
 #include <sqlite3.h>
 #include <vector>
 
@@ -24,6 +28,42 @@ void report(const char* name, std::vector<double> samples) {
     std::sort(samples.begin(), samples.end());
     std::printf("%-44s median %8.1f ms   min %8.1f ms   max %8.1f ms   (n=%zu)\n", name,
                 samples[samples.size() / 2], samples.front(), samples.back(), samples.size());
+}
+
+// VmRSS or VmHWM (peak) of a process, in MiB.
+double memory_mib(pid_t pid, const char* field) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::stod(line.substr(std::string(field).size())) / 1024.0;
+    return -1;
+}
+
+// The floor an import cannot beat: parsing the body with simdjson and writing the same bytes
+// into a SQLite file set up as the engine's store is (WAL, full sync, 64 KiB pages).
+double parse_and_store_ms(const std::string& body, const std::string& folder, int round) {
+    const auto start = Clock::now();
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (parser.parse(body).get(root) != simdjson::SUCCESS)
+        return -1;
+    sqlite3* db = nullptr;
+    const std::string path = folder + "/floor-" + std::to_string(round) + ".db";
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA page_size=65536; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+                 "CREATE TABLE IF NOT EXISTS t(record TEXT)",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO t(record) VALUES (?)", -1, &insert, nullptr);
+    sqlite3_bind_text(insert, 1, body.data(), static_cast<int>(body.size()), SQLITE_STATIC);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_step(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+    return ms_since(start);
 }
 
 std::string first_solution_below(const json& graph) {
@@ -49,15 +89,19 @@ int main() {
     std::printf("generated graph: %zu nodes, %zu edges, import body %.1f MB\n",
                 graph["nodes"].size(), graph["edges"].size(), body_text.size() / 1e6);
 
-    std::vector<double> imports, answer_parses, gaps, impacts;
+    std::vector<double> imports, floors, answer_parses, gaps, impacts;
+    double peak_after_first = 0, resident_after_ten = 0, resident_at_start = 0;
     json snapshot;
     std::string project;
+    TempDir floor_dir;
     {
         auto engine = EngineProcess::launch(dir.path());
         if (!engine)
             return std::puts("engine did not start"), 1;
+        resident_at_start = memory_mib(engine->pid(), "VmRSS:");
         auto client = engine->client();
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 10; ++i) {
+            floors.push_back(parse_and_store_ms(body_text, floor_dir.path(), i));
             const Reply created = post(*client, "/v1/projects", {{"title", "Bench"}});
             project = created.body["project"]["project_id"];
             // Timed to the last byte of the answer: parsing the echoed graph is the client's
@@ -68,10 +112,13 @@ int main() {
             imports.push_back(ms_since(start));
             if (!imported || imported->status != 201)
                 return std::printf("import failed: %d\n", imported ? imported->status : 0), 1;
+            if (i == 0)
+                peak_after_first = memory_mib(engine->pid(), "VmHWM:");
             const auto parse_start = Clock::now();
             snapshot = json::parse(imported->body);
             answer_parses.push_back(ms_since(parse_start));
         }
+        resident_after_ten = memory_mib(engine->pid(), "VmRSS:");
         const json ref = {{"snapshot_id", snapshot["snapshot_id"]},
                           {"graph_digest", snapshot["graph_digest"]}};
         const json simulate = {
@@ -91,6 +138,31 @@ int main() {
             if (scan.body["status"] != "completed" || impact.body["status"] != "completed")
                 return std::printf("run failed: %s\n", impact.raw.c_str()), 1;
         }
+        engine->send_line("shutdown");
+        engine->wait_exit(std::chrono::seconds(5));
+    }
+
+    // The first run after a restart reads the snapshot from the store.
+    std::vector<double> first_gaps, first_impacts;
+    const json ref = {{"snapshot_id", snapshot["snapshot_id"]},
+                      {"graph_digest", snapshot["graph_digest"]}};
+    for (int i = 0; i < 6; ++i) {
+        auto engine = EngineProcess::launch(dir.path());
+        if (!engine)
+            return std::puts("engine did not restart"), 1;
+        auto client = engine->client();
+        const json body = i % 2 == 0 ? json{{"snapshot", ref}, {"operation", "gaps"}}
+                                     : json{{"snapshot", ref},
+                                            {"operation", "simulate_change"},
+                                            {"claim_id", first_goal(graph)},
+                                            {"change",
+                                             {{"evidence_id", first_solution_below(graph)},
+                                              {"change", {{"type", "invalidate"}}}}}};
+        const auto start = Clock::now();
+        const Reply run = post(*client, "/v1/projects/" + project + "/runs", body);
+        (i % 2 == 0 ? first_gaps : first_impacts).push_back(ms_since(start));
+        if (run.body["status"] != "completed")
+            return std::printf("run failed: %s\n", run.raw.c_str()), 1;
         engine->send_line("shutdown");
         engine->wait_exit(std::chrono::seconds(5));
     }
@@ -118,12 +190,20 @@ int main() {
         sqlite3_close(db);
         checks.push_back(ms_since(start));
     }
-    std::printf("store after five imports: %.1f MB\n", std::filesystem::file_size(store) / 1e6);
+    std::printf("store after ten imports: %.1f MB\n", std::filesystem::file_size(store) / 1e6);
     report("start to ready line (existing database)", starts);
     report("  of which: quick_check of the store", checks);
     report("import 50k nodes / 60k edges (HTTP, 201)", imports);
+    report("  beside: simdjson parse + SQLite write", floors);
     report("client parsing the import answer", answer_parses);
-    report("gap scan run on it (HTTP, incl. load)", gaps);
-    report("impact simulation run on it (HTTP, incl. load)", impacts);
+    report("gap scan, first run after a restart", first_gaps);
+    report("impact, first run after a restart", first_impacts);
+    report("gap scan run on it (HTTP, warm)", gaps);
+    report("impact simulation run on it (HTTP, warm)", impacts);
+    const double body_mib = body_text.size() / 1048576.0;
+    std::printf("engine memory: %.0f MiB at start, peak %.0f MiB during the first import "
+                "(%.1fx the %.1f MiB body), %.0f MiB resident after ten imports\n",
+                resident_at_start, peak_after_first, peak_after_first / body_mib, body_mib,
+                resident_after_ten);
     return 0;
 }

@@ -167,6 +167,10 @@ void append_canonical_graph(const GsnGraph& graph, std::string& out) {
     w.text("schema_version", graph.schema_version);
 }
 
+void append_canonical_node(const GsnNode& node, std::string& out) {
+    append_node(node, out);
+}
+
 std::string canonical_graph(const GsnGraph& graph) {
     std::string out;
     append_canonical_graph(graph, out);

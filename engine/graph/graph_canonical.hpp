@@ -9,6 +9,8 @@
 namespace talvek::graph {
 
 void append_canonical_graph(const GsnGraph& graph, std::string& out);
+// One node's canonical text (what a node's content digest covers).
+void append_canonical_node(const GsnNode& node, std::string& out);
 std::string canonical_graph(const GsnGraph& graph);
 
 } // namespace talvek::graph

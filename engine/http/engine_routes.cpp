@@ -4,9 +4,12 @@
 #include "http/body_limits.hpp"
 #include "http/engine_server.hpp"
 #include "http/formal_routes.hpp"
+#include "http/ingest_routes.hpp"
 #include "http/json_response.hpp"
+#include "http/signoff_routes.hpp"
 #include "service/project_service.hpp"
 #include "service/run_service.hpp"
+#include "users/access.hpp"
 #include "users/role.hpp"
 
 namespace talvek::http {
@@ -75,14 +78,14 @@ void EngineServer::install_routes() {
         },
         needs(Role::viewer));
     routes_.add("POST", project + "/snapshots", limits_.graph_import,
-                with_body<JsonBody>(
-                    [&db](const Request& req, Response& res, JsonBody body, std::size_t size) {
-                        auto imported =
-                            service::import_snapshot(db, req.matches[1], std::move(body), size);
-                        if (!imported.ok())
-                            return send_failure(res, imported.failure());
-                        send_json(res, 201, std::move(imported.value().record));
-                    }),
+                with_body<JsonBody>([&db](const Request& req, Response& res, JsonBody body,
+                                          std::size_t size) {
+                    auto imported = service::import_snapshot(db, req.matches[1], std::move(body),
+                                                             size, req.header(users::kUserHeader));
+                    if (!imported.ok())
+                        return send_failure(res, imported.failure());
+                    send_json(res, 201, std::move(imported.value().record));
+                }),
                 needs(Role::editor));
     routes_.add("POST", project + "/runs", limits_.other,
                 with_body([&db, &snapshots](const Request& req, Response& res, nlohmann::json body,
@@ -104,6 +107,8 @@ void EngineServer::install_routes() {
         },
         needs(Role::viewer));
     install_formal_routes(routes_, gate_, db_, limits_.other);
+    install_ingest_routes(routes_, gate_, db_);
+    install_signoff_routes(routes_, gate_, db_, limits_.other);
 }
 
 } // namespace talvek::http

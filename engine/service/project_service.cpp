@@ -8,6 +8,7 @@
 #include "graph/graph_canonical.hpp"
 #include "graph/graph_reader.hpp"
 #include "graph/graph_validation.hpp"
+#include "signoff/snapshot_followup.hpp"
 #include "store/project_store.hpp"
 #include "store/run_store.hpp"
 
@@ -222,14 +223,14 @@ Outcome<std::string> project_document(store::Database& db, const std::string& pr
 }
 
 Outcome<ImportedSnapshot> import_snapshot(store::Database& db, const std::string& project_id,
-                                          JsonBody body, std::size_t body_bytes) {
+                                          JsonBody body, std::size_t body_bytes,
+                                          std::string_view importer_header) {
     if (auto issues = check_import(body.root); !issues.empty())
         return invalid(issues);
     const std::int64_t expected = *expected_revision(body.root);
     graph::GsnGraph graph = graph::read_graph(*member(body.root, "graph"));
     body = JsonBody{}; // the records hold everything now; give the tape back before writing
     PreparedSnapshot snapshot = prepare_snapshot(project_id, graph, body_bytes);
-    graph = graph::GsnGraph{};
 
     auto stored = db.write<Unit>([&](store::Connection& c) -> Status {
         auto project = store::find_project(c, project_id);
@@ -246,6 +247,10 @@ Outcome<ImportedSnapshot> import_snapshot(store::Database& db, const std::string
         if (auto s = store::insert_snapshot(c, project_id, snapshot.snapshot_id,
                                             snapshot.graph_digest, snapshot.record);
             !s)
+            return s;
+        const signoff::NewSnapshot followed{project_id, snapshot.snapshot_id, snapshot.graph_digest,
+                                            &graph};
+        if (auto s = signoff::follow_snapshot(c, followed, importer_header); !s)
             return s;
         return store::set_revision(c, project_id, expected + 1);
     });

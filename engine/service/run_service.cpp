@@ -98,7 +98,7 @@ RunResult judge_and_compute(store::Database& db, SnapshotCache& snapshots,
                                   "'; reload the project and run again"};
     const std::string unreadable = "snapshot '" + request.snapshot_id + "' could not be read";
     if (request.operation == runs::Operation::audit_export) {
-        const auto document = snapshot_document(db, project_id, request.snapshot_id);
+        const auto document = snapshot_record(db, project_id, request.snapshot_id);
         if (!document)
             return {std::nullopt, unreadable};
         return compute_run(request, inputs.project, RunSnapshot{nullptr, &*document}, record);

@@ -36,15 +36,16 @@ std::shared_ptr<const graph::GsnGraph> snapshot_graph(store::Database& db, Snaps
     });
 }
 
-std::optional<nlohmann::json> snapshot_document(store::Database& db, const std::string& project_id,
-                                                const std::string& snapshot_id) {
+std::shared_ptr<const nlohmann::json> snapshot_record(store::Database& db,
+                                                      const std::string& project_id,
+                                                      const std::string& snapshot_id) {
     const std::optional<std::string> text = stored_text(db, project_id, snapshot_id);
     if (!text)
-        return std::nullopt;
+        return nullptr;
     auto parsed = nlohmann::json::parse(*text, nullptr, false);
     if (parsed.is_discarded() || !parsed.contains("graph"))
-        return std::nullopt;
-    return parsed;
+        return nullptr;
+    return std::make_shared<const nlohmann::json>(std::move(parsed));
 }
 
 } // namespace talvek::service

@@ -8,7 +8,6 @@
 
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
 
 namespace talvek::service {
@@ -18,8 +17,9 @@ std::shared_ptr<const graph::GsnGraph> snapshot_graph(store::Database& db, Snaps
                                                       const std::string& project_id,
                                                       const std::string& snapshot_id);
 
-// Empty when the snapshot is not stored or its record cannot be read.
-std::optional<nlohmann::json> snapshot_document(store::Database& db, const std::string& project_id,
-                                                const std::string& snapshot_id);
+// The whole stored record as JSON; null when the snapshot is not stored or its record cannot
+// be read.
+std::shared_ptr<const nlohmann::json>
+snapshot_record(store::Database& db, const std::string& project_id, const std::string& snapshot_id);
 
 } // namespace talvek::service
