@@ -4,7 +4,13 @@ import { PUMP_REVIEW_TEMPLATE } from "../../model";
 import type { StudioOps } from "../shell/studioData";
 import { memoryPort } from "../shell/testPort";
 import { INITIAL_SIMULATION_FORM, simulationRequest } from "./analysisRequests";
-import { downloadRunArtifact, runAuditExport, runGapScan, runSimulation, type AnalysisOps } from "./analysisRuns";
+import {
+  downloadRunArtifact,
+  runAuditExport,
+  runGapScan,
+  runSimulation,
+  type AnalysisOps,
+} from "./analysisRuns";
 
 const snapshot = {
   schema_version: "talvek-snapshot/0.1",
@@ -20,7 +26,13 @@ const snapshot = {
 function documentWith(runs: RunRecord[]): ProjectDocument {
   return {
     schema_version: "talvek-project-document/0.1",
-    project: { schema_version: "talvek-project/0.1", project_id: "p1", title: "Pump", sector: "general", created_at: "" },
+    project: {
+      schema_version: "talvek-project/0.1",
+      project_id: "p1",
+      title: "Pump",
+      sector: "general",
+      created_at: "",
+    },
     revision: 1,
     snapshots: [snapshot],
     sources: [],
@@ -96,7 +108,9 @@ describe("gap scan", () => {
       }),
     });
     await runGapScan(e.port, e.analysis);
-    expect(e.requests).toEqual([{ snapshot: { snapshot_id: "snap-1", graph_digest: "d".repeat(64) }, operation: "gaps" }]);
+    expect(e.requests).toEqual([
+      { snapshot: { snapshot_id: "snap-1", graph_digest: "d".repeat(64) }, operation: "gaps" },
+    ]);
     expect([...e.data().gapNodeIds]).toEqual(["U", "G"]);
     expect(e.toasts).toEqual([
       { type: "warning", message: 'studio.gapsFound {"count":2}', title: "studio.gapsCompleteTitle" },
@@ -130,7 +144,9 @@ describe("gap scan", () => {
   it("a failed call is an error toast with the formatted text", async () => {
     const e = engine({ fail: new Error("boom") });
     await runGapScan(e.port, e.analysis);
-    expect(e.toasts).toEqual([{ type: "error", message: formatApiError(new Error("boom")), title: "studio.gapsErrorTitle" }]);
+    expect(e.toasts).toEqual([
+      { type: "error", message: formatApiError(new Error("boom")), title: "studio.gapsErrorTitle" },
+    ]);
     expect(e.data().analysisRunning).toBe(false);
   });
 });
@@ -140,7 +156,10 @@ describe("change-impact simulation", () => {
 
   it("reports affected claims and missing values", async () => {
     const claims = [{ after: { value: "1/2" } }, { after: { value: null } }, { after: { value: "3/4" } }];
-    const e = engine({ run: run("simulate_change"), artifact: { format: "capa-exact/1", payload: { affected_claims: claims } } });
+    const e = engine({
+      run: run("simulate_change"),
+      artifact: { format: "capa-exact/1", payload: { affected_claims: claims } },
+    });
     await runSimulation(e.port, e.analysis, form);
     expect(e.toasts).toEqual([
       {
@@ -158,13 +177,17 @@ describe("change-impact simulation", () => {
   ])("%s is an unexpected format", async (_name, artifact) => {
     const e = engine({ run: run("simulate_change"), artifact });
     await runSimulation(e.port, e.analysis, form);
-    expect(e.toasts).toEqual([{ type: "error", message: "studio.simulationFormat", title: "studio.simulationFailedTitle" }]);
+    expect(e.toasts).toEqual([
+      { type: "error", message: "studio.simulationFormat", title: "studio.simulationFailedTitle" },
+    ]);
   });
 
   it("a rejected run shows the engine's error", async () => {
     const e = engine({ run: run("simulate_change", { status: "rejected", error: "unknown evidence" }) });
     await runSimulation(e.port, e.analysis, form);
-    expect(e.toasts).toEqual([{ type: "error", message: "unknown evidence", title: "studio.simulationErrorTitle" }]);
+    expect(e.toasts).toEqual([
+      { type: "error", message: "unknown evidence", title: "studio.simulationErrorTitle" },
+    ]);
   });
 
   it("does nothing without a chosen claim or evidence", async () => {
@@ -174,7 +197,12 @@ describe("change-impact simulation", () => {
   });
 
   it("sends replaced bounds exactly as typed with PARTIAL", () => {
-    const request = simulationRequest(snapshot, { ...form, changeType: "replace", lowerText: "0.4", upperText: "7/10" });
+    const request = simulationRequest(snapshot, {
+      ...form,
+      changeType: "replace",
+      lowerText: "0.4",
+      upperText: "7/10",
+    });
     expect(request).toEqual({
       snapshot: { snapshot_id: "snap-1", graph_digest: "d".repeat(64) },
       operation: "simulate_change",
@@ -193,7 +221,9 @@ describe("change-impact simulation", () => {
 
 describe("audit export and downloads", () => {
   it("downloads the archive under the project and claim", async () => {
-    const e = engine({ run: run("audit_export", { artifact: { digest: "z", byte_length: 9, media_type: "application/zip" } }) });
+    const e = engine({
+      run: run("audit_export", { artifact: { digest: "z", byte_length: 9, media_type: "application/zip" } }),
+    });
     await runAuditExport(e.port, e.analysis, "G");
     expect(e.requests[0]).toMatchObject({ operation: "audit_export", claim_id: "G" });
     expect(e.downloads).toEqual([["p1", "run-audit_export", "talvek-v-audit-p1-G.zip"]]);
@@ -204,7 +234,9 @@ describe("audit export and downloads", () => {
     const e = engine({ run: run("audit_export", { status: "rejected", artifact: null }) });
     await runAuditExport(e.port, e.analysis, "G");
     expect(e.downloads).toEqual([]);
-    expect(e.toasts).toEqual([{ type: "error", message: "studio.auditRejected", title: "studio.exportRejectedTitle" }]);
+    expect(e.toasts).toEqual([
+      { type: "error", message: "studio.auditRejected", title: "studio.exportRejectedTitle" },
+    ]);
   });
 
   it.each([
@@ -212,7 +244,11 @@ describe("audit export and downloads", () => {
     ["application/json", "run-r1.json"],
   ])("a history download of %s is saved as %s", async (mediaType, name) => {
     const e = engine({});
-    await downloadRunArtifact(e.port, e.analysis, run("gaps", { run_id: "r1", artifact: { digest: "", byte_length: 1, media_type: mediaType } }));
+    await downloadRunArtifact(
+      e.port,
+      e.analysis,
+      run("gaps", { run_id: "r1", artifact: { digest: "", byte_length: 1, media_type: mediaType } }),
+    );
     expect(e.downloads).toEqual([["p1", "r1", name]]);
     expect(e.toasts).toEqual([{ type: "info", message: "studio.downloadCompleted", title: undefined }]);
   });

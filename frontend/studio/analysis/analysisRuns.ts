@@ -60,7 +60,11 @@ export async function runGapScan(port: StudioPort, ops: AnalysisOps): Promise<vo
       const run = await ops.runAnalysis(projectId, gapScanRequest(snapshot));
       await loadProject(port, projectId);
       if (!completedWithArtifact(run)) {
-        port.toast("error", run.error ?? port.t("studio.gapsRejected"), port.t("studio.analysisRejectedTitle"));
+        port.toast(
+          "error",
+          run.error ?? port.t("studio.gapsRejected"),
+          port.t("studio.analysisRejectedTitle"),
+        );
         return;
       }
       const report = await ops.fetchArtifactJson(projectId, run.run_id);
@@ -128,7 +132,11 @@ export async function runAuditExport(port: StudioPort, ops: AnalysisOps, claimId
       const run = await ops.runAnalysis(projectId, auditExportRequest(snapshot, claimId));
       await loadProject(port, projectId);
       if (!completedWithArtifact(run)) {
-        port.toast("error", run.error ?? port.t("studio.auditRejected"), port.t("studio.exportRejectedTitle"));
+        port.toast(
+          "error",
+          run.error ?? port.t("studio.auditRejected"),
+          port.t("studio.exportRejectedTitle"),
+        );
         return;
       }
       await ops.downloadArtifactBlob(projectId, run.run_id, auditArchiveName(projectId, claimId));

@@ -47,7 +47,11 @@ describe("run history cards", () => {
     ["audit_export", "Audit export"],
     ["something_else", "Audit export"],
   ])("operation %s is named %s", (operation, name) => {
-    const card = runCard(run({ request: { snapshot: { snapshot_id: "s", graph_digest: "d" }, operation } }), t, "en");
+    const card = runCard(
+      run({ request: { snapshot: { snapshot_id: "s", graph_digest: "d" }, operation } }),
+      t,
+      "en",
+    );
     expect(card.operation).toBe(name);
   });
 
@@ -57,7 +61,11 @@ describe("run history cards", () => {
         status: "rejected",
         error: "unknown claim",
         artifact: null,
-        request: { snapshot: { snapshot_id: "s", graph_digest: "d" }, operation: "audit_export", claim_id: "G-1" },
+        request: {
+          snapshot: { snapshot_id: "s", graph_digest: "d" },
+          operation: "audit_export",
+          claim_id: "G-1",
+        },
       }),
       t,
       "en",

@@ -46,6 +46,8 @@ export function runCard(run: RunRecord, t: Translate, locale: string): RunCard {
       scope: run.scope,
     }),
     error: run.error ? t("runAction.error", { message: run.error }) : null,
-    download: run.artifact ? t("runAction.download", { size: artifactSizeKb(run.artifact.byte_length) }) : null,
+    download: run.artifact
+      ? t("runAction.download", { size: artifactSizeKb(run.artifact.byte_length) })
+      : null,
   };
 }

@@ -27,8 +27,20 @@ describe("report rows", () => {
     });
     expect(rows).toEqual([
       { id: "G-1", kindKey: "node.goal", statement: "G-1 statement", tolerance: "—", status: null },
-      { id: "G-2", kindKey: "node.goal", statement: "G-2 statement", tolerance: "[1/2, 3/4]", status: "UNPROVEN" },
-      { id: "Sn-1", kindKey: "audit.solution", statement: "Sn-1 statement", tolerance: "[9/10, 1]", status: "PROVEN" },
+      {
+        id: "G-2",
+        kindKey: "node.goal",
+        statement: "G-2 statement",
+        tolerance: "[1/2, 3/4]",
+        status: "UNPROVEN",
+      },
+      {
+        id: "Sn-1",
+        kindKey: "audit.solution",
+        statement: "Sn-1 statement",
+        tolerance: "[9/10, 1]",
+        status: "PROVEN",
+      },
     ]);
   });
 

@@ -1,6 +1,11 @@
 import { describe, expect, it } from "vitest";
 import { createTranslator } from "../../i18n";
-import { AUTOWARE_AEB_TEMPLATE, OPENPILOT_AEB_TEMPLATE, PUMP_REVIEW_TEMPLATE, type GsnGraph } from "../../model";
+import {
+  AUTOWARE_AEB_TEMPLATE,
+  OPENPILOT_AEB_TEMPLATE,
+  PUMP_REVIEW_TEMPLATE,
+  type GsnGraph,
+} from "../../model";
 import { complianceRows, lookedUpStatus, type MatrixInputs } from "./complianceRows";
 import { filterCounts, filterRows } from "./matrixFilter";
 
@@ -13,7 +18,8 @@ function inputs(graph: MatrixInputs["graph"], patch: Partial<MatrixInputs> = {})
 }
 
 const BREACH = new Map(["G-OP-001", "G-OP-002", "G-OP-003", "G-OP-004"].map((id) => [id, "UNPROVEN"]));
-const statusOf = (rows: ReturnType<typeof complianceRows>, id: string) => rows.find((r) => r.id === id)?.status;
+const statusOf = (rows: ReturnType<typeof complianceRows>, id: string) =>
+  rows.find((r) => r.id === id)?.status;
 
 describe("row sets", () => {
   it.each([
@@ -83,7 +89,13 @@ describe("automotive rows", () => {
   });
 
   it("an unrelated graph gives four UNKNOWN rows, shown only under All", () => {
-    const imported: GsnGraph = { schema_version: "0.5", graph_id: "imported-brake", revision: 1, nodes: [], edges: [] };
+    const imported: GsnGraph = {
+      schema_version: "0.5",
+      graph_id: "imported-brake",
+      revision: 1,
+      nodes: [],
+      edges: [],
+    };
     const rows = complianceRows(inputs(imported), t);
     expect(rows.map((r) => r.status)).toEqual(["UNKNOWN", "UNKNOWN", "UNKNOWN", "UNKNOWN"]);
     expect(filterCounts(rows)).toEqual({ ALL: 4, VIOLATIONS: 0, GAPS: 0, PROVEN: 0 });

@@ -189,10 +189,14 @@ const AUTOMOTIVE: Clause[] = [
     "Sn-FRICTION",
     "Sn-DECEL-LIMIT",
   ]),
-  automotive("CMP-OP-02", "ISO 21448 (SOTIF)", "Clause 7 (Perception Performance Evaluation)", "G-OP-002", 2, [
-    "Sn-RADAR",
-    "Sn-CAM",
-  ]),
+  automotive(
+    "CMP-OP-02",
+    "ISO 21448 (SOTIF)",
+    "Clause 7 (Perception Performance Evaluation)",
+    "G-OP-002",
+    2,
+    ["Sn-RADAR", "Sn-CAM"],
+  ),
   automotive("CMP-OP-03", "ISO 26262 Part 3", "Clause 7 (HARA Hazard Avoidance)", "G-OP-003", 3, [
     "Sn-FRICTION",
     "Sn-DECEL-LIMIT",

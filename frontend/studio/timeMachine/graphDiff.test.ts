@@ -23,9 +23,27 @@ const graph = (...nodes: GsnNode[]): Pick<GsnGraph, "nodes"> => ({ nodes });
 
 describe("diffGraphs", () => {
   it.each([
-    ["proven to unproven", node("G1", "PROVEN"), node("G1", "UNPROVEN"), "degraded", "Güvenlik kaybı: PROVEN ➔ UNPROVEN"],
-    ["unproven to proven", node("G1", "UNPROVEN"), node("G1", "PROVEN"), "improved", "Onarıldı: UNPROVEN ➔ PROVEN"],
-    ["no envelope counts as unproven", node("G1", "PROVEN"), node("G1"), "degraded", "Güvenlik kaybı: PROVEN ➔ UNPROVEN"],
+    [
+      "proven to unproven",
+      node("G1", "PROVEN"),
+      node("G1", "UNPROVEN"),
+      "degraded",
+      "Güvenlik kaybı: PROVEN ➔ UNPROVEN",
+    ],
+    [
+      "unproven to proven",
+      node("G1", "UNPROVEN"),
+      node("G1", "PROVEN"),
+      "improved",
+      "Onarıldı: UNPROVEN ➔ PROVEN",
+    ],
+    [
+      "no envelope counts as unproven",
+      node("G1", "PROVEN"),
+      node("G1"),
+      "degraded",
+      "Güvenlik kaybı: PROVEN ➔ UNPROVEN",
+    ],
     [
       "interval shift",
       node("Sn1", "PROVEN", ["1/2", "1"]),
@@ -33,7 +51,13 @@ describe("diffGraphs", () => {
       "modified",
       "Tolerans kayması: [1/2, 1] ➔ [3/5, 1]",
     ],
-    ["statement edit", node("G1", "PROVEN"), node("G1", "PROVEN", undefined, "new"), "modified", "Tanım / İfade güncellendi"],
+    [
+      "statement edit",
+      node("G1", "PROVEN"),
+      node("G1", "PROVEN", undefined, "new"),
+      "modified",
+      "Tanım / İfade güncellendi",
+    ],
     // Partial to proven is no status change: it falls through to the interval and text tests.
     ["partial to proven", node("G1", "PARTIAL"), node("G1", "PROVEN"), "unchanged", undefined],
     ["same node", node("G1", "PROVEN"), node("G1", "PROVEN"), "unchanged", undefined],
@@ -44,14 +68,22 @@ describe("diffGraphs", () => {
   });
 
   it("keeps both intervals as base and target values of a shift", () => {
-    const entry = diffGraphs(graph(node("Sn1", "PROVEN", ["1/2", "1"])), graph(node("Sn1", "PROVEN", ["3/5", "1"])))
-      .nodeDiffs.get("Sn1")!;
+    const entry = diffGraphs(
+      graph(node("Sn1", "PROVEN", ["1/2", "1"])),
+      graph(node("Sn1", "PROVEN", ["3/5", "1"])),
+    ).nodeDiffs.get("Sn1")!;
     expect([entry.baseValue, entry.targetValue]).toEqual(["[1/2, 1]", "[3/5, 1]"]);
   });
 
   it("counts added and removed nodes, removed only in the total", () => {
-    const result = diffGraphs(graph(node("G1", "PROVEN"), node("G2", "PROVEN")), graph(node("G1", "PROVEN"), node("G3")));
-    expect(result.nodeDiffs.get("G3")).toMatchObject({ diffStatus: "added", details: "Yeni eklenen iddia / kanıt" });
+    const result = diffGraphs(
+      graph(node("G1", "PROVEN"), node("G2", "PROVEN")),
+      graph(node("G1", "PROVEN"), node("G3")),
+    );
+    expect(result.nodeDiffs.get("G3")).toMatchObject({
+      diffStatus: "added",
+      details: "Yeni eklenen iddia / kanıt",
+    });
     expect(result.nodeDiffs.get("G2")).toMatchObject({
       diffStatus: "removed",
       details: "Hedef sürümden silindi",
@@ -61,7 +93,11 @@ describe("diffGraphs", () => {
   });
 
   it("lets an override decide the compared status", () => {
-    const result = diffGraphs(graph(node("G1", "PROVEN")), graph(node("G1", "PROVEN")), new Map([["G1", "UNPROVEN"]]));
+    const result = diffGraphs(
+      graph(node("G1", "PROVEN")),
+      graph(node("G1", "PROVEN")),
+      new Map([["G1", "UNPROVEN"]]),
+    );
     expect(result).toMatchObject({ degradedCount: 1, totalChanges: 1 });
   });
 });

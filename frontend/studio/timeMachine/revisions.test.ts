@@ -1,6 +1,11 @@
 import { describe, expect, it } from "vitest";
 import type { SnapshotRecord } from "../../engine";
-import { AUTOWARE_AEB_TEMPLATE, OPENPILOT_AEB_TEMPLATE, PUMP_REVIEW_TEMPLATE, type GsnGraph } from "../../model";
+import {
+  AUTOWARE_AEB_TEMPLATE,
+  OPENPILOT_AEB_TEMPLATE,
+  PUMP_REVIEW_TEMPLATE,
+  type GsnGraph,
+} from "../../model";
 import { computeDiffResult, effectiveBase, effectiveTarget, revisionList } from "./revisions";
 
 const t = (key: string) => key;
@@ -33,7 +38,9 @@ describe("scripted revisions of the emergency-braking graphs", () => {
   it("Autoware R1 degrades its goals, strategies and contexts, which carry no envelope", () => {
     const graph = AUTOWARE_AEB_TEMPLATE.graph;
     const result = computeDiffResult(graph, [], "R1-BASELINE", "R1-BASELINE");
-    const degraded = [...result.nodeDiffs.values()].filter((d) => d.diffStatus === "degraded").map((d) => d.nodeId);
+    const degraded = [...result.nodeDiffs.values()]
+      .filter((d) => d.diffStatus === "degraded")
+      .map((d) => d.nodeId);
     const expected = graph.nodes
       .filter((n) => ["goal", "strategy", "context"].includes(n.kind))
       .map((n) => n.id);
@@ -51,7 +58,11 @@ describe("stored snapshots", () => {
   const pump = PUMP_REVIEW_TEMPLATE.graph;
 
   it("labels each snapshot by revision, graph id and digest prefix", () => {
-    const list = revisionList({ ...pump, revision: 4 }, [snapshot("s1", { ...pump, revision: 4 }, "9f8e7d6c5b")], t);
+    const list = revisionList(
+      { ...pump, revision: 4 },
+      [snapshot("s1", { ...pump, revision: 4 }, "9f8e7d6c5b")],
+      t,
+    );
     expect(list).toEqual([{ id: "s1", label: `R4: ${pump.graph_id} (9f8e7d)`, revision: 4 }]);
   });
 
@@ -68,7 +79,9 @@ describe("stored snapshots", () => {
     const first: GsnGraph = {
       ...pump,
       nodes: pump.nodes.map((n) =>
-        n.uncertain_value ? { ...n, uncertain_value: { ...n.uncertain_value, interval: { lower: "1/2", upper: "1" } } } : n,
+        n.uncertain_value
+          ? { ...n, uncertain_value: { ...n.uncertain_value, interval: { lower: "1/2", upper: "1" } } }
+          : n,
       ),
     };
     const shifted = first.nodes.findIndex((n) => n.uncertain_value !== undefined);
@@ -76,7 +89,9 @@ describe("stored snapshots", () => {
       ...first,
       revision: 2,
       nodes: first.nodes.map((n, i) =>
-        i === shifted ? { ...n, uncertain_value: { ...n.uncertain_value!, interval: { lower: "3/5", upper: "1" } } } : n,
+        i === shifted
+          ? { ...n, uncertain_value: { ...n.uncertain_value!, interval: { lower: "3/5", upper: "1" } } }
+          : n,
       ),
     };
     const result = computeDiffResult(second, [snapshot("a", first), snapshot("b", second)], "a", "b");

@@ -58,15 +58,13 @@ export function effectiveTarget(entries: readonly RevisionEntry[], chosen: strin
 function allProven(graph: GsnGraph): GsnGraph {
   return {
     ...graph,
-    nodes: graph.nodes.map(
-      (node): GsnNode => ({
-        ...node,
-        uncertain_value:
-          node.uncertain_value === undefined
-            ? ({ proof_status: "PROVEN" } as GsnNode["uncertain_value"])
-            : { ...node.uncertain_value, proof_status: "PROVEN" },
-      }),
-    ),
+    nodes: graph.nodes.map((node): GsnNode => ({
+      ...node,
+      uncertain_value:
+        node.uncertain_value === undefined
+          ? ({ proof_status: "PROVEN" } as GsnNode["uncertain_value"])
+          : { ...node.uncertain_value, proof_status: "PROVEN" },
+    })),
   };
 }
 
