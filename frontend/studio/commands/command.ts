@@ -13,7 +13,27 @@ export interface StudioViewState {
   shortcutsOpen: boolean;
   faultDockOpen: boolean;
   synthesisOpen: boolean;
+  /** Time machine: on/off, the chosen revisions and the changed-only filter, kept while off. */
+  diffMode: boolean;
+  diffBaseId: string;
+  diffTargetId: string;
+  diffOnly: boolean;
+  auditReportOpen: boolean;
 }
+
+export const INITIAL_VIEW_STATE: StudioViewState = {
+  toolsOpen: false,
+  viewMode: "canvas",
+  ingestOpen: false,
+  shortcutsOpen: false,
+  faultDockOpen: false,
+  synthesisOpen: false,
+  diffMode: false,
+  diffBaseId: "",
+  diffTargetId: "",
+  diffOnly: false,
+  auditReportOpen: false,
+};
 
 export interface CommandState {
   data: StudioData;
@@ -27,6 +47,8 @@ export interface CommandPort {
   setView(patch: Partial<StudioViewState>): void;
   setProjectHubOpen(open: boolean): void;
   switchToDemoView(): void;
+  scanGaps(): void;
+  exportAudit(claimId: string): void;
 }
 
 /** A key with or without Ctrl (Cmd on a Mac keyboard). Letters match in either case. */
@@ -42,6 +64,8 @@ export interface StudioCommand {
   id: string;
   /** Dictionary key of its label (button text, or the shortcuts sheet's description). */
   labelKey: string;
+  /** Description on the shortcuts sheet when it differs from the button's label. */
+  sheetLabelKey?: string;
   /** Dictionary key of its tooltip; icon-only buttons also use it as their name. */
   titleKey?: string;
   icon?: LucideIcon;

@@ -5,18 +5,26 @@ import type { CommandPlace, CommandState, StudioCommand } from "./command";
 import { chordCaps, chordMatches, isFormField, type KeyInput } from "./keyChords";
 import { openIngest } from "./openIngest";
 import { openProjectHub } from "./openProjectHub";
+import { exportAudit } from "./exportAudit";
+import { scanGaps } from "./scanGaps";
 import { showCanvas } from "./showCanvas";
+import { showCompliance } from "./showCompliance";
 import { switchToDemoView } from "./switchToDemoView";
 import { openEnvelopeSynthesis } from "./openEnvelopeSynthesis";
 import { toggleFaultDock } from "./toggleFaultDock";
 import { toggleIngest } from "./toggleIngest";
 import { toggleShortcuts } from "./toggleShortcuts";
+import { toggleTimeMachine } from "./toggleTimeMachine";
 import { toggleTools } from "./toggleTools";
 
 export const STUDIO_COMMANDS: readonly StudioCommand[] = [
   openProjectHub,
   showCanvas,
+  showCompliance,
   toggleTools,
+  toggleTimeMachine,
+  scanGaps,
+  exportAudit,
   toggleIngest,
   openIngest,
   toggleFaultDock,
@@ -74,6 +82,6 @@ export function shortcutRows(
     .map((command) => ({
       id: command.id,
       chords: (command.shortcuts ?? []).map(chordCaps),
-      labelKey: command.labelKey,
+      labelKey: command.sheetLabelKey ?? command.labelKey,
     }));
 }
