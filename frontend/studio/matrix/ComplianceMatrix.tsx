@@ -116,7 +116,7 @@ export function ComplianceMatrix(props: {
                 <div className="matrix-standard">{row.standard}</div>
                 <div className="matrix-clause">{row.clause}</div>
               </td>
-              <td className="gsn-mono">
+              <td className="gsn-mono matrix-goal">
                 <Target size={12} aria-hidden /> {row.goalId}
               </td>
               <td>
