@@ -1,0 +1,92 @@
+// A gap scan end to end: the real host in browser window mode with the real engine, a generated
+// argument of N nodes committed through the studio's ingest panel, then the time from the click
+// on "Scan gaps" to the first card marked GAP on the canvas and to the outline's gap count.
+// Run after building the host and the frontend: node bench/gap_scan_canvas.mjs [sizes…]
+import { spawn } from "node:child_process";
+import { mkdtemp, rm, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { existsSync } from "node:fs";
+import { FRONTEND, generatedArgument, launchChromium } from "./support/studio.mjs";
+
+const SIZES = process.argv.slice(2).map(Number).filter((n) => n > 0);
+const RUNS = SIZES.length > 0 ? SIZES : [5000];
+const HOST = resolve(FRONTEND, "../build/bin/talvek-studio");
+const URL_LINE = /Talvek V Studio browser window: (http:\/\/127\.0\.0\.1:\d+\/desktop\/\?launch_key=[0-9a-f]+)/;
+
+function startHost(dataDir) {
+  const host = spawn(HOST, ["--browser"], {
+    env: { ...process.env, QUORVELIN_DESKTOP_DATA_DIR: dataDir, DISPLAY: "", WAYLAND_DISPLAY: "" },
+    stdio: ["ignore", "pipe", "pipe"],
+  });
+  const url = new Promise((done, fail) => {
+    let output = "";
+    const onData = (chunk) => {
+      output += chunk.toString();
+      const match = URL_LINE.exec(output);
+      if (match) done(match[1]);
+    };
+    host.stdout.on("data", onData);
+    host.stderr.on("data", onData);
+    setTimeout(() => fail(new Error(`no address within 30 s:\n${output}`)), 30000);
+  });
+  return { host, url };
+}
+
+async function measure(browser, url, dir, count) {
+  const file = join(dir, `argument-${count}.json`);
+  await writeFile(file, JSON.stringify(generatedArgument(count)));
+  const page = await browser.newPage({ viewport: { width: 1440, height: 900 } });
+  page.on("crash", () => console.log("page crashed"));
+  await page.goto(url);
+  await page.waitForSelector('[data-canvas-ready="true"][data-canvas-node-count="14"]', { timeout: 60000 });
+  await page.click('[data-testid="studio-tools-toggle"]');
+  await page.click('[data-testid="studio-ingest-toggle"]');
+  await page.setInputFiles('[data-testid="json-ingest-file"]', file);
+  await page.waitForSelector('[data-testid="json-ingest-commit"]');
+  await page.evaluate(() => document.querySelector('[data-testid="json-ingest-commit"]').click());
+  const committed = Date.now();
+  await page.waitForSelector(`[data-canvas-ready="true"][data-canvas-node-count="${count}"]`, { timeout: 300000 });
+  console.log(`  (${count} nodes committed and drawn in ${Date.now() - committed} ms)`);
+  const figures = await page.evaluate(
+    () =>
+      new Promise((done) => {
+        const start = performance.now();
+        let cardMs = null;
+        const tick = () => {
+          if (cardMs === null && document.querySelector('[data-testid^="studio-node-"][data-status="GAP"]'))
+            cardMs = performance.now() - start;
+          const rail = document.querySelector('[data-testid="studio-outline-rail"]')?.textContent ?? "";
+          const gaps = /(\d+) gaps/.exec(rail);
+          if (cardMs !== null && gaps !== null && gaps[1] !== "0") done({ cardMs, railMs: performance.now() - start, gaps: gaps[1] });
+          else requestAnimationFrame(tick);
+        };
+        document.querySelector('[data-testid="actionbar-scan-gaps-btn"]').click();
+        requestAnimationFrame(tick);
+      }),
+  );
+  await page.close();
+  return figures;
+}
+
+if (!existsSync(HOST)) {
+  console.log("gap scan end to end: build/bin/talvek-studio is not built; skipped");
+} else {
+  const dataDir = await mkdtemp(join(tmpdir(), "talvek-gap-bench-"));
+  const { host, url } = startHost(dataDir);
+  const browser = await launchChromium();
+  try {
+    const launch = await url;
+    for (const count of RUNS) {
+      const f = await measure(browser, launch, dataDir, count);
+      console.log(
+        `gap scan on ${count} nodes (Chromium, real engine): first GAP card ${f.cardMs.toFixed(0)} ms, ` +
+          `outline count (${f.gaps} gaps) ${f.railMs.toFixed(0)} ms after the click`,
+      );
+    }
+  } finally {
+    await browser.close();
+    host.kill("SIGTERM");
+    await rm(dataDir, { recursive: true, force: true });
+  }
+}
