@@ -80,6 +80,8 @@ export interface StudioCommand {
   disabledReasonKey?(state: CommandState): string | undefined;
   /** Signal colour of indicator buttons: "alert" pulses red, "ok" is green. */
   tone?(state: CommandState): "alert" | "ok" | undefined;
+  /** Small badge after the label (a dictionary key or a fixed text), for indicator buttons. */
+  badge?(state: CommandState): { key: string } | { text: string } | null;
   /** Pressed look of toggles. */
   active?(state: CommandState): boolean;
   perform(state: CommandState, port: CommandPort): void;
