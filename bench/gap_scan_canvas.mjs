@@ -48,17 +48,20 @@ async function measure(browser, url, dir, count) {
   const committed = Date.now();
   await page.waitForSelector(`[data-canvas-ready="true"][data-canvas-node-count="${count}"]`, { timeout: 300000 });
   console.log(`  (${count} nodes committed and drawn in ${Date.now() - committed} ms)`);
+  // The canvas culls cards outside the view, so "marked" is read from the canvas's own node list
+  // through the outline's gap count, which counts the canvas nodes drawn as GAP; a visible GAP
+  // card is reported too when the fitted view holds one.
   const figures = await page.evaluate(
     () =>
       new Promise((done) => {
         const start = performance.now();
         let cardMs = null;
         const tick = () => {
-          if (cardMs === null && document.querySelector('[data-testid^="studio-node-"][data-status="GAP"]'))
-            cardMs = performance.now() - start;
-          const rail = document.querySelector('[data-testid="studio-outline-rail"]')?.textContent ?? "";
-          const gaps = /(\d+) gaps/.exec(rail);
-          if (cardMs !== null && gaps !== null && gaps[1] !== "0") done({ cardMs, railMs: performance.now() - start, gaps: gaps[1] });
+          const now = performance.now() - start;
+          if (cardMs === null && document.querySelector('[data-testid^="studio-node-"][data-status="GAP"]')) cardMs = now;
+          const gaps = Number.parseInt(document.querySelector(".outline-counts--gap")?.textContent ?? "0", 10);
+          if (gaps > 0) done({ markedMs: now, cardMs, gaps });
+          else if (now > 120000) done({ markedMs: null, cardMs, gaps });
           else requestAnimationFrame(tick);
         };
         document.querySelector('[data-testid="actionbar-scan-gaps-btn"]').click();
@@ -79,9 +82,10 @@ if (!existsSync(HOST)) {
     const launch = await url;
     for (const count of RUNS) {
       const f = await measure(browser, launch, dataDir, count);
+      const ms = (value) => (value === null ? "n/a" : `${value.toFixed(0)} ms`);
       console.log(
-        `gap scan on ${count} nodes (Chromium, real engine): first GAP card ${f.cardMs.toFixed(0)} ms, ` +
-          `outline count (${f.gaps} gaps) ${f.railMs.toFixed(0)} ms after the click`,
+        `gap scan on ${count} nodes (Chromium, real engine): canvas marked (${f.gaps} gaps) ${ms(f.markedMs)} ` +
+          `after the click; a GAP card in the fitted view ${ms(f.cardMs)}`,
       );
     }
   } finally {
