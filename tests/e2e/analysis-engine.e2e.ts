@@ -1,16 +1,19 @@
 // Analysis runs, run history, time machine, compliance matrix and the printed audit report,
 // driven in Chromium against the real host and engine.
 import { execFileSync } from "node:child_process";
-import { mkdir, readFile, readdir, rm } from "node:fs/promises";
+import { existsSync } from "node:fs";
+import { mkdir, mkdtemp, readFile, readdir, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, BrowserContext, Page } from "playwright-core";
 import { collectPageErrors, keepScreenshot, launchChromium } from "./support/browser";
-import { startDesktopHost, hostBuilt, type DesktopHost } from "./support/desktopHost";
+import { hostBinary, startHost, stopHost, type RunningHost } from "./support/desktopHost";
 import { artifactsDir } from "./support/paths";
 import { loadTemplate, waitForCanvas } from "./support/studio";
 
-let host: DesktopHost;
+let host: RunningHost | undefined;
+let dataDir = "";
 let browser: Browser;
 let context: BrowserContext;
 let page: Page;
@@ -47,23 +50,25 @@ const diffTotal = () => page.getByTestId("diff-total").textContent();
 
 let auditZip = "";
 
-describe.runIf(hostBuilt)("analysis against the real engine", () => {
+describe.runIf(existsSync(hostBinary))("analysis against the real engine", () => {
   beforeAll(async () => {
     await rm(saved, { recursive: true, force: true });
     await mkdir(saved, { recursive: true });
-    host = await startDesktopHost("talvek-analysis-e2e-");
+    dataDir = await mkdtemp(join(tmpdir(), "talvek-analysis-e2e-"));
+    host = await startHost(dataDir);
     browser = await launchChromium();
     context = await browser.newContext({ viewport: { width: 1440, height: 900 }, acceptDownloads: true });
     page = await context.newPage();
     errors = collectPageErrors(page);
-    await host.open(page);
+    await page.goto(host.launchUrl);
     await waitForCanvas(page, 14, 60000);
   }, 90000);
 
   afterAll(async () => {
     await context?.close();
     await browser?.close();
-    await host?.stop();
+    await stopHost(host);
+    if (dataDir !== "") await rm(dataDir, { recursive: true, force: true });
   });
 
   it("a gap scan on the pump review marks U on the canvas and in the palette's Gaps filter", async () => {

@@ -13,6 +13,7 @@ export interface StudioViewState {
   shortcutsOpen: boolean;
   faultDockOpen: boolean;
   synthesisOpen: boolean;
+  reqifOpen: boolean;
   /** Time machine: on/off, the chosen revisions and the changed-only filter, kept while off. */
   diffMode: boolean;
   diffBaseId: string;
@@ -28,6 +29,7 @@ export const INITIAL_VIEW_STATE: StudioViewState = {
   shortcutsOpen: false,
   faultDockOpen: false,
   synthesisOpen: false,
+  reqifOpen: false,
   diffMode: false,
   diffBaseId: "",
   diffTargetId: "",

@@ -13,6 +13,7 @@ import { switchToDemoView } from "./switchToDemoView";
 import { openEnvelopeSynthesis } from "./openEnvelopeSynthesis";
 import { toggleFaultDock } from "./toggleFaultDock";
 import { toggleIngest } from "./toggleIngest";
+import { openReqifWorkbench } from "./openReqifWorkbench";
 import { toggleShortcuts } from "./toggleShortcuts";
 import { toggleTimeMachine } from "./toggleTimeMachine";
 import { toggleTools } from "./toggleTools";
@@ -27,6 +28,7 @@ export const STUDIO_COMMANDS: readonly StudioCommand[] = [
   exportAudit,
   toggleIngest,
   openIngest,
+  openReqifWorkbench,
   toggleFaultDock,
   openEnvelopeSynthesis,
   toggleShortcuts,
