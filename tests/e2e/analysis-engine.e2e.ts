@@ -257,7 +257,10 @@ describe.runIf(existsSync(hostBinary))("analysis against the real engine", () =>
     const pages = (await readdir(saved)).filter((f) => f.startsWith("audit-report-page"));
     expect(pages.length).toBeGreaterThan(0);
     const text = execFileSync("pdftotext", [pdf, "-"]).toString().replace(/\s+/g, " ");
-    expect(text).toContain("QUORVELIN MODELED CLAIM-EVIDENCE REPORT");
+    // The title may break after its hyphen, which the text extraction drops.
+    expect(text.replace("CLAIM-EVIDENCE", "CLAIMEVIDENCE")).toContain(
+      "QUORVELIN MODELED CLAIMEVIDENCE REPORT",
+    );
     expect(text).toContain("G-OP-001");
     expect(text).not.toContain("Print / Save PDF");
 

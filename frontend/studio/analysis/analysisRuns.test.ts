@@ -34,7 +34,8 @@ function documentWith(runs: RunRecord[]): ProjectDocument {
       created_at: "",
     },
     revision: 1,
-    snapshots: [snapshot],
+    // A fresh copy, as the engine's answer is.
+    snapshots: [{ ...snapshot }],
     sources: [],
     runs,
   } as unknown as ProjectDocument;
@@ -168,6 +169,7 @@ describe("change-impact simulation", () => {
         title: "studio.simulationResultsTitle",
       },
     ]);
+    // The same snapshot comes back from the reload; the one on display is kept as it is.
     expect(e.data().currentSnapshot).toBe(snapshot);
   });
 

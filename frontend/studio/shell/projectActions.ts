@@ -15,6 +15,20 @@ function firstGoalId(graph: GsnGraph | undefined): string | null {
   return graph?.nodes?.find((node) => node?.kind === "goal")?.id ?? null;
 }
 
+/**
+ * The reload after an analysis run brings the snapshot on display back unchanged; keeping the
+ * object spares the canvas a second layout of the same graph.
+ */
+function sameSnapshot(shown: SnapshotRecord | null, loaded: SnapshotRecord | null): boolean {
+  return (
+    shown !== null &&
+    loaded !== null &&
+    shown.snapshot_id === loaded.snapshot_id &&
+    shown.graph_digest === loaded.graph_digest &&
+    shown.project_id === loaded.project_id
+  );
+}
+
 /** Returns the loaded document, or null after reporting the failure. */
 export async function loadProject(port: StudioPort, projectId: string): Promise<ProjectDocument | null> {
   let document: ProjectDocument;
@@ -31,7 +45,7 @@ export async function loadProject(port: StudioPort, projectId: string): Promise<
     currentProject: document,
     phase2RunSeq: data.phase2RunSeq + 1,
     scenario: NOMINAL_SCENARIO,
-    currentSnapshot: last,
+    currentSnapshot: sameSnapshot(data.currentSnapshot, last) ? data.currentSnapshot : last,
     activeClaimId: last === null ? null : (firstGoalId(last.graph) ?? data.activeClaimId),
   }));
   return document;
