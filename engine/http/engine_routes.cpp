@@ -4,6 +4,7 @@
 #include "http/body_limits.hpp"
 #include "http/engine_server.hpp"
 #include "http/formal_routes.hpp"
+#include "http/planner_contract_routes.hpp"
 #include "http/json_response.hpp"
 #include "service/project_service.hpp"
 #include "service/run_service.hpp"
@@ -126,6 +127,7 @@ void EngineServer::install_routes() {
         },
         needs(Role::viewer));
     install_formal_routes(routes_, gate_, db_, limits_.other);
+    install_planner_contract_routes(routes_, gate_, db_, limits_.other);
 }
 
 } // namespace talvek::http

@@ -22,7 +22,7 @@ struct Code {
 
 bool is(const Token* t, std::string_view text) {
     return t->kind == TokenKind::punct || t->kind == TokenKind::identifier ? t->text == text
-                                                                            : false;
+                                                                           : false;
 }
 
 bool ident(const Token* t) {
@@ -31,18 +31,18 @@ bool ident(const Token* t) {
 
 const std::set<std::string_view>& statement_keywords() {
     static const std::set<std::string_view> words{
-        "return",   "using",   "typedef",  "friend",   "static_assert", "if",     "for",
-        "while",    "switch",  "case",     "goto",     "break",         "continue", "delete",
-        "throw",    "do",      "else",     "namespace", "enum",         "struct", "class",
-        "union",    "public",  "private",  "protected", "operator",     "template", "co_return",
-        "default",  "new",     "sizeof",   "decltype", "try",           "catch"};
+        "return",  "using",  "typedef", "friend",    "static_assert", "if",       "for",
+        "while",   "switch", "case",    "goto",      "break",         "continue", "delete",
+        "throw",   "do",     "else",    "namespace", "enum",          "struct",   "class",
+        "union",   "public", "private", "protected", "operator",      "template", "co_return",
+        "default", "new",    "sizeof",  "decltype",  "try",           "catch"};
     return words;
 }
 
 const std::set<std::string_view>& specifiers() {
-    static const std::set<std::string_view> words{"static", "constexpr", "const", "inline",
-                                                  "mutable", "volatile", "thread_local", "extern",
-                                                  "constinit", "consteval"};
+    static const std::set<std::string_view> words{
+        "static",   "constexpr",    "const",  "inline",    "mutable",
+        "volatile", "thread_local", "extern", "constinit", "consteval"};
     return words;
 }
 
@@ -391,7 +391,8 @@ class Finder {
                     start = i + 1;
                     flags = Flags{};
                 } else {
-                    i = std::min(matching(c_, i, n), n - 1); // an initialiser: part of the statement
+                    i = std::min(matching(c_, i, n),
+                                 n - 1); // an initialiser: part of the statement
                 }
             } else {
                 flags.add(t);
@@ -436,8 +437,8 @@ class Finder {
                 --angle;
             else if (angle == 0 && (is(t, "(") || is(t, "operator") || is(t, "~")))
                 return; // a function, or direct initialisation we do not read
-            else if (angle == 0 && (is(t, "=") || is(t, "{") || is(t, "[") || is(t, ",") ||
-                                    is(t, ":"))) {
+            else if (angle == 0 &&
+                     (is(t, "=") || is(t, "{") || is(t, "[") || is(t, ",") || is(t, ":"))) {
                 stop = k;
                 break;
             }

@@ -81,9 +81,8 @@ Result<json> scan_cpp_source(std::string_view code, const std::string& file_name
         if (auto match = match_safety(v); match && match->score >= kProposalScore)
             proposals.push_back({&v, std::move(*match)});
     // Strongest first; equal scores keep source order.
-    std::stable_sort(proposals.begin(), proposals.end(), [](const auto& a, const auto& b) {
-        return a.match.score > b.match.score;
-    });
+    std::stable_sort(proposals.begin(), proposals.end(),
+                     [](const auto& a, const auto& b) { return a.match.score > b.match.score; });
 
     json list = json::array();
     for (const auto& p : proposals)

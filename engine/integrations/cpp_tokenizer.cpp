@@ -139,8 +139,9 @@ class Lexer {
             text += s_[k++];
         }
         i_ = k;
-        const bool doc = (text.size() >= 1 && text[0] == '!') ||
-                         (text.size() >= 1 && text[0] == '/' && (text.size() < 2 || text[1] != '/'));
+        const bool doc =
+            (text.size() >= 1 && text[0] == '!') ||
+            (text.size() >= 1 && text[0] == '/' && (text.size() < 2 || text[1] != '/'));
         std::string_view body(text);
         if (doc)
             body.remove_prefix(1);
@@ -248,8 +249,9 @@ class Lexer {
         std::string text;
         while (true) {
             if (k >= s_.size() || s_[k] == '\n')
-                return fail(std::string(quote == '"' ? "unterminated string" : "unterminated character") +
-                            " literal at line " + std::to_string(start_line));
+                return fail(
+                    std::string(quote == '"' ? "unterminated string" : "unterminated character") +
+                    " literal at line " + std::to_string(start_line));
             if (s_[k] == '\\' && next_is_newline(k + 1)) {
                 k += at(k + 1) == '\r' ? 3 : 2;
                 ++line_;
@@ -274,7 +276,8 @@ class Lexer {
     Status raw_string() {
         const int start_line = line_;
         const std::size_t open = s_.find('(', i_ + 1);
-        const std::string bad = "malformed raw string literal at line " + std::to_string(start_line);
+        const std::string bad =
+            "malformed raw string literal at line " + std::to_string(start_line);
         if (open == std::string_view::npos || open - i_ - 1 > 16)
             return fail(bad);
         const std::string_view delim = s_.substr(i_ + 1, open - i_ - 1);

@@ -13,9 +13,9 @@ namespace {
 enum class Bound { lower, upper, none };
 
 struct Term {
-    std::string_view label; // what the user sees as the matched term
-    std::string_view stem;  // a word matches when it starts with the stem (or equals it)
-    bool exact;             // short terms must be the whole word
+    std::string_view label;    // what the user sees as the matched term
+    std::string_view stem;     // a word matches when it starts with the stem (or equals it)
+    bool exact;                // short terms must be the whole word
     std::string_view evidence; // empty: adds to the score but names no evidence
     int weight;
     Bound bound;
@@ -102,7 +102,7 @@ bool has_unit_tag(const std::string& doc) {
 
 struct Tally {
     std::map<std::string_view, int> per_evidence;
-    std::map<std::string_view, int> named; // from the name alone: it decides the evidence
+    std::map<std::string_view, int> named;         // from the name alone: it decides the evidence
     std::vector<std::pair<const Term*, int>> hits; // term and the weight it brought
     int generic = 0;
 };
@@ -142,8 +142,9 @@ std::vector<std::string> name_words(const std::string& name) {
         }
         const bool upper = std::isupper(c) != 0;
         const bool after_lower = i > 0 && std::islower(static_cast<unsigned char>(name[i - 1]));
-        const bool digit_edge = i > 0 && (std::isdigit(c) != 0) !=
-                                             (std::isdigit(static_cast<unsigned char>(name[i - 1])) != 0);
+        const bool digit_edge =
+            i > 0 &&
+            (std::isdigit(c) != 0) != (std::isdigit(static_cast<unsigned char>(name[i - 1])) != 0);
         if ((upper && after_lower) || digit_edge)
             flush();
         word += static_cast<char>(std::tolower(c));

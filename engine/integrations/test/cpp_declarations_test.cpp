@@ -52,8 +52,8 @@ TEST(CppDeclarations, ReadsEachDeclarationForm) {
         {"struct P { double margin = -4.5; };", "margin", "double", -4.5, false},
         {"class C { public: std::string frame_{\"base\"}; };", "frame_", "std::string", "base",
          false},
-        {"class C { std::map<int, double> table_{}; };", "table_", "std::map<int,double>",
-         nullptr, false},
+        {"class C { std::map<int, double> table_{}; };", "table_", "std::map<int,double>", nullptr,
+         false},
         {"struct P { float gain = (0.5f); };", "gain", "float", 0.5, false},
         {"struct P { int mask = 0x1F; };", "mask", "int", 31, false},
         {"struct P { double v = 1.0 / 3.6; };", "v", "double", "1.0/3.6", false},
@@ -75,11 +75,11 @@ TEST(CppDeclarations, ReadsEachDeclarationForm) {
 
 TEST(CppDeclarations, LeavesOutWhatIsNotAnInitialisedVariable) {
     const char* sources[] = {
-        "double global_speed = 3.0;",             // a mutable global
-        "struct P { double uninitialised; };",    // a member without an initialiser
+        "double global_speed = 3.0;",          // a mutable global
+        "struct P { double uninitialised; };", // a member without an initialiser
         "struct P { double margin() const { return 1.0; } };",
-        "void f(double margin = 2.0);",           // a default argument
-        "void f() { double local = 2.0; }",       // a plain local
+        "void f(double margin = 2.0);",     // a default argument
+        "void f() { double local = 2.0; }", // a plain local
         "enum class Mode { stop = 1, slow = 2 };",
         "using Margin = double;",
         "// declare_parameter(\"in_comment\", 1.0);",

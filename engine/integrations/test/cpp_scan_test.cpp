@@ -74,8 +74,8 @@ TEST(CppScan, SampleHeaderProposalsPointAtTheRightLinesAndEvidence) {
         {"kMaxCommandLatencyMs", "kMaxCommandLatencyMs =", "Sn-CAN-LATENCY", "upper_bound", false},
         {"kGuaranteedBrakeDecel", "kGuaranteedBrakeDecel =", "Sn-DECEL-LIMIT", "lower_bound",
          false},
-        {"chattering_threshold_ms", "\"chattering_threshold_ms\"", "Sn-CAN-LATENCY",
-         "upper_bound", true},
+        {"chattering_threshold_ms", "\"chattering_threshold_ms\"", "Sn-CAN-LATENCY", "upper_bound",
+         true},
         {"max_velocity", "\"max_velocity\"", "Sn-DECEL-LIMIT", "upper_bound", true},
     };
     for (const auto& e : expected) {
@@ -130,15 +130,22 @@ TEST(CppScan, SafetyTermsChooseEvidenceDirectionAndScore) {
     };
     const Case cases[] = {
         {variable("stop_distance_margin", "[m] Critical minimum forward stopping margin"),
-         "Sn-DECEL-LIMIT", "lower_bound", {"margin", "distance", "stop"}},
+         "Sn-DECEL-LIMIT",
+         "lower_bound",
+         {"margin", "distance", "stop"}},
         {variable("comm_latency_threshold_ms", "[ms] CAN bus command latency budget"),
-         "Sn-CAN-LATENCY", "upper_bound", {"latency", "comm", "threshold", "ms", "can"}},
+         "Sn-CAN-LATENCY",
+         "upper_bound",
+         {"latency", "comm", "threshold", "ms", "can"}},
         {variable("radar_search_distance", "[m] LiDAR lookahead detection envelope"),
-         "Sn-RADAR", "lower_bound", {"radar", "distance", "search", "lidar", "detection",
-                                     "lookahead"}},
+         "Sn-RADAR",
+         "lower_bound",
+         {"radar", "distance", "search", "lidar", "detection", "lookahead"}},
         {variable("kRoadFrictionMu"), "Sn-FRICTION", "lower_bound", {"friction", "mu"}},
         {variable("max_braking_deceleration", "[m/s^2] Emergency deceleration authority"),
-         "Sn-DECEL-LIMIT", "lower_bound", {"decel", "brake", "emergency"}},
+         "Sn-DECEL-LIMIT",
+         "lower_bound",
+         {"decel", "brake", "emergency"}},
         {variable("target_frame", "Name of the frame"), "", "", {}},
     };
     for (const auto& c : cases) {
@@ -176,11 +183,10 @@ TEST(CppScan, BadInputIsRefusedOrScannedNeverCrashes) {
     EXPECT_EQ(open_comment.error().code, talvek::ErrorCode::invalid_input);
 
     // Empty text, unbalanced braces and brackets, deep nesting: a (possibly empty) result.
-    for (const std::string& code : {std::string(), std::string("}}}} ;;; )))"),
-                                   std::string(100000, '{'), std::string(100000, '('),
-                                   std::string(50000, '<') + "declare_parameter(\"x\"",
-                                   std::string("struct P { double margin{2.0"),
-                                   std::string("declare_parameter<")}) {
+    for (const std::string& code :
+         {std::string(), std::string("}}}} ;;; )))"), std::string(100000, '{'),
+          std::string(100000, '('), std::string(50000, '<') + "declare_parameter(\"x\"",
+          std::string("struct P { double margin{2.0"), std::string("declare_parameter<")}) {
         const auto result = scan_cpp_source(code, "x.hpp");
         ASSERT_TRUE(result) << result.error().message;
         EXPECT_EQ((*result)["proposals"].size(), (*result)["proposals_count"]);

@@ -58,14 +58,15 @@ TEST(CppTokenizer, CountsLinesThroughCommentsRawStringsAndContinuations) {
 }
 
 TEST(CppTokenizer, MarksDocumentationAndTrailingComments) {
-    auto tokens = tokenize_cpp("/// doc\n//! also\n// plain\n//// rule\n/** block */ x; ///< after\n");
+    auto tokens =
+        tokenize_cpp("/// doc\n//! also\n// plain\n//// rule\n/** block */ x; ///< after\n");
     ASSERT_TRUE(tokens);
     std::vector<std::tuple<std::string, bool, bool>> comments;
     for (const auto& t : *tokens)
         if (t.kind == TokenKind::comment)
             comments.emplace_back(t.text, t.doc, t.trailing);
     const std::vector<std::tuple<std::string, bool, bool>> expected{
-        {"doc", true, false},   {"also", true, false},  {"plain", false, false},
+        {"doc", true, false},      {"also", true, false},  {"plain", false, false},
         {"// rule", false, false}, {"block", true, false}, {"after", true, true}};
     EXPECT_EQ(comments, expected);
 }
@@ -98,6 +99,6 @@ TEST(CppTokenizer, KeepsScopeAndArrowAsOneTokenAndSplitsAngles) {
     std::vector<std::string> texts;
     for (const auto& t : *tokens)
         texts.push_back(t.text);
-    EXPECT_EQ(texts, (std::vector<std::string>{"a", "::", "b", "->", "c", "<", "d", "<", "e",
-                                               ">", ">"}));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"a", "::", "b", "->", "c", "<", "d", "<", "e", ">", ">"}));
 }
