@@ -114,6 +114,55 @@ describe("studio in web demo mode", () => {
     await page.close();
   });
 
+  it("draws only the result rows in view while a long list is typed through", async () => {
+    const { page, errors } = await openStudio();
+    const count = 600;
+    const nodes = Array.from({ length: count }, (_, i) => ({
+      id: `G-${i}`,
+      revision: 1,
+      kind: "goal",
+      statement: `Generated goal ${i}`,
+    }));
+    const edges = nodes.slice(1).map((node, i) => ({
+      id: `E-${i}`,
+      revision: 1,
+      kind: "supported_by",
+      source: { node_id: `G-${Math.floor(i / 4)}`, revision: 1 },
+      target: { node_id: node.id, revision: 1 },
+    }));
+    const file = join(artifactsDir, "search-rows-argument.json");
+    await mkdir(artifactsDir, { recursive: true });
+    await writeFile(
+      file,
+      JSON.stringify({ schema_version: "0.5", graph_id: "search-rows", revision: 1, nodes, edges }),
+    );
+    await page.getByTestId("studio-project-button").click();
+    await page.getByTestId("hub-load-pump-review").click();
+    await waitForCanvas(page, 6);
+    await page.getByTestId("studio-tools-toggle").click();
+    await page.getByTestId("studio-ingest-toggle").click();
+    await page.getByTestId("json-ingest-file").setInputFiles(file);
+    await page.getByTestId("json-ingest-commit").click();
+    await waitForCanvas(page, count);
+
+    await page.keyboard.press("Control+K");
+    const rows = page.locator('[data-testid^="search-result-"]');
+    // Once the list has been measured, a key must not flip it between drawing every row and a few.
+    for (const query of ["", "g", "ge", "generated goal 1"]) {
+      await page.getByTestId("canvas-search-input").fill(query);
+      for (let frame = 0; frame < 3; frame += 1) {
+        await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done(null))));
+        const drawn = await rows.count();
+        expect(drawn).toBeGreaterThan(0);
+        expect(drawn).toBeLessThan(40);
+      }
+    }
+    const listed = await page.locator(".search-palette__footer span").first().textContent();
+    expect(listed).toContain("111");
+    expect(errors).toEqual([]);
+    await page.close();
+  });
+
   it("switches to Türkçe and العربية: texts and direction follow", async () => {
     const { page, errors } = await openStudio();
     const outlineTitle = page.getByTestId("studio-outline-rail").locator(".rail-title");

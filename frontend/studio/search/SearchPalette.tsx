@@ -185,10 +185,6 @@ export function SearchPalette(props: {
                   className="search-palette__results"
                   id="canvas-search-results"
                   role="listbox"
-                  style={{
-                    paddingTop: 4 + rows.first * RESULT_ROW_HEIGHT,
-                    paddingBottom: 4 + (results.length - rows.end) * RESULT_ROW_HEIGHT,
-                  }}
                   onScroll={(event) =>
                     setScroll({
                       top: event.currentTarget.scrollTop,
@@ -196,6 +192,7 @@ export function SearchPalette(props: {
                     })
                   }
                 >
+                  <RowSpacer rows={rows.first} />
                   {results.slice(rows.first, rows.end).map((node, offset) => {
                     const row = rows.first + offset;
                     const kind = cardKind(node.data.model.kind);
@@ -222,6 +219,7 @@ export function SearchPalette(props: {
                       </li>
                     );
                   })}
+                  <RowSpacer rows={results.length - rows.end} />
                 </ul>
               )}
               <div className="search-palette__footer">
@@ -233,5 +231,19 @@ export function SearchPalette(props: {
           document.body,
         )}
     </>
+  );
+}
+
+// Stands in for rows not drawn. Spacers rather than padding on the list: a flex item cannot shrink
+// below its padding, so a padded list grew to its full height, was measured so, and drew every row.
+function RowSpacer(props: { rows: number }) {
+  if (props.rows <= 0) return null;
+  return (
+    <li
+      role="none"
+      aria-hidden
+      className="search-palette__spacer"
+      style={{ height: props.rows * RESULT_ROW_HEIGHT }}
+    />
   );
 }
