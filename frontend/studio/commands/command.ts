@@ -13,6 +13,8 @@ export interface StudioViewState {
   shortcutsOpen: boolean;
   faultDockOpen: boolean;
   synthesisOpen: boolean;
+  autowareOpen: boolean;
+  contractOpen: boolean;
 }
 
 export interface CommandState {

@@ -34,6 +34,8 @@ function state(
       shortcutsOpen: false,
       faultDockOpen: false,
       synthesisOpen: false,
+      autowareOpen: false,
+      contractOpen: false,
     },
     demoViewOffered: patch.demoView ?? false,
   };
@@ -81,12 +83,22 @@ describe("command keys", () => {
 
 describe("what the studio offers", () => {
   it.each([
-    ["administrator with a project", state(), ["toggleIngest", "toggleFaultDock", "toggleShortcuts"], []],
-    ["page without a project", state({ project: false }), ["toggleIngest", "toggleShortcuts"], []],
+    [
+      "administrator with a project",
+      state(),
+      ["openAutowareBridge", "openContractStudio", "toggleIngest", "toggleFaultDock", "toggleShortcuts"],
+      [],
+    ],
+    [
+      "page without a project",
+      state({ project: false }),
+      ["openAutowareBridge", "openContractStudio", "toggleIngest", "toggleShortcuts"],
+      [],
+    ],
     [
       "page with the demo switch",
       state({ demoView: true }),
-      ["toggleIngest", "toggleFaultDock", "toggleShortcuts"],
+      ["openAutowareBridge", "openContractStudio", "toggleIngest", "toggleFaultDock", "toggleShortcuts"],
       ["switchToDemoView"],
     ],
   ])("tools row for the %s", (_name, now, tools, trailing) => {

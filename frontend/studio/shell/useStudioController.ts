@@ -77,6 +77,8 @@ export function useStudioController(options: { onSwitchToDemoView?: () => void }
     shortcutsOpen: false,
     faultDockOpen: false,
     synthesisOpen: false,
+    autowareOpen: false,
+    contractOpen: false,
   });
   const setView = useCallback(
     (patch: Partial<StudioViewState>) => setViewState((current) => ({ ...current, ...patch })),
