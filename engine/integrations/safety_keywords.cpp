@@ -80,16 +80,21 @@ bool matches(const Term& term, const std::string& word) {
     return term.exact ? word == term.stem : word.rfind(term.stem, 0) == 0;
 }
 
+// Words of a comment, lower-cased. "can" in prose is the verb; only "CAN" names the bus.
 std::vector<std::string> prose_words(const std::string& text) {
     std::vector<std::string> words;
     std::string word;
+    std::string original;
     for (char ch : text + " ") {
         const auto c = static_cast<unsigned char>(ch);
         if (std::isalpha(c)) {
             word += static_cast<char>(std::tolower(c));
+            original += ch;
         } else if (!word.empty()) {
-            words.push_back(word);
+            if (word != "can" || original == "CAN")
+                words.push_back(word);
             word.clear();
+            original.clear();
         }
     }
     return words;
