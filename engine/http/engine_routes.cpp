@@ -6,9 +6,11 @@
 #include "http/formal_routes.hpp"
 #include "http/planner_contract_routes.hpp"
 #include "http/json_response.hpp"
+#include "http/signoff_routes.hpp"
 #include "service/project_service.hpp"
 #include "service/run_service.hpp"
 #include "service/snapshot_records.hpp"
+#include "users/access.hpp"
 #include "users/role.hpp"
 
 #include <memory>
@@ -100,7 +102,8 @@ void EngineServer::install_routes() {
     routes_.add("POST", project + "/snapshots", limits_.graph_import,
                 with_body<JsonDocument>([&db, &gate](const Request& req, Response& res,
                                                      JsonDocument body, std::size_t size) {
-                    auto imported = service::import_snapshot(db, req.matches[1], body.root(), size);
+                    auto imported = service::import_snapshot(db, req.matches[1], body.root(), size,
+                                                             req.header(users::kUserHeader));
                     if (!imported.ok())
                         return send_failure(res, imported.failure());
                     prepare_runs_on(gate, db, req.matches[1], imported.value().snapshot_id);
@@ -127,6 +130,7 @@ void EngineServer::install_routes() {
         },
         needs(Role::viewer));
     install_formal_routes(routes_, gate_, db_, limits_.other);
+    install_signoff_routes(routes_, gate_, db_, limits_.other);
     install_planner_contract_routes(routes_, gate_, db_, limits_.other);
 }
 

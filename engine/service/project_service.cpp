@@ -6,6 +6,7 @@
 #include "core/random.hpp"
 #include "graph/declared_sources.hpp"
 #include "graph/graph_validation.hpp"
+#include "signoff/snapshot_followup.hpp"
 #include "store/project_store.hpp"
 #include "store/run_store.hpp"
 
@@ -200,11 +201,13 @@ Outcome<std::string> project_document(store::Database& db, const std::string& pr
 }
 
 Outcome<ImportedSnapshot> import_snapshot(store::Database& db, const std::string& project_id,
-                                          const JsonValue& body, std::size_t body_bytes) {
+                                          const JsonValue& body, std::size_t body_bytes,
+                                          std::string_view importer_header) {
     if (auto issues = check_import(body); !issues.empty())
         return invalid(issues);
     const std::int64_t expected = body.find("expected_revision")->integer();
-    PreparedSnapshot snapshot = prepare_snapshot(project_id, *body.find("graph"), body_bytes);
+    const JsonValue graph = *body.find("graph");
+    PreparedSnapshot snapshot = prepare_snapshot(project_id, graph, body_bytes);
 
     auto stored = db.write<Unit>([&](store::Connection& c) -> Status {
         auto project = store::find_project(c, project_id);
@@ -221,6 +224,10 @@ Outcome<ImportedSnapshot> import_snapshot(store::Database& db, const std::string
         if (auto s = store::insert_snapshot(c, project_id, snapshot.snapshot_id,
                                             snapshot.graph_digest, snapshot.record);
             !s)
+            return s;
+        const signoff::NewSnapshot followed{project_id, snapshot.snapshot_id, snapshot.graph_digest,
+                                            &graph};
+        if (auto s = signoff::follow_snapshot(c, followed, importer_header); !s)
             return s;
         return store::set_revision(c, project_id, expected + 1);
     });

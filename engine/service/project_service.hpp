@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 namespace talvek::service {
 
@@ -18,12 +19,14 @@ Outcome<std::string> project_document(store::Database& db, const std::string& pr
 // Appends a snapshot when `expected_revision` is the project's revision at commit time; the
 // check and the revision bump happen in one transaction, so of two imports naming the same
 // revision exactly one wins and the other gets 409. `body_bytes`, the size of the request body
-// when known, sizes the record's buffer.
+// when known, sizes the record's buffer. The project's sign-offs follow the new snapshot in the
+// same transaction; `importer_header` names the importing user (empty for none).
 struct ImportedSnapshot {
     std::string snapshot_id;
     std::string record; // the answer
 };
 Outcome<ImportedSnapshot> import_snapshot(store::Database& db, const std::string& project_id,
-                                          const JsonValue& body, std::size_t body_bytes = 0);
+                                          const JsonValue& body, std::size_t body_bytes = 0,
+                                          std::string_view importer_header = {});
 
 } // namespace talvek::service

@@ -69,6 +69,44 @@ INSERT INTO users(user_id, username, display_name, email, role_id, is_active, cr
   ('usr_auditor', 'auditor.guest', 'TÜV Denetçi (Auditor)', 'auditor.guest@quorvelin.example',
    'viewer', 1, '2026-09-16T00:00:00Z');
 )sql",
+        // Sign-off: one policy per project and node, and the append-only hash-chained ledger
+        // of every accepted decision. Triggers keep the ledger append-only for every writer.
+        R"sql(
+CREATE TABLE signoff_policies (
+  project_id             TEXT NOT NULL REFERENCES projects(project_id),
+  node_id                TEXT NOT NULL,
+  policy_id              TEXT NOT NULL UNIQUE,
+  min_view_role          TEXT NOT NULL,
+  min_edit_role          TEXT NOT NULL,
+  min_approve_role       TEXT NOT NULL,
+  policy_generation      INTEGER NOT NULL CHECK (policy_generation >= 1),
+  current_signoff_status TEXT NOT NULL,
+  last_editor_user_id    TEXT,
+  last_signoff_user_id   TEXT,
+  last_signoff_timestamp TEXT,
+  created_at             TEXT NOT NULL,
+  updated_at             TEXT NOT NULL,
+  updated_by             TEXT NOT NULL,
+  snapshot_id            TEXT NOT NULL,
+  snapshot_digest        TEXT NOT NULL,
+  node_content_digest    TEXT NOT NULL,
+  PRIMARY KEY (project_id, node_id)
+);
+CREATE TABLE audit_ledger (
+  log_id          INTEGER PRIMARY KEY,
+  project_id      TEXT NOT NULL REFERENCES projects(project_id),
+  node_id         TEXT NOT NULL,
+  entry           TEXT NOT NULL,
+  previous_digest TEXT NOT NULL,
+  entry_digest    TEXT NOT NULL
+);
+CREATE INDEX audit_ledger_by_project ON audit_ledger(project_id, log_id);
+CREATE INDEX audit_ledger_by_node ON audit_ledger(project_id, node_id, log_id);
+CREATE TRIGGER audit_ledger_no_update BEFORE UPDATE ON audit_ledger
+BEGIN SELECT RAISE(ABORT, 'the audit ledger is append-only'); END;
+CREATE TRIGGER audit_ledger_no_delete BEFORE DELETE ON audit_ledger
+BEGIN SELECT RAISE(ABORT, 'the audit ledger is append-only'); END;
+)sql",
     };
     return all;
 }

@@ -25,6 +25,7 @@ import { ProjectHub } from "./hub/ProjectHub";
 import { JsonIngestPanel } from "./ingest/JsonIngestPanel";
 import { OutlineRail } from "./outline/OutlineRail";
 import { InspectorFrame } from "./shell/InspectorFrame";
+import { StudioNodeInspector } from "./inspector/StudioNodeInspector";
 import { ShortcutsSheet } from "./shell/ShortcutsSheet";
 import { useStudioController } from "./shell/useStudioController";
 import { NotificationStrip } from "./toasts/NotificationStrip";
@@ -159,7 +160,9 @@ export function StudioShell(props: StudioShellProps) {
               <InspectorFrame
                 open={studio.inspectorOpen}
                 onToggle={() => studio.setInspectorOpen(!studio.inspectorOpen)}
-              />
+              >
+                {studio.selectedNodeId !== null ? <StudioNodeInspector studio={studio} /> : undefined}
+              </InspectorFrame>
             </div>
             <BottomConsole
               controls={

@@ -28,7 +28,7 @@ export interface AuthorizationContext {
 }
 
 export interface AuditHistoryEntry {
-  log_id: string;
+  log_id: string | number;
   action: string;
   timestamp: string;
   user_display_name: string;
@@ -66,5 +66,5 @@ export interface LedgerVerification {
   latest_digest: string;
   verified_at: string;
   error_message?: string;
-  tampered_log_id?: string;
+  tampered_log_id?: string | number | null;
 }

@@ -1,0 +1,36 @@
+// The inspector as the shell mounts it: its inputs read from the studio's state.
+import { useI18n } from "../../i18n";
+import { PHASE2_GRAPH_ID } from "../canvas/nodePipeline";
+import { inspectorStatus } from "../scenario/statusRules";
+import type { StudioController } from "../shell/useStudioController";
+import { NodeInspector } from "./NodeInspector";
+
+export function StudioNodeInspector(props: { studio: StudioController }) {
+  const { t } = useI18n();
+  const { studio } = props;
+  const { data, actions } = studio;
+  const graph = data.currentSnapshot?.graph ?? null;
+  const node = graph?.nodes.find((n) => n.id === studio.selectedNodeId) ?? null;
+  if (node === null) return null;
+  const hasGap = data.gapNodeIds.has(node.id);
+  return (
+    <NodeInspector
+      node={node}
+      status={inspectorStatus(node.id, graph, data.gapNodeIds, data.faults)}
+      hasGap={hasGap}
+      gapReason={hasGap ? t("studio.gapReason") : undefined}
+      isTargetClaim={data.activeClaimId === node.id}
+      projectId={data.currentProject?.project.project_id ?? null}
+      temporalSnapshot={data.currentSnapshot}
+      phase2Graph={graph?.graph_id === PHASE2_GRAPH_ID}
+      phase2Telemetry={null}
+      draftGeneration={data.faults.draftGeneration}
+      currentRole={data.currentUser.role_id}
+      currentUserId={data.currentUser.user_id}
+      onClose={() => studio.setInspectorOpen(false)}
+      onSetTargetClaim={actions.setTargetClaim}
+      onSimulateEvidence={actions.simulateEvidence}
+      onToast={studio.pushToast}
+    />
+  );
+}
