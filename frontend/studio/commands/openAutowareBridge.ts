@@ -12,5 +12,6 @@ export const openAutowareBridge: StudioCommand = {
   place: "tools",
   enabled: (state) => !state.view.autowareOpen,
   tone: (state) => (isAutowareFaultActive(state.data.faults) ? "alert" : undefined),
+  badge: (state, t) => (isAutowareFaultActive(state.data.faults) ? t("studio.breachBadge") : undefined),
   perform: (_state, port) => port.setView({ autowareOpen: true }),
 };

@@ -14,5 +14,9 @@ export const openContractStudio: StudioCommand = {
     const status = state.data.faults.contractStatus;
     return status === "mismatch" ? "alert" : status === "compatible" ? "ok" : undefined;
   },
+  badge: (state, t) => {
+    const status = state.data.faults.contractStatus;
+    return status === "mismatch" ? t("studio.mismatchBadge") : status === "compatible" ? "OK" : undefined;
+  },
   perform: (_state, port) => port.setView({ contractOpen: true }),
 };

@@ -33,6 +33,7 @@ describe("workbenches in the studio", () => {
     expect(screen.getByTestId("autoware-fault-banner").textContent).toContain("Longitudinal margin 2.0m");
     expect(screen.queryByTestId("autoware-workbench")).toBeNull();
     expect(screen.getByTestId("studio-autoware-open").dataset.tone).toBe("alert");
+    expect(screen.getByTestId("studio-autoware-open").textContent).toBe("Autoware BridgeBREACH");
     // Reopened, it marks the studio's active fault on its parameter row.
     await user.click(screen.getByTestId("studio-autoware-open"));
     expect(screen.getByTestId("autoware-active-fault")).toBeTruthy();
@@ -46,6 +47,7 @@ describe("workbenches in the studio", () => {
     await user.click(screen.getByTestId("contract-highlight"));
     expect(screen.queryByTestId("contract-studio")).toBeNull();
     expect(screen.getByTestId("studio-contract-open").dataset.tone).toBe("ok");
+    expect(screen.getByTestId("studio-contract-open").textContent).toBe("A/G ContractOK");
     expect(document.body.textContent).toContain("A/G compatible (scoped Z3 check)");
   });
 });
