@@ -13,9 +13,12 @@ let context: BrowserContext;
 
 async function openStudio(page: Page): Promise<void> {
   await host.open(page);
-  await page.waitForSelector('[data-testid="gsn-canvas"][data-canvas-ready="true"][data-canvas-node-count="14"]', {
-    timeout: 60000,
-  });
+  await page.waitForSelector(
+    '[data-testid="gsn-canvas"][data-canvas-ready="true"][data-canvas-node-count="14"]',
+    {
+      timeout: 60000,
+    },
+  );
   await page.getByTestId("studio-tools-toggle").click();
 }
 

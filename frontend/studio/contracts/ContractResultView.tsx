@@ -11,7 +11,12 @@ export interface ContractResultViewProps {
   onHighlight: () => void;
 }
 
-export function ContractResultView({ result, logsShown, onToggleLogs, onHighlight }: ContractResultViewProps) {
+export function ContractResultView({
+  result,
+  logsShown,
+  onToggleLogs,
+  onHighlight,
+}: ContractResultViewProps) {
   const { t } = useI18n();
   const ok = result.is_compatible;
   return (

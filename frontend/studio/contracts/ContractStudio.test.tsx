@@ -72,7 +72,11 @@ describe("contract studio", () => {
     expect(screen.getByTestId("contract-verify").textContent).toBe(" Running Z3 SMT…");
     expect(calls[0]!.projectId).toBe("p1");
     expect(calls[0]!.request.source_contract.component_id).toBe("Tier1-FrontCamera-Legacy");
-    expect(calls[0]!.request.target_contract.assumptions[0]).toMatchObject({ variable: "latency_ms", op: "<=", value: 15 });
+    expect(calls[0]!.request.target_contract.assumptions[0]).toMatchObject({
+      variable: "latency_ms",
+      op: "<=",
+      value: 15,
+    });
     await act(async () => calls[0]!.resolve(mismatch()));
     const box = screen.getByTestId("contract-counterexample").textContent;
     expect(box).toContain("latency_ms:");
@@ -134,9 +138,14 @@ describe("contract studio", () => {
     expect(screen.queryByTestId("contract-error")).toBeNull();
     expect(screen.queryByTestId("contract-result")).toBeNull();
     fireEvent.click(screen.getByTestId("contract-verify"));
-    expect(calls[3]!.request.source_contract.guarantees[0]).toMatchObject({ variable: "latency_ms", value: 12 });
+    expect(calls[3]!.request.source_contract.guarantees[0]).toMatchObject({
+      variable: "latency_ms",
+      value: 12,
+    });
     await act(async () =>
-      calls[3]!.resolve(mismatch({ is_compatible: true, counterexample: null, violated_clauses: [], logs: [] })),
+      calls[3]!.resolve(
+        mismatch({ is_compatible: true, counterexample: null, violated_clauses: [], logs: [] }),
+      ),
     );
     expect(screen.getByTestId("contract-compatible").textContent).toContain("4.2 ms • UNSAT");
   });
@@ -168,6 +177,8 @@ describe("contract rules", () => {
 
   it("writes a bound as op, value and unit", () => {
     expect(clauseBound({ variable: "x", op: "<=", value: 18, unit: "ms", description: "" })).toBe("<= 18 ms");
-    expect(clauseBound({ variable: "x", op: ">=", value: 11.5, unit: "V", description: "" })).toBe(">= 11.5 V");
+    expect(clauseBound({ variable: "x", op: ">=", value: 11.5, unit: "V", description: "" })).toBe(
+      ">= 11.5 V",
+    );
   });
 });

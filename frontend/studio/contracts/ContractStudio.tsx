@@ -42,7 +42,10 @@ export function ContractStudio(props: ContractStudioProps) {
     setError(null);
     try {
       const verify = props.verify ?? verifyContracts;
-      const answer = await verify({ source_contract: source, target_contract: target }, props.projectId ?? undefined);
+      const answer = await verify(
+        { source_contract: source, target_contract: target },
+        props.projectId ?? undefined,
+      );
       setResult(answer);
     } catch (failure) {
       const text = (props.formatError ?? formatApiError)(failure);

@@ -11,7 +11,13 @@ export interface ContractScenario {
   target: SupplierContract;
 }
 
-const clause = (variable: string, op: string, value: number, unit: string, description: string): ContractClause => ({
+const clause = (
+  variable: string,
+  op: string,
+  value: number,
+  unit: string,
+  description: string,
+): ContractClause => ({
   variable,
   op,
   value,
@@ -39,7 +45,13 @@ export const CONTRACT_SCENARIOS: readonly ContractScenario[] = [
       component_id: "OEM-AEB-Controller",
       supplier_id: "OEM-InHouse",
       assumptions: [
-        clause("latency_ms", "<=", 15, "ms", "Acil frenleme tetikleme için azami izin verilen algı gecikmesi"),
+        clause(
+          "latency_ms",
+          "<=",
+          15,
+          "ms",
+          "Acil frenleme tetikleme için azami izin verilen algı gecikmesi",
+        ),
         clause("fps", ">=", 20, "fps", "Denetleyici döngüsü için gereken asgari kare hızı"),
       ],
       guarantees: [clause("ttc_margin_s", ">=", 1.4, "s", "Çarpışmaya kalan süre güvenlik marjı")],
@@ -102,7 +114,8 @@ export function canvasVerdict(
   result: ContractsResult,
   t: (key: string, params?: Record<string, string | number>) => string,
 ): CanvasVerdict {
-  if (result.is_compatible) return { status: "compatible", label: t("integration.contract.canvasCompatible") };
+  if (result.is_compatible)
+    return { status: "compatible", label: t("integration.contract.canvasCompatible") };
   return {
     status: "mismatch",
     label: t("integration.contract.canvasMismatch", { value: mismatchLatency(result) }),

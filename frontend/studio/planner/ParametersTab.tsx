@@ -32,7 +32,12 @@ export function ParametersTab(props: ParametersTabProps) {
             <strong>{t("autoware.breachDetected")}</strong>
             <p>{props.violation.violation_reason ?? t("autoware.ruleFallback")}</p>
           </div>
-          <button type="button" className="tool-btn tool-btn--danger" onClick={props.onSimulate} data-testid="autoware-breach-simulate">
+          <button
+            type="button"
+            className="tool-btn tool-btn--danger"
+            onClick={props.onSimulate}
+            data-testid="autoware-breach-simulate"
+          >
             {t("autoware.simulateFaultOn", { key: props.violation.key })}
           </button>
         </div>

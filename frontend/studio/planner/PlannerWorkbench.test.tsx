@@ -158,7 +158,9 @@ describe("planner workbench", () => {
     slide("max_longitudinal_margin", 6);
     await act(async () => evaluations[0]!.reject(new Error("boom")));
     expect(logged).toHaveBeenCalledWith("Evaluation failed", expect.any(Error));
-    expect(screen.getByTestId("autoware-error").textContent).toBe("The parameter change could not be evaluated.");
+    expect(screen.getByTestId("autoware-error").textContent).toBe(
+      "The parameter change could not be evaluated.",
+    );
     expect(screen.getByTestId("autoware-value-max_longitudinal_margin").textContent).toBe("6.0 m");
   });
 
@@ -166,14 +168,23 @@ describe("planner workbench", () => {
     const held = heldOps();
     render(workbench(held.ops).element);
     await act(async () => held.configs[0]!.reject(new Error("down")));
-    expect(screen.getByTestId("autoware-error").textContent).toBe("Autoware configuration could not be loaded.");
+    expect(screen.getByTestId("autoware-error").textContent).toBe(
+      "Autoware configuration could not be loaded.",
+    );
     fireEvent.click(screen.getByTestId("autoware-tab-yaml"));
     expect(screen.getByTestId("autoware-yaml").textContent).toBe("Loading Autoware configuration…");
   });
 });
 
 const proposal = (name: string, value: number | string | null): AutowareCppScanProposal => ({
-  variable: { name, cpp_type: "double", default_value: value, line_number: 7, is_ros_param: true, doc_comment: "" },
+  variable: {
+    name,
+    cpp_type: "double",
+    default_value: value,
+    line_number: 7,
+    is_ros_param: true,
+    doc_comment: "",
+  },
   suggested_evidence_id: "Sn-CAN-LATENCY",
   confidence_score: 60,
   suggested_threshold_direction: "upper_bound",
@@ -201,14 +212,17 @@ describe("planner workbench scanner", () => {
       fireEvent.click(screen.getByTestId("autoware-tab-cpp_scanner"));
       expect(screen.getByTestId("autoware-scanning")).toBeTruthy();
       await act(async () => scans[0]!.resolve(scanOf(proposal("can_latency", value))));
-      expect(screen.getByTestId("autoware-scan-result").textContent).toContain("Proposed GSN Evidence matches (1)");
+      expect(screen.getByTestId("autoware-scan-result").textContent).toContain(
+        "Proposed GSN Evidence matches (1)",
+      );
       expect(screen.getByTestId("autoware-proposal-can_latency").textContent).toContain("(Line 7)");
       fireEvent.click(screen.getByTestId("autoware-simulate-can_latency"));
       expect(props.onInjectFault).toHaveBeenCalledWith({
         paramKey: "can_latency",
         evidenceNodeId: "Sn-CAN-LATENCY",
         value: injected,
-        reason: "C++ scanner: variable 'can_latency' exceeds a synthetic bound associated with Evidence Sn-CAN-LATENCY.",
+        reason:
+          "C++ scanner: variable 'can_latency' exceeds a synthetic bound associated with Evidence Sn-CAN-LATENCY.",
       });
       expect(props.onClose).toHaveBeenCalled();
       view.unmount();
@@ -224,7 +238,9 @@ describe("planner workbench scanner", () => {
     );
     fireEvent.click(screen.getByTestId("autoware-custom-btn"));
     const box = screen.getByTestId("autoware-code") as HTMLTextAreaElement;
-    expect(box.value.startsWith("// Custom ROS 2 planner parameters\nstruct CustomPlannerParams {")).toBe(true);
+    expect(box.value.startsWith("// Custom ROS 2 planner parameters\nstruct CustomPlannerParams {")).toBe(
+      true,
+    );
     expect(box.value).toContain("  int comm_latency_threshold_ms{80};");
     fireEvent.change(box, { target: { value: "double my_margin{1.0};" } });
     fireEvent.click(screen.getByTestId("autoware-sample-btn"));
@@ -232,6 +248,9 @@ describe("planner workbench scanner", () => {
     fireEvent.click(screen.getByTestId("autoware-custom-btn"));
     expect((screen.getByTestId("autoware-code") as HTMLTextAreaElement).value).toBe("double my_margin{1.0};");
     fireEvent.click(screen.getByTestId("autoware-scan-btn"));
-    expect(scans[2]!.request).toEqual({ cpp_code: "double my_margin{1.0};", file_name: "custom_planner.hpp" });
+    expect(scans[2]!.request).toEqual({
+      cpp_code: "double my_margin{1.0};",
+      file_name: "custom_planner.hpp",
+    });
   });
 });

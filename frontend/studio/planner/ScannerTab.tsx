@@ -19,10 +19,20 @@ export function ScannerTab({ state, onSimulate }: ScannerTabProps) {
       </h4>
       <p className="planner-row__guide">{t("autoware.scannerGuide")}</p>
       <div className="planner-actions">
-        <button type="button" className="tool-btn" onClick={state.loadSample} data-testid="autoware-sample-btn">
+        <button
+          type="button"
+          className="tool-btn"
+          onClick={state.loadSample}
+          data-testid="autoware-sample-btn"
+        >
           {t("autoware.sampleHeader")}
         </button>
-        <button type="button" className="tool-btn" onClick={state.enterCustomCode} data-testid="autoware-custom-btn">
+        <button
+          type="button"
+          className="tool-btn"
+          onClick={state.enterCustomCode}
+          data-testid="autoware-custom-btn"
+        >
           {t("autoware.customCode")}
         </button>
       </div>
@@ -96,7 +106,10 @@ function Figure(props: { label: string; value: string; title?: string }) {
   );
 }
 
-function ProposalCard(props: { proposal: AutowareCppScanProposal; onSimulate: (p: AutowareCppScanProposal) => void }) {
+function ProposalCard(props: {
+  proposal: AutowareCppScanProposal;
+  onSimulate: (p: AutowareCppScanProposal) => void;
+}) {
   const { t } = useI18n();
   const { proposal } = props;
   const v = proposal.variable;

@@ -114,10 +114,14 @@ export function formatParam(row: PlannerParameterRow, value: number): string {
 }
 
 /** Every numeric parameter of a loaded evaluation joins the set (keys beyond the five too). */
-export function mergeEvaluation(params: PlannerParams, evaluation: AutowareBridgeResult | undefined): PlannerParams {
+export function mergeEvaluation(
+  params: PlannerParams,
+  evaluation: AutowareBridgeResult | undefined,
+): PlannerParams {
   const next = { ...params };
   for (const parameter of evaluation?.parameters ?? []) {
-    if (typeof parameter.value === "number" && Number.isFinite(parameter.value)) next[parameter.key] = parameter.value;
+    if (typeof parameter.value === "number" && Number.isFinite(parameter.value))
+      next[parameter.key] = parameter.value;
   }
   return next;
 }

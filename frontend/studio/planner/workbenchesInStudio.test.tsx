@@ -13,7 +13,9 @@ async function renderStudio() {
       <StudioShell />
     </I18nProvider>,
   );
-  await waitFor(() => expect(screen.getByTestId("gsn-canvas").getAttribute("data-canvas-node-count")).toBe("14"));
+  await waitFor(() =>
+    expect(screen.getByTestId("gsn-canvas").getAttribute("data-canvas-node-count")).toBe("14"),
+  );
   await user.click(screen.getByTestId("studio-tools-toggle"));
   return user;
 }
