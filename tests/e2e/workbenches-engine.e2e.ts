@@ -59,6 +59,7 @@ describe.runIf(existsSync(hostBinary))("workbenches against the real engine", ()
     await expect(page.getByTestId("autoware-workbench").count()).resolves.toBe(0);
     expect(await page.getByTestId("autoware-fault-banner").textContent()).toContain("2.0m");
     await expect(page.getByTestId("studio-autoware-open").getAttribute("data-tone")).resolves.toBe("alert");
+    expect(await page.getByTestId("studio-autoware-open").textContent()).toContain("BREACH");
     await expect(page.getByTestId("studio-node-Sn-DECEL-LIMIT").getAttribute("data-status")).resolves.toBe(
       "UNPROVEN",
     );
@@ -89,6 +90,7 @@ describe.runIf(existsSync(hostBinary))("workbenches against the real engine", ()
     });
     await label.first().waitFor();
     await expect(page.getByTestId("studio-contract-open").getAttribute("data-tone")).resolves.toBe("alert");
+    expect(await page.getByTestId("studio-contract-open").textContent()).toContain("MISMATCH");
     await keepScreenshot(page, "workbench-engine-contract-canvas");
     expect(errors).toEqual([]);
     await page.close();
