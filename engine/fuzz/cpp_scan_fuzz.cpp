@@ -3,6 +3,7 @@
 // never crash, hang or answer inconsistently.
 #include "integrations/cpp_scan.hpp"
 #include "integrations/cpp_tokenizer.hpp"
+#include "integrations/safety_keywords.hpp"
 
 #include <algorithm>
 #include <cstddef>
