@@ -67,6 +67,16 @@ LedgerRow row_from(const store::Statement& q) {
     return LedgerRow{q.integer(0), q.text(1), q.text(2), q.text(3), q.text(4)};
 }
 
+Result<std::vector<LedgerRow>> collect_rows(store::Connection& c, store::Statement& q) {
+    std::vector<LedgerRow> out;
+    int rc;
+    while ((rc = q.step()) == SQLITE_ROW)
+        out.push_back(row_from(q));
+    if (rc != SQLITE_DONE)
+        return c.last_error("read ledger");
+    return out;
+}
+
 void note(ChainCheck& check, const LedgerRow& row, std::string fault) {
     if (check.total == 0)
         check.root_digest = row.entry_digest;
@@ -119,13 +129,17 @@ Result<std::vector<LedgerRow>> node_entries(store::Connection& c, const std::str
     if (!q.prepared())
         return c.last_error("prepare ledger query");
     q.bind(1, project_id).bind(2, node_id);
-    std::vector<LedgerRow> out;
-    int rc;
-    while ((rc = q.step()) == SQLITE_ROW)
-        out.push_back(row_from(q));
-    if (rc != SQLITE_DONE)
-        return c.last_error("read ledger");
-    return out;
+    return collect_rows(c, q);
+}
+
+Result<std::vector<LedgerRow>> project_entries(store::Connection& c,
+                                               const std::string& project_id) {
+    store::Statement q(c.handle(), "SELECT log_id, node_id, entry, previous_digest, entry_digest "
+                                   "FROM audit_ledger WHERE project_id = ? ORDER BY log_id");
+    if (!q.prepared())
+        return c.last_error("prepare ledger query");
+    q.bind(1, project_id);
+    return collect_rows(c, q);
 }
 
 std::string entry_record_text(const LedgerRow& row) {
