@@ -73,7 +73,10 @@ std::string record_text(const PolicyRow& row, const std::vector<LedgerRow>& hist
     const json context = {{"snapshot_id", row.snapshot_id},
                           {"snapshot_digest", row.snapshot_digest},
                           {"node_content_digest", row.node_content_digest}};
-    const json allowed = allowed_actions(state_of(row), Asker{signer.user_id, signer.role});
+    json allowed = allowed_actions(state_of(row), Asker{signer.user_id, signer.role});
+    // A node gone from the current snapshot can be read but not decided on.
+    if (row.node_content_digest.empty() && !allowed.empty())
+        allowed = json::array({"VIEW"});
     return "{\"policy\":" + dump(policy_json(row)) + ",\"authorization_context\":" + dump(context) +
            ",\"audit_history\":" + joined_entries(history) +
            ",\"allowed_actions\":" + dump(allowed) + ",\"trusted\":false}";

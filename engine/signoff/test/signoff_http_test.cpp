@@ -296,3 +296,23 @@ TEST_F(Signoff, TheAuditArchiveCarriesTheClaimsSignoffEntries) {
     const json manifest = json::parse(zip_entry(artifact->body, "manifest.json"), nullptr, false);
     EXPECT_EQ(manifest["ledger_entries"], 2);
 }
+
+TEST_F(Signoff, ANodeRemovedFromTheSnapshotKeepsItsHistoryButTakesNoDecisions) {
+    ASSERT_EQ(s().act(kEngineer, "U", "SUBMIT_REVIEW", "   ").status, 200);
+    json graph = reference_graph("pump-review");
+    json kept = json::array();
+    for (const auto& node : graph["nodes"])
+        if (node["id"] != "U")
+            kept.push_back(node);
+    graph["nodes"] = kept;
+    ASSERT_EQ(s().import(graph, kEngineer).status, 201);
+    const Reply record = s().read(kAdmin, "U");
+    ASSERT_EQ(record.status, 200) << record.raw;
+    EXPECT_EQ(record.body["allowed_actions"], json({"VIEW"}));
+    EXPECT_EQ(record.body["authorization_context"]["node_content_digest"], "");
+    ASSERT_EQ(record.body["audit_history"].size(), 1u);
+    EXPECT_FALSE(record.body["audit_history"][0].contains("rationale")); // blank is none
+    json outdated = record.body;
+    outdated["authorization_context"]["node_content_digest"] = std::string(64, 'a');
+    EXPECT_EQ(s().decide(kAdmin, "U", "APPROVE", outdated).status, 409);
+}
