@@ -2,7 +2,6 @@
 
 #include "common/canonical_json.hpp"
 #include "common/digest.hpp"
-#include "common/json_document.hpp"
 
 namespace talvek::signoff {
 
@@ -35,19 +34,26 @@ Result<std::int64_t> next_log_id(store::Connection& c) {
     return q.integer(0);
 }
 
-// The stored text must be the entry its row claims to be. Read with the compact document
-// parser: on a chain of 100,000 entries it takes a third of the time nlohmann::json does.
+// Whether canonical `text` has the top-level member `member` ("\"key\":value"). Inside a
+// canonical string every quote is escaped, so `{"key":` or `,"key":` only stands where the
+// member itself does, and the character after the value ends it.
+bool has_member(std::string_view text, std::string_view member) {
+    for (auto at = text.find(member); at != std::string_view::npos;
+         at = text.find(member, at + 1)) {
+        const std::size_t after = at + member.size();
+        if (at > 0 && (text[at - 1] == '{' || text[at - 1] == ',') && after < text.size() &&
+            (text[after] == ',' || text[after] == '}'))
+            return true;
+    }
+    return false;
+}
+
+// The stored text must be the entry its row claims to be. Searched, not parsed: parsing every
+// entry tripled the time to verify a chain of 100,000 (bench/signoff_ledger_bench.cpp).
 bool entry_matches_row(const LedgerRow& row, const std::string& project_id) {
-    auto entry = JsonDocument::parse(row.entry);
-    if (!entry || !entry->root().is_object())
-        return false;
-    const JsonValue root = entry->root();
-    const auto log_id = root.find("log_id");
-    const auto project = root.find("project_id");
-    const auto node = root.find("node_id");
-    return log_id && log_id->is_number_integer() && log_id->integer() == row.log_id && project &&
-           project->is_string() && project->text() == project_id && node && node->is_string() &&
-           node->text() == row.node_id;
+    return has_member(row.entry, "\"log_id\":" + std::to_string(row.log_id)) &&
+           has_member(row.entry, "\"project_id\":" + canonical_json(project_id)) &&
+           has_member(row.entry, "\"node_id\":" + canonical_json(row.node_id));
 }
 
 // Empty when the row holds up; otherwise what is wrong with it.
