@@ -13,6 +13,7 @@ export interface StudioViewState {
   shortcutsOpen: boolean;
   faultDockOpen: boolean;
   synthesisOpen: boolean;
+  reqifOpen: boolean;
 }
 
 export interface CommandState {

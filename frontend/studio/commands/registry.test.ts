@@ -34,6 +34,7 @@ function state(
       shortcutsOpen: false,
       faultDockOpen: false,
       synthesisOpen: false,
+      reqifOpen: false,
     },
     demoViewOffered: patch.demoView ?? false,
   };
@@ -81,12 +82,12 @@ describe("command keys", () => {
 
 describe("what the studio offers", () => {
   it.each([
-    ["administrator with a project", state(), ["toggleIngest", "toggleFaultDock", "toggleShortcuts"], []],
-    ["page without a project", state({ project: false }), ["toggleIngest", "toggleShortcuts"], []],
+    ["administrator with a project", state(), ["toggleIngest", "openReqifWorkbench", "toggleFaultDock", "toggleShortcuts"], []],
+    ["page without a project", state({ project: false }), ["toggleIngest", "openReqifWorkbench", "toggleShortcuts"], []],
     [
       "page with the demo switch",
       state({ demoView: true }),
-      ["toggleIngest", "toggleFaultDock", "toggleShortcuts"],
+      ["toggleIngest", "openReqifWorkbench", "toggleFaultDock", "toggleShortcuts"],
       ["switchToDemoView"],
     ],
   ])("tools row for the %s", (_name, now, tools, trailing) => {
@@ -104,6 +105,15 @@ describe("what the studio offers", () => {
       expect(canRun(command, now)).toBe(runnable);
       expect(command.disabledReasonKey?.(now)).toBe(reason);
     }
+  });
+
+  it.each([
+    ["administrator without a project", state({ project: false }), true, undefined],
+    ["viewer with a project", state({ viewer: true }), false, "studio.viewerDisabled"],
+  ])("ReqIF ingest for the %s", (_name, now, runnable, reason) => {
+    const command = STUDIO_COMMANDS.find((candidate) => candidate.id === "openReqifWorkbench")!;
+    expect(canRun(command, now)).toBe(runnable);
+    expect(command.disabledReasonKey?.(now)).toBe(reason);
   });
 
   it("lists on the shortcuts sheet only commands that can run", () => {

@@ -10,6 +10,7 @@ import { switchToDemoView } from "./switchToDemoView";
 import { openEnvelopeSynthesis } from "./openEnvelopeSynthesis";
 import { toggleFaultDock } from "./toggleFaultDock";
 import { toggleIngest } from "./toggleIngest";
+import { openReqifWorkbench } from "./openReqifWorkbench";
 import { toggleShortcuts } from "./toggleShortcuts";
 import { toggleTools } from "./toggleTools";
 
@@ -19,6 +20,7 @@ export const STUDIO_COMMANDS: readonly StudioCommand[] = [
   toggleTools,
   toggleIngest,
   openIngest,
+  openReqifWorkbench,
   toggleFaultDock,
   openEnvelopeSynthesis,
   toggleShortcuts,

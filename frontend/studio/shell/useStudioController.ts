@@ -77,6 +77,7 @@ export function useStudioController(options: { onSwitchToDemoView?: () => void }
     shortcutsOpen: false,
     faultDockOpen: false,
     synthesisOpen: false,
+    reqifOpen: false,
   });
   const setView = useCallback(
     (patch: Partial<StudioViewState>) => setViewState((current) => ({ ...current, ...patch })),
