@@ -82,8 +82,18 @@ describe("command keys", () => {
 
 describe("what the studio offers", () => {
   it.each([
-    ["administrator with a project", state(), ["toggleIngest", "openReqifWorkbench", "toggleFaultDock", "toggleShortcuts"], []],
-    ["page without a project", state({ project: false }), ["toggleIngest", "openReqifWorkbench", "toggleShortcuts"], []],
+    [
+      "administrator with a project",
+      state(),
+      ["toggleIngest", "openReqifWorkbench", "toggleFaultDock", "toggleShortcuts"],
+      [],
+    ],
+    [
+      "page without a project",
+      state({ project: false }),
+      ["toggleIngest", "openReqifWorkbench", "toggleShortcuts"],
+      [],
+    ],
     [
       "page with the demo switch",
       state({ demoView: true }),
