@@ -7,8 +7,12 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
+#include <unistd.h>
 
 namespace talvek::net {
 namespace {
@@ -47,11 +51,26 @@ Request head_of(const http::request<http::string_body>& message) {
     return request;
 }
 
+// A fresh, private file for a spooled body; empty on failure.
+std::string make_spool_file(const std::string& folder) {
+    std::error_code ec;
+    std::string base = folder.empty() ? std::filesystem::temp_directory_path(ec).string() : folder;
+    if (base.empty())
+        base = "/tmp";
+    std::string path = base + "/talvek-upload-XXXXXX";
+    const int fd = ::mkstemp(path.data());
+    if (fd < 0)
+        return {};
+    ::close(fd);
+    return path;
+}
+
 class Connection : public std::enable_shared_from_this<Connection> {
   public:
     Connection(tcp::socket socket, ServerState& state)
         : stream_(std::move(socket)), buffer_(state.limits.max_head_bytes + 64 * 1024),
           state_(state) {}
+    ~Connection() { drop_spool(); }
 
     void wait_for_request() {
         // Pipelined bytes are a request already under way.
@@ -107,9 +126,33 @@ class Connection : public std::enable_shared_from_this<Connection> {
         if (length && *length > verdict.body_limit)
             return refuse_framing(413);
         parser_->body_limit(verdict.body_limit); // chunked bodies are held to it while read
-        if (declares_body(*parser_) && beast::iequals(message[http::field::expect], "100-continue"))
+        const bool expects_continue =
+            declares_body(*parser_) && beast::iequals(message[http::field::expect], "100-continue");
+        if (verdict.spool && !start_spool(verdict.body_limit))
+            return refuse_framing(500);
+        if (expects_continue)
             return send_continue();
         read_body();
+    }
+
+    // The head is in and the body unread: the parser continues into a file.
+    bool start_spool(std::uint64_t limit) {
+        spool_path_ = make_spool_file(state_.limits.spool_folder);
+        if (spool_path_.empty())
+            return false;
+        file_parser_.emplace(std::move(*parser_));
+        parser_.reset();
+        file_parser_->body_limit(limit);
+        error_code ec;
+        file_parser_->get().body().open(spool_path_.c_str(), beast::file_mode::write, ec);
+        return !ec;
+    }
+
+    void drop_spool() {
+        if (spool_path_.empty())
+            return;
+        std::remove(spool_path_.c_str());
+        spool_path_.clear();
     }
 
     void send_continue() {
@@ -124,6 +167,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
     void read_body() {
         stream_.expires_after(state_.limits.body_deadline);
+        if (file_parser_)
+            return http::async_read(
+                stream_, buffer_, *file_parser_,
+                [self = shared_from_this()](error_code ec, std::size_t) { self->on_spooled(ec); });
         http::async_read(
             stream_, buffer_, *parser_,
             [self = shared_from_this()](error_code ec, std::size_t) { self->on_body(ec); });
@@ -139,6 +186,24 @@ class Connection : public std::enable_shared_from_this<Connection> {
         request_.body = std::move(parser_->get().body());
         body_bytes_ = request_.body.size();
         parser_.reset();
+        run_handler();
+    }
+
+    void on_spooled(error_code ec) {
+        if (ec) {
+            file_parser_.reset();
+            drop_spool();
+            if (ec == http::error::body_limit)
+                return refuse_framing(413);
+            if (ec == http::error::partial_message || !is_parse_error(ec))
+                return close();
+            return refuse_framing(400);
+        }
+        error_code ignored;
+        file_parser_->get().body().file().close(ignored);
+        file_parser_.reset();
+        request_.body_file = std::move(spool_path_); // the handler's now
+        spool_path_.clear();
         run_handler();
     }
 
@@ -234,6 +299,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     beast::flat_buffer buffer_;
     ServerState& state_;
     std::optional<http::request_parser<http::string_body>> parser_;
+    std::optional<http::request_parser<http::file_body>> file_parser_;
+    std::string spool_path_; // a spooled body not yet handed to a handler
     Request request_;
     http::response<http::string_body> answer_;
     bool keep_alive_ = true;

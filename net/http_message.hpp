@@ -20,6 +20,9 @@ struct Request {
     std::string query;  // after '?', undecoded
     HeaderList headers;
     std::string body;
+    // When the head check asked for it: the body was written to this temporary file instead
+    // of `body`, and the handler owns (and must remove) the file.
+    std::string body_file;
     std::vector<std::string> matches; // the route's captured path segments
 
     // The first value of a header, or an empty text when it is absent.

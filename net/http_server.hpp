@@ -20,8 +20,10 @@ namespace talvek::net {
 struct HeadVerdict {
     std::optional<Response> answer; // answer at once: the body is never read
     std::uint64_t body_limit = 0;   // otherwise the most body bytes the request may carry
+    bool spool = false;             // write the body to a temporary file, not to memory
 
     static HeadVerdict read_body(std::uint64_t limit) { return {std::nullopt, limit}; }
+    static HeadVerdict spool_body(std::uint64_t limit) { return {std::nullopt, limit, true}; }
     static HeadVerdict refuse(Response answer) { return {std::move(answer), 0}; }
 };
 

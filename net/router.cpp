@@ -8,6 +8,12 @@ void Router::add(std::string method, const std::string& pattern, std::uint64_t b
         Route{std::move(method), std::regex(pattern), body_limit, std::move(handler), access});
 }
 
+void Router::add_spooled(std::string method, const std::string& pattern, std::uint64_t body_limit,
+                         RouteHandler handler, int access) {
+    add(std::move(method), pattern, body_limit, std::move(handler), access);
+    routes_.back().spool = true;
+}
+
 const Router::Route* Router::find(const std::string& method, const std::string& path,
                                   std::vector<std::string>* matches) const {
     std::smatch found;

@@ -20,6 +20,9 @@ class Router {
     // owner's own mark, read from the head like the limit (the engine: the least role needed).
     void add(std::string method, const std::string& pattern, std::uint64_t body_limit,
              RouteHandler handler, int access = 0);
+    // A route whose body goes to a temporary file (Request::body_file), never into memory.
+    void add_spooled(std::string method, const std::string& pattern, std::uint64_t body_limit,
+                     RouteHandler handler, int access = 0);
 
     struct Route {
         std::string method;
@@ -27,6 +30,7 @@ class Router {
         std::uint64_t body_limit;
         RouteHandler handler;
         int access = 0;
+        bool spool = false;
     };
 
     // The route for the request's method and path, with its groups written to `matches`;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace talvek::net {
 
@@ -20,6 +21,8 @@ struct ServerLimits {
     std::chrono::milliseconds write_deadline{120000};
     // After a request or answer this large, freed heap goes back to the system.
     std::size_t trim_after_bytes = 4u << 20;
+    // Where spooled bodies are written; empty: the system's temporary folder.
+    std::string spool_folder;
 };
 
 } // namespace talvek::net

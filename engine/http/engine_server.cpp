@@ -5,6 +5,8 @@
 #include "http/request_policy.hpp"
 #include "users/access.hpp"
 
+#include <cstdio>
+
 namespace talvek::http {
 namespace {
 
@@ -105,7 +107,8 @@ net::HeadVerdict EngineServer::check_head(const net::Request& head) const {
     auto actor = users::authorize(db_, head.header(users::kUserHeader), needed_role(*route));
     if (!actor.ok())
         return net::HeadVerdict::refuse(refusal(head, actor.failure()));
-    return net::HeadVerdict::read_body(route->body_limit);
+    return route->spool ? net::HeadVerdict::spool_body(route->body_limit)
+                        : net::HeadVerdict::read_body(route->body_limit);
 }
 
 void EngineServer::handle(net::Request& req, net::Response& res) const {
@@ -121,6 +124,9 @@ void EngineServer::handle(net::Request& req, net::Response& res) const {
     } catch (...) {
         send_error(res, 500, default_detail(500));
     }
+    // A spooled body the handler did not take over is removed with the request.
+    if (!req.body_file.empty())
+        std::remove(req.body_file.c_str());
 }
 
 int EngineServer::start() {

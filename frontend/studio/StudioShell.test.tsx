@@ -39,6 +39,7 @@ describe("studio shell in web demo mode", () => {
       "studio-autoware-open",
       "studio-contract-open",
       "studio-ingest-toggle",
+      "studio-reqif-open",
       "studio-fault-dock-toggle",
       "studio-shortcuts-button",
     ]);
@@ -73,7 +74,7 @@ describe("studio shell in web demo mode", () => {
     expect(screen.getByTestId("studio-notification-strip").textContent).toContain(
       "Active role: TÜV Denetçi (Auditor) (VIEWER)",
     );
-    for (const id of ["studio-ingest-toggle", "canvas-upload-graph"]) {
+    for (const id of ["studio-ingest-toggle", "studio-reqif-open", "canvas-upload-graph"]) {
       expect(screen.getByTestId<HTMLButtonElement>(id).disabled).toBe(true);
       expect(screen.getByTestId(id).getAttribute("title")).toBe("Unavailable for viewer role");
     }

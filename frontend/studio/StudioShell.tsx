@@ -23,6 +23,7 @@ import { HeaderBar } from "./header/HeaderBar";
 import { ToolsRow } from "./header/ToolsRow";
 import { ProjectHub } from "./hub/ProjectHub";
 import { JsonIngestPanel } from "./ingest/JsonIngestPanel";
+import { ReqifWorkbench } from "../workbenches/reqif/ReqifWorkbench";
 import { OutlineRail } from "./outline/OutlineRail";
 import { InspectorFrame } from "./shell/InspectorFrame";
 import { StudioNodeInspector } from "./inspector/StudioNodeInspector";
@@ -61,6 +62,7 @@ export function StudioShell(props: StudioShellProps) {
   const breachActive = isBreachActive(graph, faults);
   const autowareFaultActive = isAutowareFaultActive(faults);
   const openSynthesis = useCallback(() => setView({ synthesisOpen: true }), [setView]);
+  const closeReqif = useCallback(() => setView({ reqifOpen: false }), [setView]);
   const servoProject = graph?.graph_id === SERVO_PREVIEW_GRAPH_ID || graph?.graph_id === PHASE2_GRAPH_ID;
 
   return (
@@ -112,6 +114,13 @@ export function StudioShell(props: StudioShellProps) {
           onClose={() => setView({ ingestOpen: false })}
         />
       )}
+
+      <ReqifWorkbench
+        open={view.reqifOpen && canWrite(data.currentUser)}
+        onClose={closeReqif}
+        onCommit={actions.commitReqifNodes}
+        graphNodes={graph?.nodes ?? []}
+      />
 
       <div className="studio-body">
         <NotificationStrip toasts={studio.toasts} onDismiss={studio.dismissToast} />

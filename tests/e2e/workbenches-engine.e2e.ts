@@ -2,17 +2,25 @@
 // in browser window mode: the engine's evaluation injects the breach, its scanner reads the
 // bundled planner header, and its Z3 verdict is drawn on the canvas.
 import { existsSync } from "node:fs";
+import { mkdtemp, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, BrowserContext, Page } from "playwright-core";
 import { collectPageErrors, keepScreenshot, launchChromium } from "./support/browser";
-import { hostBinary, startDesktopHost, type DesktopHost } from "./support/desktopHost";
+import { hostBinary, startHost, stopHost, type RunningHost } from "./support/desktopHost";
 
-let host: DesktopHost;
+let host: RunningHost | undefined;
+let dataDir: string;
 let browser: Browser;
 let context: BrowserContext;
+// One context for the file: the launch key is traded for the cookie once.
+let keyTraded = false;
 
 async function openStudio(page: Page): Promise<void> {
-  await host.open(page);
+  const launchUrl = host!.launchUrl;
+  await page.goto(keyTraded ? `${new URL(launchUrl).origin}/desktop/` : launchUrl);
+  keyTraded = true;
   await page.waitForSelector(
     '[data-testid="gsn-canvas"][data-canvas-ready="true"][data-canvas-node-count="14"]',
     {
@@ -24,7 +32,8 @@ async function openStudio(page: Page): Promise<void> {
 
 describe.runIf(existsSync(hostBinary))("workbenches against the real engine", () => {
   beforeAll(async () => {
-    host = await startDesktopHost();
+    dataDir = await mkdtemp(join(tmpdir(), "talvek-workbench-e2e-"));
+    host = await startHost(dataDir);
     browser = await launchChromium();
     context = await browser.newContext({ viewport: { width: 1440, height: 900 } });
   }, 90000);
@@ -32,7 +41,8 @@ describe.runIf(existsSync(hostBinary))("workbenches against the real engine", ()
   afterAll(async () => {
     await context?.close();
     await browser?.close();
-    await host?.stop();
+    await stopHost(host);
+    if (dataDir) await rm(dataDir, { recursive: true, force: true });
   });
 
   it("injects the engine's breach from the quick-breach button and scans the bundled header", async () => {

@@ -15,6 +15,7 @@ export interface StudioViewState {
   synthesisOpen: boolean;
   autowareOpen: boolean;
   contractOpen: boolean;
+  reqifOpen: boolean;
 }
 
 export interface CommandState {

@@ -36,6 +36,7 @@ function state(
       synthesisOpen: false,
       autowareOpen: false,
       contractOpen: false,
+      reqifOpen: false,
     },
     demoViewOffered: patch.demoView ?? false,
   };
@@ -86,19 +87,19 @@ describe("what the studio offers", () => {
     [
       "administrator with a project",
       state(),
-      ["openAutowareBridge", "openContractStudio", "toggleIngest", "toggleFaultDock", "toggleShortcuts"],
+      ["openAutowareBridge", "openContractStudio", "toggleIngest", "openReqifWorkbench", "toggleFaultDock", "toggleShortcuts"],
       [],
     ],
     [
       "page without a project",
       state({ project: false }),
-      ["openAutowareBridge", "openContractStudio", "toggleIngest", "toggleShortcuts"],
+      ["openAutowareBridge", "openContractStudio", "toggleIngest", "openReqifWorkbench", "toggleShortcuts"],
       [],
     ],
     [
       "page with the demo switch",
       state({ demoView: true }),
-      ["openAutowareBridge", "openContractStudio", "toggleIngest", "toggleFaultDock", "toggleShortcuts"],
+      ["openAutowareBridge", "openContractStudio", "toggleIngest", "openReqifWorkbench", "toggleFaultDock", "toggleShortcuts"],
       ["switchToDemoView"],
     ],
   ])("tools row for the %s", (_name, now, tools, trailing) => {
@@ -116,6 +117,15 @@ describe("what the studio offers", () => {
       expect(canRun(command, now)).toBe(runnable);
       expect(command.disabledReasonKey?.(now)).toBe(reason);
     }
+  });
+
+  it.each([
+    ["administrator without a project", state({ project: false }), true, undefined],
+    ["viewer with a project", state({ viewer: true }), false, "studio.viewerDisabled"],
+  ])("ReqIF ingest for the %s", (_name, now, runnable, reason) => {
+    const command = STUDIO_COMMANDS.find((candidate) => candidate.id === "openReqifWorkbench")!;
+    expect(canRun(command, now)).toBe(runnable);
+    expect(command.disabledReasonKey?.(now)).toBe(reason);
   });
 
   it("lists on the shortcuts sheet only commands that can run", () => {

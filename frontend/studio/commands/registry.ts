@@ -12,6 +12,7 @@ import { switchToDemoView } from "./switchToDemoView";
 import { openEnvelopeSynthesis } from "./openEnvelopeSynthesis";
 import { toggleFaultDock } from "./toggleFaultDock";
 import { toggleIngest } from "./toggleIngest";
+import { openReqifWorkbench } from "./openReqifWorkbench";
 import { toggleShortcuts } from "./toggleShortcuts";
 import { toggleTools } from "./toggleTools";
 
@@ -23,6 +24,7 @@ export const STUDIO_COMMANDS: readonly StudioCommand[] = [
   openContractStudio,
   toggleIngest,
   openIngest,
+  openReqifWorkbench,
   toggleFaultDock,
   openEnvelopeSynthesis,
   toggleShortcuts,

@@ -79,6 +79,7 @@ export function useStudioController(options: { onSwitchToDemoView?: () => void }
     synthesisOpen: false,
     autowareOpen: false,
     contractOpen: false,
+    reqifOpen: false,
   });
   const setView = useCallback(
     (patch: Partial<StudioViewState>) => setViewState((current) => ({ ...current, ...patch })),
