@@ -87,7 +87,14 @@ describe("what the studio offers", () => {
     [
       "administrator with a project",
       state(),
-      ["openAutowareBridge", "openContractStudio", "toggleIngest", "openReqifWorkbench", "toggleFaultDock", "toggleShortcuts"],
+      [
+        "openAutowareBridge",
+        "openContractStudio",
+        "toggleIngest",
+        "openReqifWorkbench",
+        "toggleFaultDock",
+        "toggleShortcuts",
+      ],
       [],
     ],
     [
@@ -99,7 +106,14 @@ describe("what the studio offers", () => {
     [
       "page with the demo switch",
       state({ demoView: true }),
-      ["openAutowareBridge", "openContractStudio", "toggleIngest", "openReqifWorkbench", "toggleFaultDock", "toggleShortcuts"],
+      [
+        "openAutowareBridge",
+        "openContractStudio",
+        "toggleIngest",
+        "openReqifWorkbench",
+        "toggleFaultDock",
+        "toggleShortcuts",
+      ],
       ["switchToDemoView"],
     ],
   ])("tools row for the %s", (_name, now, tools, trailing) => {
