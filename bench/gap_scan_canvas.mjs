@@ -75,22 +75,26 @@ async function measure(browser, url, dir, count) {
 if (!existsSync(HOST)) {
   console.log("gap scan end to end: build/bin/talvek-studio is not built; skipped");
 } else {
-  const dataDir = await mkdtemp(join(tmpdir(), "talvek-gap-bench-"));
-  const { host, url } = startHost(dataDir);
   const browser = await launchChromium();
   try {
-    const launch = await url;
+    // A fresh host and data folder per size: the studio opens the first project on start.
     for (const count of RUNS) {
-      const f = await measure(browser, launch, dataDir, count);
-      const ms = (value) => (value === null ? "n/a" : `${value.toFixed(0)} ms`);
-      console.log(
-        `gap scan on ${count} nodes (Chromium, real engine): canvas marked (${f.gaps} gaps) ${ms(f.markedMs)} ` +
-          `after the click; a GAP card in the fitted view ${ms(f.cardMs)}`,
-      );
+      const dataDir = await mkdtemp(join(tmpdir(), "talvek-gap-bench-"));
+      const { host, url } = startHost(dataDir);
+      try {
+        const f = await measure(browser, await url, dataDir, count);
+        const ms = (value) => (value === null ? "n/a" : `${value.toFixed(0)} ms`);
+        console.log(
+          `gap scan on ${count} nodes (Chromium, real engine): canvas marked (${f.gaps} gaps) ${ms(f.markedMs)} ` +
+            `after the click; a GAP card in the fitted view ${ms(f.cardMs)}`,
+        );
+      } finally {
+        host.kill("SIGTERM");
+        await new Promise((done) => setTimeout(done, 500));
+        await rm(dataDir, { recursive: true, force: true });
+      }
     }
   } finally {
     await browser.close();
-    host.kill("SIGTERM");
-    await rm(dataDir, { recursive: true, force: true });
   }
 }

@@ -38,6 +38,8 @@ describe("studio shell in web demo mode", () => {
     expect(tools.map((button) => button.dataset.testid)).toEqual([
       "actionbar-export-audit-btn",
       "actionbar-run-history-btn",
+      "studio-autoware-open",
+      "studio-contract-open",
       "studio-time-machine-toggle",
       "studio-ingest-toggle",
       "studio-reqif-open",

@@ -19,6 +19,8 @@ import { AuditReport } from "./auditReport/AuditReport";
 import { ComplianceMatrix } from "./matrix/ComplianceMatrix";
 import { DiffBar } from "./timeMachine/DiffBar";
 import { EnvelopeSynthesisPanel } from "./synthesis/EnvelopeSynthesisPanel";
+import { ContractStudio } from "./contracts/ContractStudio";
+import { PlannerWorkbench } from "./planner/PlannerWorkbench";
 import { BottomConsole } from "./console/BottomConsole";
 import { EmptyCanvas } from "./canvas/EmptyCanvas";
 import { GsnCanvas } from "./canvas/GsnCanvas";
@@ -278,6 +280,21 @@ export function StudioShell(props: StudioShellProps) {
         repairOverlayActive={faults.overlayActive}
         stoppingMarginM={kinematics.stoppingMarginM}
         onClose={() => setView({ auditReportOpen: false })}
+      />
+      <PlannerWorkbench
+        open={view.autowareOpen}
+        onClose={() => setView({ autowareOpen: false })}
+        onInjectFault={(fault) => {
+          actions.injectAutowareFault(fault);
+          setView({ autowareOpen: false });
+        }}
+        activeFaultKey={faults.autowareFault?.paramKey ?? null}
+      />
+      <ContractStudio
+        open={view.contractOpen}
+        projectId={project?.project.project_id ?? null}
+        onClose={() => setView({ contractOpen: false })}
+        onApply={actions.applyContractResult}
       />
       {view.shortcutsOpen && (
         <ShortcutsSheet

@@ -13,6 +13,8 @@ export interface StudioViewState {
   shortcutsOpen: boolean;
   faultDockOpen: boolean;
   synthesisOpen: boolean;
+  autowareOpen: boolean;
+  contractOpen: boolean;
   reqifOpen: boolean;
   /** Time machine: on/off, the chosen revisions and the changed-only filter, kept while off. */
   diffMode: boolean;
@@ -29,6 +31,8 @@ export const INITIAL_VIEW_STATE: StudioViewState = {
   shortcutsOpen: false,
   faultDockOpen: false,
   synthesisOpen: false,
+  autowareOpen: false,
+  contractOpen: false,
   reqifOpen: false,
   diffMode: false,
   diffBaseId: "",
@@ -82,8 +86,8 @@ export interface StudioCommand {
   disabledReasonKey?(state: CommandState): string | undefined;
   /** Signal colour of indicator buttons: "alert" pulses red, "ok" is green. */
   tone?(state: CommandState): "alert" | "ok" | undefined;
-  /** Small badge after the label (a dictionary key or a fixed text), for indicator buttons. */
-  badge?(state: CommandState): { key: string } | { text: string } | null;
+  /** A short badge beside the label (a verdict or a fault), already in the page's language. */
+  badge?(state: CommandState, t: (key: string) => string): string | undefined;
   /** Pressed look of toggles. */
   active?(state: CommandState): boolean;
   perform(state: CommandState, port: CommandPort): void;
