@@ -39,9 +39,19 @@ describe.runIf(existsSync(engineBinary))("phase-2 simulation against the real en
     expect(telemetry.source).toBe("engine_sampled_unchecked");
     expect(telemetry.scope).toBe("sampled_reference_euler_unchecked/1");
     expect(telemetry.frames.map((f) => f.frame_index)).toEqual([0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10]);
-    expect(telemetry.frames.map((f) => f.time_ms.numerator)).toEqual(
-      ["0", "10", "20", "30", "40", "50", "60", "70", "80", "90", "100"],
-    );
+    expect(telemetry.frames.map((f) => f.time_ms.numerator)).toEqual([
+      "0",
+      "10",
+      "20",
+      "30",
+      "40",
+      "50",
+      "60",
+      "70",
+      "80",
+      "90",
+      "100",
+    ]);
     expect(telemetry.frames[0].state_vector[0]).toEqual({ numerator: "4", denominator: "5" });
     const receipts = telemetry.frames.map((f) => f.arbitration_receipt_digest);
     for (const receipt of receipts) expect(receipt).toMatch(/^[0-9a-f]{64}$/);
@@ -52,7 +62,11 @@ describe.runIf(existsSync(engineBinary))("phase-2 simulation against the real en
   });
 
   it("gives the same bytes for the same request", async () => {
-    const body = phase2RequestBody("phase2-e2e", { initialAngle: "7/8", torqueMax: "2", injectNeuralFault: false });
+    const body = phase2RequestBody("phase2-e2e", {
+      initialAngle: "7/8",
+      torqueMax: "2",
+      injectNeuralFault: false,
+    });
     const [a, b] = [await post(body), await post(body)];
     expect(a.headers.get("X-CP-Digest")).toBe(b.headers.get("X-CP-Digest"));
     expect(await a.text()).toBe(await b.text());
