@@ -1,5 +1,6 @@
 // The phase-2 run end to end: the real engine answers, and the studio's own strict decoder reads
 // the answer (digest, integer-only numbers, eleven frames) and classifies it.
+import { createHash } from "node:crypto";
 import { existsSync } from "node:fs";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { decodePhase2Response } from "../../frontend/engine/phase2/decode";
@@ -59,6 +60,26 @@ describe.runIf(existsSync(engineBinary))("phase-2 simulation against the real en
     expect(classifyPhase2Telemetry(telemetry)).toBe("nominal");
     // Denominators beyond 64 bits arrive whole.
     expect(telemetry.frames.some((f) => BigInt(f.state_vector[1].denominator) > 2n ** 64n)).toBe(true);
+  });
+
+  it("binds each frame's receipt to its own text and the previous receipt", async () => {
+    const response = await post(
+      phase2RequestBody("phase2-e2e", { initialAngle: "0.59", torqueMax: "1", injectNeuralFault: false }),
+    );
+    const body = await response.text();
+    // Each frame's text as sent, cut just before its receipt field.
+    const frames = [
+      ...body.matchAll(/(\{"frame_index":.*?),"arbitration_receipt_digest":"([0-9a-f]{64})"\}/g),
+    ];
+    expect(frames).toHaveLength(11);
+    let previous = "0".repeat(64);
+    for (const [, canonical, receipt] of frames) {
+      const expected = createHash("sha256")
+        .update(`talvek-phase2-arbitration-receipt/1\u0000${previous}\u0000${canonical}}`)
+        .digest("hex");
+      expect(receipt).toBe(expected);
+      previous = receipt;
+    }
   });
 
   it("gives the same bytes for the same request", async () => {
