@@ -115,6 +115,20 @@ describe.runIf(existsSync(engineBinary))("phase-2 simulation against the real en
     expect(telemetry.frames.slice(1).every((f) => f.reason_code === "sto_latched")).toBe(true);
   });
 
+  it.each([
+    ["usr_auditor", 200],
+    ["usr_engineer", 200],
+    ["usr_admin", 200],
+    ["usr_nobody", 403],
+  ])("lets every known user run (%s → %i)", async (userId, status) => {
+    const body = phase2RequestBody("phase2-e2e", {
+      initialAngle: "0.8",
+      torqueMax: "1",
+      injectNeuralFault: false,
+    });
+    expect((await post(body, { "X-Talvek-User-Id": userId })).status).toBe(status);
+  });
+
   it("refuses bad requests with 422 naming the field, and requests without the token", async () => {
     const good = JSON.parse(
       phase2RequestBody("phase2-e2e", { initialAngle: "0.5", torqueMax: "1", injectNeuralFault: false }),
