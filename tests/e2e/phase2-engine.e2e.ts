@@ -30,7 +30,7 @@ describe.runIf(existsSync(engineBinary))("phase-2 simulation against the real en
     await engine?.stop();
   });
 
-  it("answers a run the decoder accepts, with a verified digest and chained receipts", async () => {
+  it("answers a run the decoder accepts, with a verified digest", async () => {
     const response = await post(
       phase2RequestBody("phase2-e2e", { initialAngle: "0.8", torqueMax: "1", injectNeuralFault: false }),
     );
