@@ -47,6 +47,7 @@ function port(): CommandPort & { calls: unknown[] } {
     setView: (patch) => calls.push(["view", patch]),
     setProjectHubOpen: (open) => calls.push(["hub", open]),
     switchToDemoView: () => calls.push(["demo"]),
+    exportReqif: () => calls.push(["exportReqif"]),
   };
 }
 
@@ -82,8 +83,18 @@ describe("command keys", () => {
 
 describe("what the studio offers", () => {
   it.each([
-    ["administrator with a project", state(), ["toggleIngest", "openReqifWorkbench", "toggleFaultDock", "toggleShortcuts"], []],
-    ["page without a project", state({ project: false }), ["toggleIngest", "openReqifWorkbench", "toggleShortcuts"], []],
+    [
+      "administrator with a project",
+      state(),
+      ["toggleIngest", "openReqifWorkbench", "toggleFaultDock", "toggleShortcuts"],
+      [],
+    ],
+    [
+      "page without a project",
+      state({ project: false }),
+      ["toggleIngest", "openReqifWorkbench", "toggleShortcuts"],
+      [],
+    ],
     [
       "page with the demo switch",
       state({ demoView: true }),

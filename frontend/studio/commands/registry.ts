@@ -11,6 +11,7 @@ import { openEnvelopeSynthesis } from "./openEnvelopeSynthesis";
 import { toggleFaultDock } from "./toggleFaultDock";
 import { toggleIngest } from "./toggleIngest";
 import { openReqifWorkbench } from "./openReqifWorkbench";
+import { exportReqif } from "./exportReqif";
 import { toggleShortcuts } from "./toggleShortcuts";
 import { toggleTools } from "./toggleTools";
 
@@ -21,6 +22,7 @@ export const STUDIO_COMMANDS: readonly StudioCommand[] = [
   toggleIngest,
   openIngest,
   openReqifWorkbench,
+  exportReqif,
   toggleFaultDock,
   openEnvelopeSynthesis,
   toggleShortcuts,
