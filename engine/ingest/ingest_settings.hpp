@@ -13,7 +13,7 @@ struct IngestSettings {
     std::size_t parse_body_bytes = 32u << 20; // the JSON body of parse and parse-csv
     std::size_t max_items = 5000;             // items kept for review per import
     ArchiveLimits archive;                    // ReqIFZ members
-    std::size_t remembered_jobs = 64;
+    std::size_t remembered_jobs = 8; // a completed job holds its whole result
 };
 
 } // namespace talvek::ingest
