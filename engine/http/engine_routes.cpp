@@ -5,6 +5,7 @@
 #include "http/engine_server.hpp"
 #include "http/formal_routes.hpp"
 #include "http/ingest_routes.hpp"
+#include "http/planner_contract_routes.hpp"
 #include "http/json_response.hpp"
 #include "http/signoff_routes.hpp"
 #include "service/project_service.hpp"
@@ -132,6 +133,7 @@ void EngineServer::install_routes() {
     install_formal_routes(routes_, gate_, db_, limits_.other);
     install_ingest_routes(routes_, gate_, db_);
     install_signoff_routes(routes_, gate_, db_, limits_.other);
+    install_planner_contract_routes(routes_, gate_, db_, limits_.other);
 }
 
 } // namespace talvek::http

@@ -33,7 +33,7 @@ RunResult completed(std::string media_type, std::string content) {
 } // namespace
 
 RunResult compute_run(const runs::RunRequest& request, const json& project, const json& snapshot,
-                      const json& run) {
+                      const json& run, const json& ledger) {
     const json& graph = snapshot.at("graph");
     // A change's claim is judged with its evidence by the impact analysis itself.
     if (request.operation == runs::Operation::audit_export && !is_goal_of(graph, request.claim_id))
@@ -49,8 +49,7 @@ RunResult compute_run(const runs::RunRequest& request, const json& project, cons
         return completed("application/json", impact->dump());
     }
     case runs::Operation::audit_export: {
-        // Ledger entries arrive with sign-off; until then the archive holds an empty ledger.
-        analysis::AuditInput input{project, snapshot, run, json::array(), ""};
+        analysis::AuditInput input{project, snapshot, run, ledger, ""};
         auto archive = analysis::build_audit_archive(input);
         if (!archive)
             return rejected(archive.error().message);

@@ -19,8 +19,10 @@ struct RunResult {
     std::string rejection;                    // the reason shown to the user when rejected
 };
 
-// `run` is the record so far (the audit archive carries it); `snapshot` the stored record.
+// `run` is the record so far (the audit archive carries it); `snapshot` the stored record;
+// `ledger` the project's sign-off ledger entries (the audit archive keeps the claim's).
 RunResult compute_run(const runs::RunRequest& request, const nlohmann::json& project,
-                      const nlohmann::json& snapshot, const nlohmann::json& run);
+                      const nlohmann::json& snapshot, const nlohmann::json& run,
+                      const nlohmann::json& ledger = nlohmann::json::array());
 
 } // namespace talvek::service

@@ -7,6 +7,7 @@
 #include "runs/run_request.hpp"
 #include "service/run_analysis.hpp"
 #include "service/snapshot_records.hpp"
+#include "signoff/signoff_service.hpp"
 #include "store/project_store.hpp"
 
 #ifndef TALVEK_ENGINE_VERSION
@@ -99,7 +100,12 @@ RunResult judge_and_compute(store::Database& db, const std::string& project_id,
     const auto snapshot = snapshot_record(db, project_id, request.snapshot_id);
     if (!snapshot)
         return {std::nullopt, "snapshot '" + request.snapshot_id + "' could not be read"};
-    return compute_run(request, inputs.project, *snapshot, record);
+    if (request.operation != runs::Operation::audit_export)
+        return compute_run(request, inputs.project, *snapshot, record);
+    auto ledger = signoff::ledger_records(db, project_id);
+    if (!ledger)
+        return {std::nullopt, "the project's sign-off ledger could not be read"};
+    return compute_run(request, inputs.project, *snapshot, record, *ledger);
 }
 
 } // namespace

@@ -36,6 +36,8 @@ describe("studio shell in web demo mode", () => {
       .getAllByRole("button")
       .filter((button) => !button.closest('[data-testid="persona-switcher"]'));
     expect(tools.map((button) => button.dataset.testid)).toEqual([
+      "studio-autoware-open",
+      "studio-contract-open",
       "studio-ingest-toggle",
       "studio-reqif-open",
       "studio-fault-dock-toggle",

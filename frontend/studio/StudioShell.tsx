@@ -10,6 +10,8 @@ import { AutowareFaultBanner, BreachBanner, CheckedOverlayBadge } from "./scenar
 import { scenarioKinematics } from "./scenario/scenarioState";
 import { isAutowareFaultActive, isBreachActive, isOpenPilotActive } from "./scenario/statusRules";
 import { EnvelopeSynthesisPanel } from "./synthesis/EnvelopeSynthesisPanel";
+import { ContractStudio } from "./contracts/ContractStudio";
+import { PlannerWorkbench } from "./planner/PlannerWorkbench";
 import { BottomConsole } from "./console/BottomConsole";
 import { EmptyCanvas } from "./canvas/EmptyCanvas";
 import { GsnCanvas } from "./canvas/GsnCanvas";
@@ -228,6 +230,21 @@ export function StudioShell(props: StudioShellProps) {
           onApplyRepair={actions.applyRepair}
         />
       )}
+      <PlannerWorkbench
+        open={view.autowareOpen}
+        onClose={() => setView({ autowareOpen: false })}
+        onInjectFault={(fault) => {
+          actions.injectAutowareFault(fault);
+          setView({ autowareOpen: false });
+        }}
+        activeFaultKey={faults.autowareFault?.paramKey ?? null}
+      />
+      <ContractStudio
+        open={view.contractOpen}
+        projectId={project?.project.project_id ?? null}
+        onClose={() => setView({ contractOpen: false })}
+        onApply={actions.applyContractResult}
+      />
       {view.shortcutsOpen && (
         <ShortcutsSheet
           rows={shortcutRows(commandState)}

@@ -13,6 +13,8 @@ export interface StudioViewState {
   shortcutsOpen: boolean;
   faultDockOpen: boolean;
   synthesisOpen: boolean;
+  autowareOpen: boolean;
+  contractOpen: boolean;
   reqifOpen: boolean;
 }
 
@@ -58,6 +60,8 @@ export interface StudioCommand {
   disabledReasonKey?(state: CommandState): string | undefined;
   /** Signal colour of indicator buttons: "alert" pulses red, "ok" is green. */
   tone?(state: CommandState): "alert" | "ok" | undefined;
+  /** A short badge beside the label (a verdict or a fault), already in the page's language. */
+  badge?(state: CommandState, t: (key: string) => string): string | undefined;
   /** Pressed look of toggles. */
   active?(state: CommandState): boolean;
   perform(state: CommandState, port: CommandPort): void;

@@ -3,6 +3,8 @@
 // button does nothing.
 import type { CommandPlace, CommandState, StudioCommand } from "./command";
 import { chordCaps, chordMatches, isFormField, type KeyInput } from "./keyChords";
+import { openAutowareBridge } from "./openAutowareBridge";
+import { openContractStudio } from "./openContractStudio";
 import { openIngest } from "./openIngest";
 import { openProjectHub } from "./openProjectHub";
 import { showCanvas } from "./showCanvas";
@@ -19,6 +21,8 @@ export const STUDIO_COMMANDS: readonly StudioCommand[] = [
   openProjectHub,
   showCanvas,
   toggleTools,
+  openAutowareBridge,
+  openContractStudio,
   toggleIngest,
   openIngest,
   openReqifWorkbench,

@@ -78,6 +78,8 @@ export function useStudioController(options: { onSwitchToDemoView?: () => void }
     shortcutsOpen: false,
     faultDockOpen: false,
     synthesisOpen: false,
+    autowareOpen: false,
+    contractOpen: false,
     reqifOpen: false,
   });
   const setView = useCallback(
