@@ -30,6 +30,7 @@ export interface CommandPort {
   setView(patch: Partial<StudioViewState>): void;
   setProjectHubOpen(open: boolean): void;
   switchToDemoView(): void;
+  exportReqif(): void;
 }
 
 /** A key with or without Ctrl (Cmd on a Mac keyboard). Letters match in either case. */

@@ -49,6 +49,7 @@ function port(): CommandPort & { calls: unknown[] } {
     setView: (patch) => calls.push(["view", patch]),
     setProjectHubOpen: (open) => calls.push(["hub", open]),
     switchToDemoView: () => calls.push(["demo"]),
+    exportReqif: () => calls.push(["exportReqif"]),
   };
 }
 

@@ -13,6 +13,7 @@ import { openEnvelopeSynthesis } from "./openEnvelopeSynthesis";
 import { toggleFaultDock } from "./toggleFaultDock";
 import { toggleIngest } from "./toggleIngest";
 import { openReqifWorkbench } from "./openReqifWorkbench";
+import { exportReqif } from "./exportReqif";
 import { toggleShortcuts } from "./toggleShortcuts";
 import { toggleTools } from "./toggleTools";
 
@@ -25,6 +26,7 @@ export const STUDIO_COMMANDS: readonly StudioCommand[] = [
   toggleIngest,
   openIngest,
   openReqifWorkbench,
+  exportReqif,
   toggleFaultDock,
   openEnvelopeSynthesis,
   toggleShortcuts,

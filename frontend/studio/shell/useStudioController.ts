@@ -32,6 +32,7 @@ import { useToasts } from "../toasts/useToasts";
 import {
   changePersona,
   commitReqifNodes,
+  exportSnapshotReqif,
   createProjectAction,
   loadProject,
   loadTemplateAction,
@@ -165,6 +166,7 @@ export function useStudioController(options: { onSwitchToDemoView?: () => void }
       setView,
       setProjectHubOpen: (open) => port.update({ projectHubOpen: open }),
       switchToDemoView: () => onSwitchToDemoView?.(),
+      exportReqif: () => void exportSnapshotReqif(port),
     }),
     [setView, port, onSwitchToDemoView],
   );
