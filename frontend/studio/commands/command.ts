@@ -55,6 +55,7 @@ export interface CommandPort {
   switchToDemoView(): void;
   scanGaps(): void;
   exportAudit(claimId: string): void;
+  exportReqif(): void;
 }
 
 /** A key with or without Ctrl (Cmd on a Mac keyboard). Letters match in either case. */

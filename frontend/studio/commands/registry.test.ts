@@ -51,6 +51,7 @@ function port(): CommandPort & { calls: unknown[] } {
     switchToDemoView: () => calls.push(["demo"]),
     scanGaps: () => calls.push(["scan"]),
     exportAudit: (claimId) => calls.push(["export", claimId]),
+    exportReqif: () => calls.push(["exportReqif"]),
   };
 }
 

@@ -16,6 +16,7 @@ import { openEnvelopeSynthesis } from "./openEnvelopeSynthesis";
 import { toggleFaultDock } from "./toggleFaultDock";
 import { toggleIngest } from "./toggleIngest";
 import { openReqifWorkbench } from "./openReqifWorkbench";
+import { exportReqif } from "./exportReqif";
 import { toggleShortcuts } from "./toggleShortcuts";
 import { toggleTimeMachine } from "./toggleTimeMachine";
 import { toggleTools } from "./toggleTools";
@@ -33,6 +34,7 @@ export const STUDIO_COMMANDS: readonly StudioCommand[] = [
   toggleIngest,
   openIngest,
   openReqifWorkbench,
+  exportReqif,
   toggleFaultDock,
   openEnvelopeSynthesis,
   toggleShortcuts,

@@ -1,6 +1,7 @@
 // The shell's project algorithms: load, refresh, create, load template, upload snapshot,
 // persona change and ReqIF commit. Every engine failure becomes one error toast with the
 // formatted engine text under a title naming the operation; the state before the call stays.
+import { downloadSnapshotReqif } from "../../engine";
 import type { ProjectDocument, ProjectRecord, SnapshotRecord } from "../../engine";
 import type { GsnEdge, GsnGraph, GsnNode, ProjectTemplate } from "../../model";
 import { NOMINAL_SCENARIO } from "../canvas/nodePipeline";
@@ -156,6 +157,21 @@ function mergeById<T extends { id: string }>(base: readonly T[], incoming: reado
     else merged.push(item);
   }
   return merged;
+}
+
+/** The current snapshot downloaded as a ReqIF file; failures become one error toast. */
+export async function exportSnapshotReqif(
+  port: StudioPort,
+  download: (projectId: string, snapshotId: string) => Promise<void> = downloadSnapshotReqif,
+): Promise<void> {
+  const { currentProject, currentSnapshot } = port.get();
+  if (currentProject === null || currentSnapshot === null) return;
+  try {
+    await download(currentProject.project.project_id, currentSnapshot.snapshot_id);
+    port.toast("success", port.t("studio.downloadCompleted"));
+  } catch (error) {
+    fail(port, "studio.downloadFailedTitle", error);
+  }
 }
 
 /** Staged ReqIF nodes merged into the current graph and committed as its next revision. */

@@ -45,6 +45,7 @@ import { useToasts } from "../toasts/useToasts";
 import {
   changePersona,
   commitReqifNodes,
+  exportSnapshotReqif,
   createProjectAction,
   loadProject,
   loadTemplateAction,
@@ -191,6 +192,7 @@ export function useStudioController(options: { onSwitchToDemoView?: () => void }
       switchToDemoView: () => onSwitchToDemoView?.(),
       scanGaps: () => void runGapScan(port, ANALYSIS_OPS),
       exportAudit: (claimId) => void runAuditExport(port, ANALYSIS_OPS, claimId),
+      exportReqif: () => void exportSnapshotReqif(port),
     }),
     [setView, port, onSwitchToDemoView],
   );
