@@ -12,7 +12,7 @@ packages=(
   libzip-dev zipcmp zipmerge ziptool
   libz3-dev libsqlite3-dev libsimdjson-dev libexpat1-dev libssl-dev libgmp-dev libbrotli-dev
   libgtest-dev libbenchmark-dev
-  chromium clang libclang-rt-14-dev wrk sqlite3 unzip python3-xmlschema
+  chromium clang libclang-rt-14-dev wrk sqlite3 unzip poppler-utils python3-xmlschema
   nodejs npm
 )
 

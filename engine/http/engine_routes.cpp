@@ -5,7 +5,9 @@
 #include "http/engine_server.hpp"
 #include "http/formal_routes.hpp"
 #include "http/ingest_routes.hpp"
+#include "http/planner_contract_routes.hpp"
 #include "http/json_response.hpp"
+#include "http/phase2_routes.hpp"
 #include "http/signoff_routes.hpp"
 #include "service/project_service.hpp"
 #include "service/run_service.hpp"
@@ -109,6 +111,8 @@ void EngineServer::install_routes() {
     install_formal_routes(routes_, gate_, db_, limits_.other);
     install_ingest_routes(routes_, gate_, db_);
     install_signoff_routes(routes_, gate_, db_, limits_.other);
+    install_planner_contract_routes(routes_, gate_, db_, limits_.other);
+    install_phase2_routes(routes_, limits_.other);
 }
 
 } // namespace talvek::http

@@ -98,7 +98,9 @@ net::HeadVerdict EngineServer::check_head(const net::Request& head) const {
             head, 403, "Host header must name 127.0.0.1 or localhost with the engine's port"));
     if (head.method == "OPTIONS")
         return net::HeadVerdict::refuse(preflight_answer(head));
-    if (head.path.rfind("/v1/", 0) == 0 && !token_matches(head.header("X-Talvek-Token"), token_))
+    // The phase-2 run keeps the "/api" prefix its client uses; it needs the token all the same.
+    const bool api = head.path.rfind("/v1/", 0) == 0 || head.path.rfind("/api/v1/", 0) == 0;
+    if (api && !token_matches(head.header("X-Talvek-Token"), token_))
         return net::HeadVerdict::refuse(refusal(head, 401, "missing or wrong X-Talvek-Token"));
     const net::Router::Route* route = routes_.find(head.method, head.path);
     if (route == nullptr)

@@ -11,17 +11,41 @@ void ImportCollector::header(const ReqifHeader& header) {
     tool_ = header.tool;
 }
 
-void ImportCollector::object(SpecObject&& object) {
-    MappingItem item = map_requirement(requirement_from_object(object, tool_));
-    if (item.kind == "goal")
+void ImportCollector::count(const std::string& kind) {
+    if (kind == "goal")
         ++roles_.goals;
-    else if (item.kind == "strategy")
+    else if (kind == "strategy")
         ++roles_.strategies;
-    else if (item.kind == "solution")
+    else if (kind == "solution")
         ++roles_.solutions;
     else
         ++roles_.contexts;
     objects_.fetch_add(1);
+}
+
+bool ImportCollector::counted_by_type(const SpecObject& object) {
+    for (const AttributeValue& value : object.values)
+        if (value.name == "GSN.Kind")
+            return false; // the value, not the type, names the role
+    auto found = kind_of_type_.find(object.type_name);
+    if (found == kind_of_type_.end()) {
+        auto role = role_from_type(object.type_name.empty() ? "SpecObject" : object.type_name);
+        found = kind_of_type_
+                    .emplace(object.type_name,
+                             role ? std::optional<std::string>(role->kind) : std::nullopt)
+                    .first;
+    }
+    if (!found->second)
+        return false;
+    count(*found->second);
+    return true;
+}
+
+void ImportCollector::object(SpecObject&& object) {
+    if (items_.size() >= max_items_ && counted_by_type(object))
+        return;
+    MappingItem item = map_requirement(requirement_from_object(object, tool_));
+    count(item.kind);
     if (items_.size() >= max_items_ || kept_.count(object.identifier) != 0)
         return;
     kept_.emplace(object.identifier, items_.size());

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -43,7 +44,12 @@ class ImportCollector : public ReqifSink {
         std::string link_type;
     };
 
+    void count(const std::string& kind);
+    // Objects past the kept ones are only counted; their type usually decides their role.
+    bool counted_by_type(const SpecObject& object);
+
     std::size_t max_items_;
+    std::unordered_map<std::string, std::optional<std::string>> kind_of_type_;
     std::string tool_;
     std::atomic<std::uint64_t> objects_{0}, relations_{0};
     RoleCounts roles_;

@@ -11,9 +11,9 @@ namespace talvek::ingest {
 struct IngestSettings {
     std::uint64_t upload_bytes = 4ull << 30;  // one streamed upload, multipart framing included
     std::size_t parse_body_bytes = 32u << 20; // the JSON body of parse and parse-csv
-    std::size_t max_items = 20000;            // items kept for review per import
+    std::size_t max_items = 5000;             // items kept for review per import
     ArchiveLimits archive;                    // ReqIFZ members
-    std::size_t remembered_jobs = 64;
+    std::size_t remembered_jobs = 8; // a completed job holds its whole result
 };
 
 } // namespace talvek::ingest

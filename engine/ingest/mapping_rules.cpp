@@ -141,11 +141,17 @@ RoleProposal from(const Rule& rule, double penalty, const char* where) {
 
 } // namespace
 
-RoleProposal propose_role(const RawRequirement& requirement) {
-    const auto type_words = words_of(requirement.type_name);
+std::optional<RoleProposal> role_from_type(const std::string& type_name) {
+    const auto type_words = words_of(type_name);
     for (const Rule& rule : rules())
         if (any_phrase(type_words, rule))
             return from(rule, 0, nullptr);
+    return std::nullopt;
+}
+
+RoleProposal propose_role(const RawRequirement& requirement) {
+    if (auto by_type = role_from_type(requirement.type_name))
+        return std::move(*by_type);
     for (const Rule& rule : rules())
         if (id_starts_with(requirement.raw_id, rule))
             return from(rule, 8, "matched on the id prefix");

@@ -4,6 +4,7 @@
 
 #include "ingest/mapping_item.hpp"
 
+#include <optional>
 #include <string>
 
 namespace talvek::ingest {
@@ -16,6 +17,9 @@ struct RoleProposal {
 };
 
 RoleProposal propose_role(const RawRequirement& requirement);
+
+// The role when the artefact type alone decides it (the first step of propose_role).
+std::optional<RoleProposal> role_from_type(const std::string& type_name);
 
 // The connection kind to a parent: contexts hang off their parent by in_context_of, every
 // other role by supported_by, unless the export's link type names one of the two.

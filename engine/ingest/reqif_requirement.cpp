@@ -8,6 +8,7 @@
 #include <cctype>
 #include <initializer_list>
 #include <string_view>
+#include <vector>
 
 namespace talvek::ingest {
 namespace {
@@ -19,31 +20,34 @@ std::string lower(std::string_view text) {
     return out;
 }
 
-bool named(const AttributeValue& value, std::initializer_list<std::string_view> names) {
-    const std::string name = lower(value.name);
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
+// The object's values with their names lower-cased once.
+struct Values {
+    const SpecObject& object;
+    std::vector<std::string> names;
 
-// The first non-empty value whose name is in `names`, tried in the order of `names`.
-const AttributeValue* pick(const SpecObject& object,
-                           std::initializer_list<std::string_view> names) {
-    for (std::string_view wanted : names)
-        for (const AttributeValue& value : object.values)
-            if (!value.text.empty() && named(value, {wanted}))
-                return &value;
-    return nullptr;
-}
-
-const AttributeValue* pick_containing(const SpecObject& object,
-                                      std::initializer_list<std::string_view> parts) {
-    for (const AttributeValue& value : object.values) {
-        const std::string name = lower(value.name);
-        for (std::string_view part : parts)
-            if (!value.text.empty() && name.find(part) != std::string::npos)
-                return &value;
+    explicit Values(const SpecObject& o) : object(o) {
+        names.reserve(o.values.size());
+        for (const AttributeValue& value : o.values)
+            names.push_back(lower(value.name));
     }
-    return nullptr;
-}
+
+    // The first non-empty value whose name is in `wanted`, tried in the order of `wanted`.
+    const AttributeValue* pick(std::initializer_list<std::string_view> wanted) const {
+        for (std::string_view name : wanted)
+            for (std::size_t i = 0; i < names.size(); ++i)
+                if (names[i] == name && !object.values[i].text.empty())
+                    return &object.values[i];
+        return nullptr;
+    }
+
+    const AttributeValue* containing(std::initializer_list<std::string_view> parts) const {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            for (std::string_view part : parts)
+                if (!object.values[i].text.empty() && names[i].find(part) != std::string::npos)
+                    return &object.values[i];
+        return nullptr;
+    }
+};
 
 const AttributeValue* longest_other(const SpecObject& object,
                                     std::initializer_list<const AttributeValue*> used) {
@@ -61,22 +65,23 @@ const AttributeValue* longest_other(const SpecObject& object,
 
 RawRequirement requirement_from_object(const SpecObject& object, const std::string& tool) {
     RawRequirement raw;
+    const Values values(object);
     const AttributeValue* id =
-        pick(object, {"reqif.foreignid", "id", "identifier", "key", "requirement id", "uid"});
+        values.pick({"reqif.foreignid", "id", "identifier", "key", "requirement id", "uid"});
     const AttributeValue* title =
-        pick(object, {"reqif.name", "reqif.chaptername", "title", "name", "heading", "summary",
-                      "short description", "t_xhtml_so_chaptername"});
+        values.pick({"reqif.name", "reqif.chaptername", "title", "name", "heading", "summary",
+                     "short description", "t_xhtml_so_chaptername"});
     const AttributeValue* statement =
-        pick(object, {"reqif.text", "text", "statement", "description", "reqif.description",
-                      "requirement", "content", "t_xhtml_so_text"});
-    const AttributeValue* asil = pick_containing(object, {"asil", "integrity", "verdict"});
+        values.pick({"reqif.text", "text", "statement", "description", "reqif.description",
+                     "requirement", "content", "t_xhtml_so_text"});
+    const AttributeValue* asil = values.containing({"asil", "integrity", "verdict"});
     if (statement == nullptr)
         statement = longest_other(object, {id, title, asil});
 
     raw.raw_id = id ? id->text : object.identifier;
     raw.tool = tool.empty() ? "ReqIF" : tool;
     raw.type_name = object.type_name.empty() ? "SpecObject" : object.type_name;
-    if (const AttributeValue* kind = pick(object, {"gsn.kind"}))
+    if (const AttributeValue* kind = values.pick({"gsn.kind"}))
         raw.type_name = kind->text; // an argument exported by this engine
     raw.statement = statement ? statement->text : "";
     if (title)

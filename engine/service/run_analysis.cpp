@@ -33,7 +33,7 @@ RunResult completed(std::string media_type, std::string content) {
 } // namespace
 
 RunResult compute_run(const runs::RunRequest& request, const json& project,
-                      const RunSnapshot& snapshot, const json& run) {
+                      const RunSnapshot& snapshot, const json& run, const json& ledger) {
     switch (request.operation) {
     case runs::Operation::gaps:
         return completed("application/json", analysis::scan_gaps(*snapshot.graph).dump());
@@ -49,8 +49,7 @@ RunResult compute_run(const runs::RunRequest& request, const json& project,
         if (!is_goal_of(document.at("graph"), request.claim_id))
             return rejected("claim '" + request.claim_id + "' is not a goal of snapshot '" +
                             request.snapshot_id + "'");
-        // Ledger entries arrive with sign-off; until then the archive holds an empty ledger.
-        analysis::AuditInput input{project, document, run, json::array(), ""};
+        analysis::AuditInput input{project, document, run, ledger, ""};
         auto archive = analysis::build_audit_archive(input);
         if (!archive)
             return rejected(archive.error().message);

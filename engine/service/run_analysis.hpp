@@ -27,8 +27,10 @@ struct RunSnapshot {
     const nlohmann::json* document = nullptr;
 };
 
-// `run` is the record so far (the audit archive carries it).
+// `run` is the record so far (the audit archive carries it); `ledger` the project's sign-off
+// ledger entries (the audit archive keeps the claim's).
 RunResult compute_run(const runs::RunRequest& request, const nlohmann::json& project,
-                      const RunSnapshot& snapshot, const nlohmann::json& run);
+                      const RunSnapshot& snapshot, const nlohmann::json& run,
+                      const nlohmann::json& ledger = nlohmann::json::array());
 
 } // namespace talvek::service

@@ -7,6 +7,7 @@
 #include "runs/run_request.hpp"
 #include "service/run_analysis.hpp"
 #include "service/snapshot_records.hpp"
+#include "signoff/signoff_service.hpp"
 #include "store/project_store.hpp"
 
 #ifndef TALVEK_ENGINE_VERSION
@@ -101,7 +102,11 @@ RunResult judge_and_compute(store::Database& db, SnapshotCache& snapshots,
         const auto document = snapshot_record(db, project_id, request.snapshot_id);
         if (!document)
             return {std::nullopt, unreadable};
-        return compute_run(request, inputs.project, RunSnapshot{nullptr, &*document}, record);
+        auto ledger = signoff::ledger_records(db, project_id);
+        if (!ledger)
+            return {std::nullopt, "the project's sign-off ledger could not be read"};
+        return compute_run(request, inputs.project, RunSnapshot{nullptr, &*document}, record,
+                           *ledger);
     }
     const auto graph = snapshot_graph(db, snapshots, project_id, request.snapshot_id);
     if (!graph)

@@ -2,7 +2,6 @@
 
 #include "common/canonical_json.hpp"
 #include "common/digest.hpp"
-#include "common/json_body.hpp"
 
 namespace talvek::signoff {
 
@@ -35,20 +34,26 @@ Result<std::int64_t> next_log_id(store::Connection& c) {
     return q.integer(0);
 }
 
-// The stored text must be the entry its row claims to be. Read with simdjson, one parser per
-// thread reused for every entry: a chain of 100,000 entries is checked on each verification.
+// Whether canonical `text` has the top-level member `member` ("\"key\":value"). Inside a
+// canonical string every quote is escaped, so `{"key":` or `,"key":` only stands where the
+// member itself does, and the character after the value ends it.
+bool has_member(std::string_view text, std::string_view member) {
+    for (auto at = text.find(member); at != std::string_view::npos;
+         at = text.find(member, at + 1)) {
+        const std::size_t after = at + member.size();
+        if (at > 0 && (text[at - 1] == '{' || text[at - 1] == ',') && after < text.size() &&
+            (text[after] == ',' || text[after] == '}'))
+            return true;
+    }
+    return false;
+}
+
+// The stored text must be the entry its row claims to be. Searched, not parsed: parsing every
+// entry tripled the time to verify a chain of 100,000 (bench/signoff_ledger_bench.cpp).
 bool entry_matches_row(const LedgerRow& row, const std::string& project_id) {
-    thread_local simdjson::dom::parser parser;
-    if (holds_nul(row.entry))
-        return false;
-    simdjson::dom::object root;
-    if (parser.parse(row.entry).get(root) != simdjson::SUCCESS)
-        return false;
-    std::int64_t log_id = 0;
-    std::string_view project, node;
-    return root["log_id"].get(log_id) == simdjson::SUCCESS && log_id == row.log_id &&
-           root["project_id"].get(project) == simdjson::SUCCESS && project == project_id &&
-           root["node_id"].get(node) == simdjson::SUCCESS && node == row.node_id;
+    return has_member(row.entry, "\"log_id\":" + std::to_string(row.log_id)) &&
+           has_member(row.entry, "\"project_id\":" + canonical_json(project_id)) &&
+           has_member(row.entry, "\"node_id\":" + canonical_json(row.node_id));
 }
 
 // Empty when the row holds up; otherwise what is wrong with it.
@@ -66,6 +71,16 @@ std::string row_fault(const LedgerRow& row, const std::string& expected_previous
 
 LedgerRow row_from(const store::Statement& q) {
     return LedgerRow{q.integer(0), q.text(1), q.text(2), q.text(3), q.text(4)};
+}
+
+Result<std::vector<LedgerRow>> collect_rows(store::Connection& c, store::Statement& q) {
+    std::vector<LedgerRow> out;
+    int rc;
+    while ((rc = q.step()) == SQLITE_ROW)
+        out.push_back(row_from(q));
+    if (rc != SQLITE_DONE)
+        return c.last_error("read ledger");
+    return out;
 }
 
 void note(ChainCheck& check, const LedgerRow& row, std::string fault) {
@@ -120,13 +135,17 @@ Result<std::vector<LedgerRow>> node_entries(store::Connection& c, const std::str
     if (!q.prepared())
         return c.last_error("prepare ledger query");
     q.bind(1, project_id).bind(2, node_id);
-    std::vector<LedgerRow> out;
-    int rc;
-    while ((rc = q.step()) == SQLITE_ROW)
-        out.push_back(row_from(q));
-    if (rc != SQLITE_DONE)
-        return c.last_error("read ledger");
-    return out;
+    return collect_rows(c, q);
+}
+
+Result<std::vector<LedgerRow>> project_entries(store::Connection& c,
+                                               const std::string& project_id) {
+    store::Statement q(c.handle(), "SELECT log_id, node_id, entry, previous_digest, entry_digest "
+                                   "FROM audit_ledger WHERE project_id = ? ORDER BY log_id");
+    if (!q.prepared())
+        return c.last_error("prepare ledger query");
+    q.bind(1, project_id);
+    return collect_rows(c, q);
 }
 
 std::string entry_record_text(const LedgerRow& row) {

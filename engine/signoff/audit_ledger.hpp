@@ -36,6 +36,9 @@ Result<LedgerRow> append_entry(store::Connection& c, const std::string& project_
 Result<std::vector<LedgerRow>> node_entries(store::Connection& c, const std::string& project_id,
                                             const std::string& node_id);
 
+// The project's entries in chain order.
+Result<std::vector<LedgerRow>> project_entries(store::Connection& c, const std::string& project_id);
+
 // The stored entry with its two digests, as the history and the manifest show it.
 std::string entry_record_text(const LedgerRow& row);
 

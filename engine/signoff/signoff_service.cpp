@@ -73,7 +73,10 @@ std::string record_text(const PolicyRow& row, const std::vector<LedgerRow>& hist
     const json context = {{"snapshot_id", row.snapshot_id},
                           {"snapshot_digest", row.snapshot_digest},
                           {"node_content_digest", row.node_content_digest}};
-    const json allowed = allowed_actions(state_of(row), Asker{signer.user_id, signer.role});
+    json allowed = allowed_actions(state_of(row), Asker{signer.user_id, signer.role});
+    // A node gone from the current snapshot can be read but not decided on.
+    if (row.node_content_digest.empty() && !allowed.empty())
+        allowed = json::array({"VIEW"});
     return "{\"policy\":" + dump(policy_json(row)) + ",\"authorization_context\":" + dump(context) +
            ",\"audit_history\":" + joined_entries(history) +
            ",\"allowed_actions\":" + dump(allowed) + ",\"trusted\":false}";
@@ -287,6 +290,17 @@ std::optional<Failure> missing_project(store::Database& db, const std::string& p
     return std::nullopt;
 }
 
+// A hand-edited row may not parse; it is still listed, as stored.
+json entries_json(const std::vector<LedgerRow>& rows) {
+    json entries = json::array();
+    for (const LedgerRow& row : rows) {
+        json entry = json::parse(entry_record_text(row), nullptr, false);
+        entries.push_back(entry.is_discarded() ? json{{"log_id", row.log_id}, {"entry", row.entry}}
+                                               : std::move(entry));
+    }
+    return entries;
+}
+
 } // namespace
 
 Outcome<std::string> read_signoff(store::Database& db, const std::string& project_id,
@@ -360,6 +374,14 @@ Outcome<std::string> verify_ledger(store::Database& db, const std::string& proje
     return dump(verification_json(*check, node_id));
 }
 
+Result<json> ledger_records(store::Database& db, const std::string& project_id) {
+    auto rows = db.read<std::vector<LedgerRow>>(
+        [&](store::Connection& c) { return project_entries(c, project_id); });
+    if (!rows)
+        return rows.error();
+    return entries_json(*rows);
+}
+
 Outcome<std::string> node_audit_manifest(store::Database& db, const std::string& project_id,
                                          const std::string& node_id) {
     if (auto missing = missing_project(db, project_id))
@@ -368,13 +390,7 @@ Outcome<std::string> node_audit_manifest(store::Database& db, const std::string&
         [&](store::Connection& c) { return node_entries(c, project_id, node_id); });
     if (!rows)
         return service::internal(rows.error());
-    json entries = json::array();
-    for (const LedgerRow& row : *rows) {
-        json entry = json::parse(entry_record_text(row), nullptr, false);
-        // A hand-edited row may not parse; the manifest still lists it, as stored.
-        entries.push_back(entry.is_discarded() ? json{{"log_id", row.log_id}, {"entry", row.entry}}
-                                               : std::move(entry));
-    }
+    json entries = entries_json(*rows);
     json manifest = {{"schema_version", "talvek-audit-manifest/0.1"},
                      {"project_id", project_id},
                      {"node_id", node_id},

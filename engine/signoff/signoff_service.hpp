@@ -35,4 +35,8 @@ service::Outcome<std::string> verify_ledger(store::Database& db, const std::stri
 service::Outcome<std::string>
 node_audit_manifest(store::Database& db, const std::string& project_id, const std::string& node_id);
 
+// Every entry of the project's ledger as the history shows it, in chain order (for the audit
+// archive).
+Result<nlohmann::json> ledger_records(store::Database& db, const std::string& project_id);
+
 } // namespace talvek::signoff

@@ -42,8 +42,9 @@ ParsedSubmission parse_submission(const json& body) {
             issues.push_back(
                 {"'rationale' may hold at most " + std::to_string(kMaxRationaleBytes) + " bytes",
                  json::array({"body", "rationale"})});
-        else
-            s.rationale = rationale->get<std::string>();
+        else if (rationale->get_ref<const std::string&>().find_first_not_of(" \t\r\n") !=
+                 std::string::npos)
+            s.rationale = rationale->get<std::string>(); // blank counts as none
     }
     require_text(body, "snapshot_id", s.snapshot_id, issues);
     require_text(body, "snapshot_digest", s.snapshot_digest, issues);

@@ -42,7 +42,8 @@ TEST_F(EngineHttp, TokenIsRequiredOnEveryV1Route) {
         {"prefix of the token", "X-Talvek-Token: " + good.substr(0, 32) + "\r\n"},
         {"token plus extra", "X-Talvek-Token: " + good + "0\r\n"},
     };
-    for (const char* path : {"/v1/projects", "/v1/projects/any", "/v1/unknown"}) {
+    for (const char* path : {"/v1/projects", "/v1/projects/any", "/v1/unknown",
+                             "/api/v1/cyberphysical/phase2/simulate"}) {
         for (const auto& [name, header] : tokens) {
             const std::string answer = raw_exchange(
                 engine_->port(), request("GET", path, "Host: " + host() + "\r\n" + header));

@@ -42,6 +42,7 @@ export {
 export { synthesizeSafetyEnvelope, verifyContracts } from "./operations/formal";
 export {
   getCsvTemplateUrl,
+  downloadSnapshotReqif,
   uploadReqIFStream,
   getIngestJobStatus,
   getReqIFSample,

@@ -24,11 +24,11 @@ describe("studio shell in web demo mode", () => {
     expect(within(rail).getAllByTestId(/^studio-outline-node-/)).toHaveLength(14);
     expect(rail.textContent).toContain("14 nodes");
     expect(rail.textContent).toContain("5 proven");
-    expect(screen.getByTestId("studio-target-claim").textContent).toBe("G-OP-001");
+    expect(screen.getByTestId<HTMLSelectElement>("actionbar-target-claim-select").value).toBe("G-OP-001");
     expect(screen.queryByTestId("canvas-empty-state")).toBeNull();
   });
 
-  it("offers only tools that can run, and Ctrl+G/E/D/S are left to the page", async () => {
+  it("offers only tools that can run; Ctrl+G/E/D are the studio's, Ctrl+S is left to the page", async () => {
     const user = await renderStudio();
     await user.click(screen.getByTestId("studio-tools-toggle"));
     const row = screen.getByTestId("studio-tools-row");
@@ -36,23 +36,36 @@ describe("studio shell in web demo mode", () => {
       .getAllByRole("button")
       .filter((button) => !button.closest('[data-testid="persona-switcher"]'));
     expect(tools.map((button) => button.dataset.testid)).toEqual([
+      "actionbar-export-audit-btn",
+      "actionbar-run-history-btn",
+      "studio-autoware-open",
+      "studio-contract-open",
+      "studio-time-machine-toggle",
       "studio-ingest-toggle",
       "studio-reqif-open",
       "studio-fault-dock-toggle",
       "studio-shortcuts-button",
     ]);
-    for (const key of ["g", "e", "d", "s"]) {
+    for (const [key, handled] of [
+      ["g", true],
+      ["e", true],
+      ["d", true],
+      ["s", false],
+    ] as const) {
       const event = new KeyboardEvent("keydown", { key, ctrlKey: true, bubbles: true, cancelable: true });
       window.dispatchEvent(event);
-      expect(event.defaultPrevented).toBe(false);
+      expect(event.defaultPrevented).toBe(handled);
     }
     await user.keyboard("?");
     const rows = within(screen.getByTestId("shortcuts-modal")).getAllByRole("listitem");
     expect(rows.map((item) => item.dataset.testid)).toEqual([
       "shortcut-row-search",
+      "shortcut-row-toggleTimeMachine",
+      "shortcut-row-scanGaps",
+      "shortcut-row-exportAudit",
       "shortcut-row-toggleShortcuts",
     ]);
-    expect(rows[1]!.textContent).toBe("? or F1Show this shortcut reference");
+    expect(rows[4]!.textContent).toBe("? or F1Show this shortcut reference");
   });
 
   it("gives the viewer no write control: ingest, hub create and template load, empty-canvas upload", async () => {

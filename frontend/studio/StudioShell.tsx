@@ -1,15 +1,26 @@
 // The assurance studio's top-level view: header rows, notifications, outline rail, canvas,
 // inspector frame and console, with the hub and ingest panel on top.
-import { useCallback, useMemo, useRef } from "react";
-import { Crosshair, SlidersHorizontal } from "lucide-react";
+import { useCallback, useMemo, useState } from "react";
+import { SlidersHorizontal } from "lucide-react";
 import { STUDIO_I18N, useI18n } from "../i18n";
 import { OPENPILOT_AEB_TEMPLATE, type LayoutNode } from "../model";
 import { FaultDock } from "./faultDock/FaultDock";
 import { GuardRuntimePanel } from "./guard/GuardRuntimePanel";
 import { AutowareFaultBanner, BreachBanner, CheckedOverlayBadge } from "./scenario/ScenarioBanners";
 import { scenarioKinematics } from "./scenario/scenarioState";
-import { isAutowareFaultActive, isBreachActive, isOpenPilotActive } from "./scenario/statusRules";
+import {
+  autowareTarget,
+  isAutowareFaultActive,
+  isBreachActive,
+  isOpenPilotActive,
+} from "./scenario/statusRules";
+import { AnalysisBar } from "./analysis/AnalysisBar";
+import { AuditReport } from "./auditReport/AuditReport";
+import { ComplianceMatrix } from "./matrix/ComplianceMatrix";
+import { DiffBar } from "./timeMachine/DiffBar";
 import { EnvelopeSynthesisPanel } from "./synthesis/EnvelopeSynthesisPanel";
+import { ContractStudio } from "./contracts/ContractStudio";
+import { PlannerWorkbench } from "./planner/PlannerWorkbench";
 import { BottomConsole } from "./console/BottomConsole";
 import { EmptyCanvas } from "./canvas/EmptyCanvas";
 import { GsnCanvas } from "./canvas/GsnCanvas";
@@ -41,7 +52,8 @@ export function StudioShell(props: StudioShellProps) {
   const studio = useStudioController({ onSwitchToDemoView: props.onSwitchToDemoView });
   const { t, locale } = useI18n();
   const { data, actions, canvas, view, commandState, runCommand } = studio;
-  const utilitiesRef = useRef<HTMLDivElement>(null);
+  // A state, not a ref: the bar must draw into the slot in the render after the row appears.
+  const [utilities, setUtilities] = useState<HTMLDivElement | null>(null);
   const project = data.currentProject;
   const graph = data.currentSnapshot?.graph ?? null;
 
@@ -60,6 +72,9 @@ export function StudioShell(props: StudioShellProps) {
   const breachActive = isBreachActive(graph, faults);
   const autowareFaultActive = isAutowareFaultActive(faults);
   const openSynthesis = useCallback(() => setView({ synthesisOpen: true }), [setView]);
+  const goals = useMemo(() => graph?.nodes.filter((n) => n.kind === "goal") ?? [], [graph]);
+  const solutions = useMemo(() => graph?.nodes.filter((n) => n.kind === "solution") ?? [], [graph]);
+  const timeMachine = studio.timeMachine;
   const closeReqif = useCallback(() => setView({ reqifOpen: false }), [setView]);
   const servoProject = graph?.graph_id === SERVO_PREVIEW_GRAPH_ID || graph?.graph_id === PHASE2_GRAPH_ID;
 
@@ -73,13 +88,22 @@ export function StudioShell(props: StudioShellProps) {
           onRun={runCommand}
         />
         <div className="studio-header__row studio-header__row--analysis">
-          <div className="analysis-slot" data-testid="studio-analysis-slot">
-            <Crosshair size={14} aria-hidden />
-            <span className="analysis-slot__label">{t("header.targetClaim")}</span>
-            <span className="gsn-mono analysis-slot__claim" data-testid="studio-target-claim">
-              {data.activeClaimId ?? "—"}
-            </span>
-          </div>
+          <AnalysisBar
+            snapshot={data.currentSnapshot}
+            runs={project?.runs ?? []}
+            isRunning={data.analysisRunning}
+            activeClaimId={data.activeClaimId}
+            goals={goals}
+            solutions={solutions}
+            autowareTarget={autowareTarget(graph, faults)}
+            utilities={view.toolsOpen ? utilities : null}
+            onChooseClaim={actions.chooseTargetClaim}
+            onScanGaps={actions.scanGaps}
+            onSimulate={actions.simulateChange}
+            onExportAudit={actions.exportAudit}
+            onDownload={actions.downloadRun}
+            onAutowareFault={actions.runAutowareFault}
+          />
           <Phase2Banner graphId={graph?.graph_id} mode={data.scenario.phase2DisplayMode} />
           {openPilot && faults.overlayActive && <CheckedOverlayBadge state={faults} />}
           <div className="studio-header__spacer" />
@@ -96,13 +120,27 @@ export function StudioShell(props: StudioShellProps) {
         </div>
         {view.toolsOpen && (
           <ToolsRow
-            utilitiesRef={utilitiesRef}
+            utilitiesRef={setUtilities}
             commandState={commandState}
             onRun={runCommand}
             onPersona={actions.changePersona}
           />
         )}
       </header>
+
+      {view.diffMode && (
+        <DiffBar
+          entries={timeMachine.entries}
+          baseId={timeMachine.baseId}
+          targetId={timeMachine.targetId}
+          result={timeMachine.result}
+          diffOnly={view.diffOnly}
+          onChooseBase={(id) => setView({ diffBaseId: id })}
+          onChooseTarget={(id) => setView({ diffTargetId: id })}
+          onToggleDiffOnly={() => setView({ diffOnly: !view.diffOnly })}
+          onClose={() => setView({ diffMode: false })}
+        />
+      )}
 
       {view.ingestOpen && project !== null && canIngest(commandState) && (
         <JsonIngestPanel
@@ -135,7 +173,14 @@ export function StudioShell(props: StudioShellProps) {
         )}
 
         {view.viewMode === "matrix" ? (
-          <main className="studio-matrix" data-testid="studio-matrix-view" />
+          <ComplianceMatrix
+            graph={graph}
+            gapNodeIds={data.gapNodeIds}
+            overrides={studio.overrides}
+            checkedOverlayActive={faults.overlayActive}
+            onInspect={actions.inspectOnCanvas}
+            onOpenAuditReport={() => setView({ auditReportOpen: true })}
+          />
         ) : (
           <main className="studio-workbench" data-testid="studio-workbench">
             <div className="studio-workbench__top">
@@ -228,6 +273,29 @@ export function StudioShell(props: StudioShellProps) {
           onApplyRepair={actions.applyRepair}
         />
       )}
+      <AuditReport
+        open={view.auditReportOpen}
+        project={project}
+        graph={graph}
+        repairOverlayActive={faults.overlayActive}
+        stoppingMarginM={kinematics.stoppingMarginM}
+        onClose={() => setView({ auditReportOpen: false })}
+      />
+      <PlannerWorkbench
+        open={view.autowareOpen}
+        onClose={() => setView({ autowareOpen: false })}
+        onInjectFault={(fault) => {
+          actions.injectAutowareFault(fault);
+          setView({ autowareOpen: false });
+        }}
+        activeFaultKey={faults.autowareFault?.paramKey ?? null}
+      />
+      <ContractStudio
+        open={view.contractOpen}
+        projectId={project?.project.project_id ?? null}
+        onClose={() => setView({ contractOpen: false })}
+        onApply={actions.applyContractResult}
+      />
       {view.shortcutsOpen && (
         <ShortcutsSheet
           rows={shortcutRows(commandState)}

@@ -96,7 +96,7 @@ describe.runIf(existsSync(hostBinary))("desktop path against the real engine", (
     await openDesktop(page);
     await waitForStudio(page, 14);
     await expect(page.getByTestId("studio-project-button").textContent()).resolves.toContain(AUTOWARE_TITLE);
-    await expect(page.getByTestId("studio-target-claim").textContent()).resolves.toBe("G-OP-001");
+    await expect(page.getByTestId("actionbar-target-claim-select").inputValue()).resolves.toBe("G-OP-001");
     await expect(savedProjectCount(page)).resolves.toContain("(1)");
     // Inside the desktop page there is no switch to the older viewer.
     await page.getByTestId("studio-tools-toggle").click();
@@ -108,7 +108,7 @@ describe.runIf(existsSync(hostBinary))("desktop path against the real engine", (
     await page.goto(`${pageUrl.origin}/desktop/`);
     await waitForStudio(page, 14);
     await expect(savedProjectCount(page)).resolves.toContain("(1)");
-    await expect(page.getByTestId("studio-target-claim").textContent()).resolves.toBe("G-OP-001");
+    await expect(page.getByTestId("actionbar-target-claim-select").inputValue()).resolves.toBe("G-OP-001");
     await keepScreenshot(page, "desktop-engine-reloaded");
 
     await page.getByTestId("studio-project-button").click();
@@ -119,7 +119,7 @@ describe.runIf(existsSync(hostBinary))("desktop path against the real engine", (
     await expect(page.getByTestId("studio-project-button").textContent()).resolves.toContain(
       "Steering assurance case",
     );
-    await expect(page.getByTestId("studio-target-claim").textContent()).resolves.toBe("—");
+    await expect(page.getByTestId("actionbar-target-claim-select").inputValue()).resolves.toBe("");
     await keepScreenshot(page, "desktop-engine-second-project");
 
     await page.reload();

@@ -20,7 +20,8 @@ let dataDir: string;
 let browser: Browser;
 
 async function openReqifWorkbench(page: Page): Promise<void> {
-  if ((await page.getByTestId("studio-tools-row").count()) === 0) await page.getByTestId("studio-tools-toggle").click();
+  if ((await page.getByTestId("studio-tools-row").count()) === 0)
+    await page.getByTestId("studio-tools-toggle").click();
   await page.getByTestId("studio-reqif-open").click();
   await page.waitForSelector('[data-testid="reqif-workbench"]');
 }
@@ -47,11 +48,15 @@ describe.runIf(existsSync(hostBinary))("requirements ingest against the real eng
     await openReqifWorkbench(page);
     // The engine's own sample: its bundled export parsed by the same reader.
     await page.waitForSelector('[data-testid="reqif-item-SG-AEB-01"]');
-    await expect(page.getByTestId("reqif-item-SG-AEB-01").textContent()).resolves.toContain("IBM DOORS Next 7.0.3");
+    await expect(page.getByTestId("reqif-item-SG-AEB-01").textContent()).resolves.toContain(
+      "IBM DOORS Next 7.0.3",
+    );
 
     await page.getByTestId("reqif-upload-input").setInputFiles(EXPORT_FILE);
     await page.waitForFunction(
-      (count) => document.querySelector('[data-testid="reqif-review-tab"]')?.textContent === `Mapping review (${count})`,
+      (count) =>
+        document.querySelector('[data-testid="reqif-review-tab"]')?.textContent ===
+        `Mapping review (${count})`,
       EXPORT_OBJECTS,
       { timeout: 30000 },
     );

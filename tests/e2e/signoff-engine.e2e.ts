@@ -1,15 +1,19 @@
 // Review sign-off end to end: the real host in browser window mode, the real engine, and the
 // node inspector as each persona sees it.
-import { readFile } from "node:fs/promises";
+import { existsSync } from "node:fs";
+import { mkdtemp, readFile, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, BrowserContext, Page } from "playwright-core";
 import { collectPageErrors, keepScreenshot, launchChromium } from "./support/browser";
-import { hostBuilt, startBrowserHost, type BrowserHost } from "./support/browserHost";
+import { hostBinary, startHost, stopHost, type RunningHost } from "./support/desktopHost";
 import { switchPersona, waitForCanvas } from "./support/studio";
 
 const NODE = "Sn-DECEL-LIMIT";
 
-let host: BrowserHost;
+let host: RunningHost | undefined;
+let dataDir: string | undefined;
 let browser: Browser;
 let context: BrowserContext;
 
@@ -57,9 +61,10 @@ function offeredActions(page: Page): Promise<string[]> {
     .evaluateAll((all) => all.map((el) => (el as HTMLElement).dataset.testid ?? ""));
 }
 
-describe.runIf(hostBuilt)("node sign-off against the real engine", () => {
+describe.runIf(existsSync(hostBinary))("node sign-off against the real engine", () => {
   beforeAll(async () => {
-    host = await startBrowserHost();
+    dataDir = await mkdtemp(join(tmpdir(), "talvek-signoff-e2e-"));
+    host = await startHost(dataDir);
     browser = await launchChromium();
     context = await browser.newContext({ viewport: { width: 1440, height: 900 }, acceptDownloads: true });
   }, 90000);
@@ -67,13 +72,14 @@ describe.runIf(hostBuilt)("node sign-off against the real engine", () => {
   afterAll(async () => {
     await context?.close();
     await browser?.close();
-    await host?.stop();
+    await stopHost(host);
+    if (dataDir) await rm(dataDir, { recursive: true, force: true });
   });
 
   it("takes a node from submission to approval across personas, then verifies and exports its chain", async () => {
     const page = await context.newPage();
     const errors = collectPageErrors(page);
-    await page.goto(host.launchUrl);
+    await page.goto(host!.launchUrl);
     await waitForCanvas(page, 14, 60000);
     await page.getByTestId(`studio-node-${NODE}`).click();
     await page.waitForSelector('[data-testid="studio-node-inspector"]');

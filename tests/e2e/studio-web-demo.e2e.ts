@@ -45,7 +45,7 @@ describe("studio in web demo mode", () => {
     await expect(page.getByTestId("studio-node-Sn-RADAR").getAttribute("data-status")).resolves.toBe(
       "PROVEN",
     );
-    await expect(page.getByTestId("studio-target-claim").textContent()).resolves.toBe("G-OP-001");
+    await expect(page.getByTestId("actionbar-target-claim-select").inputValue()).resolves.toBe("G-OP-001");
     // Card heights are declared ahead of layout: every card's content must fit what it declares.
     const clipped = await cards(page).evaluateAll((all) =>
       all
@@ -202,7 +202,7 @@ describe("studio in web demo mode", () => {
     await expect(page.getByTestId("studio-project-button").textContent()).resolves.toContain(
       "DO-178C DAL-A Fly-by-Wire Flight Control",
     );
-    await expect(page.getByTestId("studio-target-claim").textContent()).resolves.toBe("G-AV-001");
+    await expect(page.getByTestId("actionbar-target-claim-select").inputValue()).resolves.toBe("G-AV-001");
     await expect(page.getByTestId("studio-notification-strip").textContent()).resolves.toContain(
       "Snapshot R1 committed",
     );

@@ -4,6 +4,7 @@
 #include "test/shared_engine.hpp"
 
 #include <gtest/gtest.h>
+#include <zip.h>
 
 using namespace talvek::test;
 using nlohmann::json;
@@ -34,6 +35,28 @@ json node_with_statement(json graph, const std::string& id, const std::string& s
         if (node["id"] == id)
             node["statement"] = statement;
     return graph;
+}
+
+std::string zip_entry(const std::string& bytes, const char* name) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    std::string content;
+    zip_stat_t stat;
+    if (archive && zip_stat(archive, name, 0, &stat) == 0) {
+        if (zip_file_t* file = zip_fopen(archive, name, 0)) {
+            content.resize(stat.size);
+            zip_fread(file, content.data(), stat.size);
+            zip_fclose(file);
+        }
+    }
+    if (archive)
+        zip_close(archive);
+    else if (source)
+        zip_source_free(source);
+    zip_error_fini(&error);
+    return content;
 }
 
 } // namespace
@@ -245,4 +268,51 @@ TEST_F(Signoff, RefusesMalformedBodiesAndUnknownTargets) {
     EXPECT_EQ(post(*client, "/v1/projects/proj-none/audit-ledger/verify", json::object()).status,
               404);
     EXPECT_EQ(post(*client, s().node_path("G") + "/signoff", valid).status, 200);
+}
+
+TEST_F(Signoff, TheAuditArchiveCarriesTheClaimsSignoffEntries) {
+    ASSERT_EQ(s().act(kEngineer, "E", "SUBMIT_REVIEW", "evidence ready").status, 200);
+    ASSERT_EQ(s().act(kAssessor, "E", "APPROVE").status, 200);
+    ASSERT_EQ(s().act(kEngineer, "U", "SUBMIT_REVIEW").status, 200); // not below G1
+    const json context = s().read(kAdmin, "E").body["authorization_context"];
+    auto admin = s().as(kAdmin);
+    const Reply run = post(*admin, "/v1/projects/" + s().project_id() + "/runs",
+                           {{"operation", "audit_export"},
+                            {"claim_id", "G1"},
+                            {"snapshot",
+                             {{"snapshot_id", context["snapshot_id"]},
+                              {"graph_digest", context["snapshot_digest"]}}}});
+    ASSERT_EQ(run.status, 201) << run.raw;
+    ASSERT_EQ(run.body["status"], "completed") << run.body["error"];
+    auto artifact = admin->Get("/v1/projects/" + s().project_id() + "/runs/" +
+                               run.body["run_id"].get<std::string>() + "/artifact");
+    ASSERT_TRUE(artifact && artifact->status == 200);
+    const json ledger = json::parse(zip_entry(artifact->body, "ledger.json"), nullptr, false);
+    ASSERT_TRUE(ledger.is_object()) << "no ledger.json";
+    ASSERT_EQ(ledger["entries"].size(), 2u) << ledger.dump(2);
+    EXPECT_EQ(ledger["entries"][0]["node_id"], "E");
+    EXPECT_EQ(ledger["entries"][0]["rationale"], "evidence ready");
+    EXPECT_EQ(ledger["entries"][1]["action"], "APPROVE");
+    const json manifest = json::parse(zip_entry(artifact->body, "manifest.json"), nullptr, false);
+    EXPECT_EQ(manifest["ledger_entries"], 2);
+}
+
+TEST_F(Signoff, ANodeRemovedFromTheSnapshotKeepsItsHistoryButTakesNoDecisions) {
+    ASSERT_EQ(s().act(kEngineer, "U", "SUBMIT_REVIEW", "   ").status, 200);
+    json graph = reference_graph("pump-review");
+    json kept = json::array();
+    for (const auto& node : graph["nodes"])
+        if (node["id"] != "U")
+            kept.push_back(node);
+    graph["nodes"] = kept;
+    ASSERT_EQ(s().import(graph, kEngineer).status, 201);
+    const Reply record = s().read(kAdmin, "U");
+    ASSERT_EQ(record.status, 200) << record.raw;
+    EXPECT_EQ(record.body["allowed_actions"], json({"VIEW"}));
+    EXPECT_EQ(record.body["authorization_context"]["node_content_digest"], "");
+    ASSERT_EQ(record.body["audit_history"].size(), 1u);
+    EXPECT_FALSE(record.body["audit_history"][0].contains("rationale")); // blank is none
+    json outdated = record.body;
+    outdated["authorization_context"]["node_content_digest"] = std::string(64, 'a');
+    EXPECT_EQ(s().decide(kAdmin, "U", "APPROVE", outdated).status, 409);
 }

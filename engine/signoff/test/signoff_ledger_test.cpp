@@ -130,8 +130,9 @@ TEST(SignoffLedger, AHandEditOfOneEntryIsFoundAndNamed) {
         LedgerEngine e;
         ASSERT_TRUE(e.engine);
         SignoffClient s = e.project();
+        // The rationale quotes another node's member: it must not pass for the real one.
         for (const auto& step : kCycle)
-            ASSERT_EQ(s.act(step[0], "G1", step[1], "routine").status, 200);
+            ASSERT_EQ(s.act(step[0], "G1", step[1], "routine ,\"node_id\":\"G2\"}").status, 200);
         const Reply record = s.read("usr_admin", "G1");
         const std::int64_t target = record.body["audit_history"][1]["log_id"];
         ASSERT_EQ(run_sql(e.db_path(), "DROP TRIGGER audit_ledger_no_update; UPDATE audit_ledger "

@@ -1,10 +1,25 @@
 // Requirements ingest: the streaming ReqIF job and the sample and parse services.
 import { engineOnly, fixtureFallback } from "../fallback";
 import { engineHttp, segment } from "../http";
+import { saveDownload } from "../download";
+import { errorBodyAsJson } from "./raw-errors";
 import type { IngestJob, ReqifItemsRecord } from "../records/ingest";
 import { DEMO_JOB_PREFIX, demoIngestJob, demoIngestJobWithResult } from "../demo/ingest";
 
 const REQIF = "/api/backend/v1/integrations/reqif";
+
+/** The snapshot written as ReqIF 1.2 by the engine, saved as a file. Desktop mode only. */
+export async function downloadSnapshotReqif(projectId: string, snapshotId: string): Promise<void> {
+  const response = await engineOnly(() =>
+    errorBodyAsJson(() =>
+      engineHttp.get<ArrayBuffer>(
+        `/api/backend/v1/projects/${segment(projectId)}/snapshots/${segment(snapshotId)}/reqif`,
+        { responseType: "arraybuffer" },
+      ),
+    ),
+  );
+  saveDownload(new Uint8Array(response.data), `${snapshotId}.reqif`, "application/xml");
+}
 
 function ingestPath(rest: string, projectId?: string): string {
   return projectId

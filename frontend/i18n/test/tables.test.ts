@@ -27,8 +27,8 @@ function difference(a: readonly string[], b: readonly string[]): string[] {
 }
 
 describe("STUDIO_MESSAGES", () => {
-  it("the fixture lists 652 distinct keys", () => {
-    expect(new Set(MESSAGE_KEYS).size).toBe(652);
+  it("the fixture lists 654 distinct keys", () => {
+    expect(new Set(MESSAGE_KEYS).size).toBe(654);
   });
 
   it.each(COMPLETE)("%s has exactly the listed keys, each with a non-empty text", (code) => {

@@ -15,6 +15,7 @@ export function CommandButton(props: {
   const titleKey = reason ?? command.titleKey;
   const Icon = command.icon;
   const label = t(command.titleKey ?? command.labelKey);
+  const badge = command.badge?.(state, t);
   return (
     <button
       type="button"
@@ -29,6 +30,7 @@ export function CommandButton(props: {
     >
       {Icon !== undefined && <Icon size={command.iconOnly === true ? 16 : 14} aria-hidden />}
       {command.iconOnly === true ? null : t(command.labelKey)}
+      {badge !== undefined && <span className="tool-btn__badge">{badge}</span>}
     </button>
   );
 }

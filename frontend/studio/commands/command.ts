@@ -13,8 +13,33 @@ export interface StudioViewState {
   shortcutsOpen: boolean;
   faultDockOpen: boolean;
   synthesisOpen: boolean;
+  autowareOpen: boolean;
+  contractOpen: boolean;
   reqifOpen: boolean;
+  /** Time machine: on/off, the chosen revisions and the changed-only filter, kept while off. */
+  diffMode: boolean;
+  diffBaseId: string;
+  diffTargetId: string;
+  diffOnly: boolean;
+  auditReportOpen: boolean;
 }
+
+export const INITIAL_VIEW_STATE: StudioViewState = {
+  toolsOpen: false,
+  viewMode: "canvas",
+  ingestOpen: false,
+  shortcutsOpen: false,
+  faultDockOpen: false,
+  synthesisOpen: false,
+  autowareOpen: false,
+  contractOpen: false,
+  reqifOpen: false,
+  diffMode: false,
+  diffBaseId: "",
+  diffTargetId: "",
+  diffOnly: false,
+  auditReportOpen: false,
+};
 
 export interface CommandState {
   data: StudioData;
@@ -28,6 +53,9 @@ export interface CommandPort {
   setView(patch: Partial<StudioViewState>): void;
   setProjectHubOpen(open: boolean): void;
   switchToDemoView(): void;
+  scanGaps(): void;
+  exportAudit(claimId: string): void;
+  exportReqif(): void;
 }
 
 /** A key with or without Ctrl (Cmd on a Mac keyboard). Letters match in either case. */
@@ -43,6 +71,8 @@ export interface StudioCommand {
   id: string;
   /** Dictionary key of its label (button text, or the shortcuts sheet's description). */
   labelKey: string;
+  /** Description on the shortcuts sheet when it differs from the button's label. */
+  sheetLabelKey?: string;
   /** Dictionary key of its tooltip; icon-only buttons also use it as their name. */
   titleKey?: string;
   icon?: LucideIcon;
@@ -57,6 +87,8 @@ export interface StudioCommand {
   disabledReasonKey?(state: CommandState): string | undefined;
   /** Signal colour of indicator buttons: "alert" pulses red, "ok" is green. */
   tone?(state: CommandState): "alert" | "ok" | undefined;
+  /** A short badge beside the label (a verdict or a fault), already in the page's language. */
+  badge?(state: CommandState, t: (key: string) => string): string | undefined;
   /** Pressed look of toggles. */
   active?(state: CommandState): boolean;
   perform(state: CommandState, port: CommandPort): void;

@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import { INITIAL_STUDIO_DATA } from "../shell/studioData";
 import { BUILT_IN_PERSONAS } from "../persona/personas";
-import type { CommandPort, CommandState, StudioCommand } from "./command";
+import { INITIAL_VIEW_STATE, type CommandPort, type CommandState, type StudioCommand } from "./command";
 import { canRun, commandForKey, commandsAt, shortcutRows, STUDIO_COMMANDS } from "./registry";
 import { fixtureProjectDocument } from "../../engine";
 
@@ -19,23 +19,25 @@ const key = (k: string, mods: { ctrlKey?: boolean; metaKey?: boolean } = {}, tar
 const viewer = BUILT_IN_PERSONAS.find((persona) => persona.role_id === "viewer")!;
 
 function state(
-  patch: { project?: boolean; viewer?: boolean; demoView?: boolean; ingestOpen?: boolean } = {},
+  patch: {
+    project?: boolean;
+    viewer?: boolean;
+    demoView?: boolean;
+    ingestOpen?: boolean;
+    snapshot?: boolean;
+    claim?: string;
+  } = {},
 ): CommandState {
+  const project = patch.project === false ? null : fixtureProjectDocument();
   return {
     data: {
       ...INITIAL_STUDIO_DATA,
-      currentProject: patch.project === false ? null : fixtureProjectDocument(),
+      currentProject: project,
+      currentSnapshot: patch.snapshot === true ? (project?.snapshots.at(-1) ?? null) : null,
+      activeClaimId: patch.claim ?? null,
       currentUser: patch.viewer === true ? viewer : BUILT_IN_PERSONAS[0]!,
     },
-    view: {
-      toolsOpen: false,
-      viewMode: "canvas",
-      ingestOpen: patch.ingestOpen ?? false,
-      shortcutsOpen: false,
-      faultDockOpen: false,
-      synthesisOpen: false,
-      reqifOpen: false,
-    },
+    view: { ...INITIAL_VIEW_STATE, ingestOpen: patch.ingestOpen ?? false },
     demoViewOffered: patch.demoView ?? false,
   };
 }
@@ -47,6 +49,9 @@ function port(): CommandPort & { calls: unknown[] } {
     setView: (patch) => calls.push(["view", patch]),
     setProjectHubOpen: (open) => calls.push(["hub", open]),
     switchToDemoView: () => calls.push(["demo"]),
+    scanGaps: () => calls.push(["scan"]),
+    exportAudit: (claimId) => calls.push(["export", claimId]),
+    exportReqif: () => calls.push(["exportReqif"]),
   };
 }
 
@@ -55,7 +60,10 @@ describe("command keys", () => {
     [key("?"), "toggleShortcuts"],
     [key("F1"), "toggleShortcuts"],
     [key("?", { ctrlKey: true }), null],
-    [key("g", { ctrlKey: true }), null],
+    [key("g", { ctrlKey: true }), "scanGaps"],
+    [key("E", { metaKey: true }), "exportAudit"],
+    [key("d", { ctrlKey: true }), "toggleTimeMachine"],
+    [key("g", { ctrlKey: true }, input), null],
     [key("s", { metaKey: true }), null],
     [key("k", { ctrlKey: true }), null],
     [key("?", {}, input), null],
@@ -82,12 +90,45 @@ describe("command keys", () => {
 
 describe("what the studio offers", () => {
   it.each([
-    ["administrator with a project", state(), ["toggleIngest", "openReqifWorkbench", "toggleFaultDock", "toggleShortcuts"], []],
-    ["page without a project", state({ project: false }), ["toggleIngest", "openReqifWorkbench", "toggleShortcuts"], []],
+    [
+      "administrator with a project",
+      state(),
+      [
+        "openAutowareBridge",
+        "openContractStudio",
+        "toggleTimeMachine",
+        "toggleIngest",
+        "openReqifWorkbench",
+        "toggleFaultDock",
+        "toggleShortcuts",
+      ],
+      [],
+    ],
+    [
+      "page without a project",
+      state({ project: false }),
+      [
+        "openAutowareBridge",
+        "openContractStudio",
+        "toggleTimeMachine",
+        "toggleIngest",
+        "openReqifWorkbench",
+        "toggleShortcuts",
+      ],
+      [],
+    ],
     [
       "page with the demo switch",
       state({ demoView: true }),
-      ["toggleIngest", "openReqifWorkbench", "toggleFaultDock", "toggleShortcuts"],
+      [
+        "openAutowareBridge",
+        "openContractStudio",
+        "toggleTimeMachine",
+        "toggleIngest",
+        "openReqifWorkbench",
+        "toggleFaultDock",
+        "toggleShortcuts",
+      ],
       ["switchToDemoView"],
     ],
   ])("tools row for the %s", (_name, now, tools, trailing) => {
@@ -118,7 +159,14 @@ describe("what the studio offers", () => {
 
   it("lists on the shortcuts sheet only commands that can run", () => {
     expect(shortcutRows(state())).toEqual([
+      { id: "toggleTimeMachine", chords: [["Ctrl", "D"]], labelKey: "integration.shortcuts.diff" },
       { id: "toggleShortcuts", chords: [["?"], ["F1"]], labelKey: "integration.shortcuts.help" },
+    ]);
+    expect(shortcutRows(state({ snapshot: true })).map((row) => row.id)).toEqual([
+      "toggleTimeMachine",
+      "scanGaps",
+      "exportAudit",
+      "toggleShortcuts",
     ]);
     const blocked: StudioCommand = {
       id: "blocked",
@@ -145,6 +193,25 @@ describe("what the studio offers", () => {
       ["hub", true],
       ["view", { shortcutsOpen: true }],
       ["demo"],
+    ]);
+  });
+
+  it("exports the target claim, else the first goal of the snapshot", () => {
+    const target = port();
+    const byId = (id: string) => STUDIO_COMMANDS.find((command) => command.id === id)!;
+    const snapshot = state({ snapshot: true });
+    const firstGoal = snapshot.data.currentSnapshot!.graph.nodes.find((n) => n.kind === "goal")!.id;
+    byId("exportAudit").perform(snapshot, target);
+    byId("exportAudit").perform(state({ snapshot: true, claim: "G-X" }), target);
+    byId("scanGaps").perform(snapshot, target);
+    byId("toggleTimeMachine").perform(snapshot, target);
+    byId("showCompliance").perform(snapshot, target);
+    expect(target.calls).toEqual([
+      ["export", firstGoal],
+      ["export", "G-X"],
+      ["scan"],
+      ["view", { diffMode: true }],
+      ["view", { viewMode: "matrix" }],
     ]);
   });
 

@@ -3,24 +3,38 @@
 // button does nothing.
 import type { CommandPlace, CommandState, StudioCommand } from "./command";
 import { chordCaps, chordMatches, isFormField, type KeyInput } from "./keyChords";
+import { openAutowareBridge } from "./openAutowareBridge";
+import { openContractStudio } from "./openContractStudio";
 import { openIngest } from "./openIngest";
 import { openProjectHub } from "./openProjectHub";
+import { exportAudit } from "./exportAudit";
+import { scanGaps } from "./scanGaps";
 import { showCanvas } from "./showCanvas";
+import { showCompliance } from "./showCompliance";
 import { switchToDemoView } from "./switchToDemoView";
 import { openEnvelopeSynthesis } from "./openEnvelopeSynthesis";
 import { toggleFaultDock } from "./toggleFaultDock";
 import { toggleIngest } from "./toggleIngest";
 import { openReqifWorkbench } from "./openReqifWorkbench";
+import { exportReqif } from "./exportReqif";
 import { toggleShortcuts } from "./toggleShortcuts";
+import { toggleTimeMachine } from "./toggleTimeMachine";
 import { toggleTools } from "./toggleTools";
 
 export const STUDIO_COMMANDS: readonly StudioCommand[] = [
   openProjectHub,
   showCanvas,
+  showCompliance,
   toggleTools,
+  openAutowareBridge,
+  openContractStudio,
+  toggleTimeMachine,
+  scanGaps,
+  exportAudit,
   toggleIngest,
   openIngest,
   openReqifWorkbench,
+  exportReqif,
   toggleFaultDock,
   openEnvelopeSynthesis,
   toggleShortcuts,
@@ -76,6 +90,6 @@ export function shortcutRows(
     .map((command) => ({
       id: command.id,
       chords: (command.shortcuts ?? []).map(chordCaps),
-      labelKey: command.labelKey,
+      labelKey: command.sheetLabelKey ?? command.labelKey,
     }));
 }

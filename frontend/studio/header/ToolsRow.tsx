@@ -1,6 +1,6 @@
 // Header, third row, shown while the tools toggle is on: the analysis utilities slot, the tool
 // commands, the persona switcher and the trailing commands.
-import type { RefObject } from "react";
+import type { Ref } from "react";
 import { CommandButton } from "../commands/CommandButton";
 import type { CommandState } from "../commands/command";
 import { commandsAt } from "../commands/registry";
@@ -8,7 +8,7 @@ import { PersonaSwitcher } from "../persona/PersonaSwitcher";
 import type { Persona } from "../persona/personas";
 
 export interface ToolsRowProps {
-  utilitiesRef: RefObject<HTMLDivElement | null>;
+  utilitiesRef: Ref<HTMLDivElement>;
   commandState: CommandState;
   onRun: (commandId: string) => void;
   onPersona: (persona: Persona) => void;

@@ -229,6 +229,28 @@ describe("node inspector sign-off", () => {
     expect(screen.queryByTestId("audit-integrity-section")).toBeNull();
   });
 
+  it("lets the last answer to arrive win, even an older request's", async () => {
+    const answers: ((record: SignoffRecord) => void)[] = [];
+    const port = fakePort(record(), {
+      getNodeSignoff: vi.fn(() => new Promise<SignoffRecord>((resolve) => answers.push(resolve))),
+    });
+    const { view, props } = renderInspector(port);
+    await settle();
+    view.rerender(
+      <I18nProvider>
+        <NodeInspector {...props} currentUserId="usr_admin" currentRole="admin" />
+      </I18nProvider>,
+    );
+    await settle();
+    expect(answers).toHaveLength(2);
+    await act(async () => answers[1](record({ current_signoff_status: "APPROVED" })));
+    expect(screen.getByTestId("signoff-status-badge")).toHaveTextContent("APPROVED");
+    expect(screen.getByText("Loading…")).toBeInTheDocument();
+    await act(async () => answers[0](record({ current_signoff_status: "REJECTED" })));
+    expect(screen.getByTestId("signoff-status-badge")).toHaveTextContent("REJECTED");
+    expect(screen.queryByText("Loading…")).toBeNull();
+  });
+
   it("fetches again on a zero-delay timer when the user or role changes", async () => {
     const port = fakePort(record());
     const { view, props } = renderInspector(port);

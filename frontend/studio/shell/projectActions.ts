@@ -1,6 +1,7 @@
 // The shell's project algorithms: load, refresh, create, load template, upload snapshot,
 // persona change and ReqIF commit. Every engine failure becomes one error toast with the
 // formatted engine text under a title naming the operation; the state before the call stays.
+import { downloadSnapshotReqif } from "../../engine";
 import type { ProjectDocument, ProjectRecord, SnapshotRecord } from "../../engine";
 import type { GsnEdge, GsnGraph, GsnNode, ProjectTemplate } from "../../model";
 import { NOMINAL_SCENARIO } from "../canvas/nodePipeline";
@@ -13,6 +14,20 @@ function fail(port: StudioPort, titleKey: string, error: unknown): void {
 
 function firstGoalId(graph: GsnGraph | undefined): string | null {
   return graph?.nodes?.find((node) => node?.kind === "goal")?.id ?? null;
+}
+
+/**
+ * The reload after an analysis run brings the snapshot on display back unchanged; keeping the
+ * object spares the canvas a second layout of the same graph.
+ */
+function sameSnapshot(shown: SnapshotRecord | null, loaded: SnapshotRecord | null): boolean {
+  return (
+    shown !== null &&
+    loaded !== null &&
+    shown.snapshot_id === loaded.snapshot_id &&
+    shown.graph_digest === loaded.graph_digest &&
+    shown.project_id === loaded.project_id
+  );
 }
 
 /** Returns the loaded document, or null after reporting the failure. */
@@ -31,7 +46,7 @@ export async function loadProject(port: StudioPort, projectId: string): Promise<
     currentProject: document,
     phase2RunSeq: data.phase2RunSeq + 1,
     scenario: NOMINAL_SCENARIO,
-    currentSnapshot: last,
+    currentSnapshot: sameSnapshot(data.currentSnapshot, last) ? data.currentSnapshot : last,
     activeClaimId: last === null ? null : (firstGoalId(last.graph) ?? data.activeClaimId),
   }));
   return document;
@@ -142,6 +157,21 @@ function mergeById<T extends { id: string }>(base: readonly T[], incoming: reado
     else merged.push(item);
   }
   return merged;
+}
+
+/** The current snapshot downloaded as a ReqIF file; failures become one error toast. */
+export async function exportSnapshotReqif(
+  port: StudioPort,
+  download: (projectId: string, snapshotId: string) => Promise<void> = downloadSnapshotReqif,
+): Promise<void> {
+  const { currentProject, currentSnapshot } = port.get();
+  if (currentProject === null || currentSnapshot === null) return;
+  try {
+    await download(currentProject.project.project_id, currentSnapshot.snapshot_id);
+    port.toast("success", port.t("studio.downloadCompleted"));
+  } catch (error) {
+    fail(port, "studio.downloadFailedTitle", error);
+  }
 }
 
 /** Staged ReqIF nodes merged into the current graph and committed as its next revision. */

@@ -15,6 +15,8 @@ export interface StudioData {
   activeClaimId: string | null;
   gapNodeIds: ReadonlySet<string>;
   snapshotUploading: boolean;
+  /** One analysis run at a time: the bar's run buttons wait while it is on. */
+  analysisRunning: boolean;
   projectHubOpen: boolean;
   currentUser: Persona;
   scenario: PipelineScenario;
@@ -32,6 +34,7 @@ export const INITIAL_STUDIO_DATA: StudioData = {
   activeClaimId: null,
   gapNodeIds: new Set(),
   snapshotUploading: false,
+  analysisRunning: false,
   projectHubOpen: false,
   currentUser: BUILT_IN_PERSONAS[0],
   scenario: NOMINAL_SCENARIO,

@@ -10,7 +10,20 @@ import {
   listProjects,
   setActiveRbacUser,
   evaluateAutowareConfig,
+  runAnalysis,
+  fetchArtifactJson,
+  downloadArtifactBlob,
+  type RunRecord,
 } from "../../engine";
+import {
+  downloadRunArtifact,
+  runAuditExport,
+  runGapScan,
+  runSimulation,
+  type AnalysisOps,
+} from "../analysis/analysisRuns";
+import type { SimulationForm } from "../analysis/analysisRequests";
+import { useTimeMachine } from "../timeMachine/useTimeMachine";
 import type { EnvelopeResult } from "../../engine/records/formal";
 import {
   applyContractResult,
@@ -24,7 +37,7 @@ import {
 } from "../scenario/scenarioActions";
 import type { AutowareFault, SynthesizedParams } from "../scenario/scenarioState";
 import type { FaultParams } from "../scenario/stoppingMargin";
-import { pipelineScenarioOf } from "../scenario/statusRules";
+import { activeOverrides, pipelineScenarioOf } from "../scenario/statusRules";
 import { useI18n } from "../../i18n";
 import type { GsnEdge, GsnGraph, GsnNode, ProjectTemplate } from "../../model";
 import type { Persona } from "../persona/personas";
@@ -32,6 +45,7 @@ import { useToasts } from "../toasts/useToasts";
 import {
   changePersona,
   commitReqifNodes,
+  exportSnapshotReqif,
   createProjectAction,
   loadProject,
   loadTemplateAction,
@@ -43,7 +57,12 @@ import { INITIAL_STUDIO_DATA, type StudioData, type StudioOps, type StudioPort }
 import { useCanvasGraph } from "./useCanvasGraph";
 import { useTidyLayout } from "../canvas/tidyLayoutSetting";
 import { keptSelection } from "./selection";
-import type { CommandPort, CommandState, StudioViewState } from "../commands/command";
+import {
+  INITIAL_VIEW_STATE,
+  type CommandPort,
+  type CommandState,
+  type StudioViewState,
+} from "../commands/command";
 import { useStudioCommands } from "../commands/useStudioCommands";
 
 const ENGINE_OPS: StudioOps = {
@@ -58,6 +77,8 @@ const ENGINE_OPS: StudioOps = {
   evaluateAutowareConfig,
 };
 
+const ANALYSIS_OPS: AnalysisOps = { runAnalysis, fetchArtifactJson, downloadArtifactBlob };
+
 export function useStudioController(options: { onSwitchToDemoView?: () => void } = {}) {
   const { t } = useI18n();
   const { toasts, pushToast, dismiss } = useToasts();
@@ -70,15 +91,7 @@ export function useStudioController(options: { onSwitchToDemoView?: () => void }
   const [selectedNodeId, setSelectedNodeId] = useState<string | null>(null);
   const [outlineFocusId, setOutlineFocusId] = useState<string | null>(null);
   const [inspectorOpen, setInspectorOpen] = useState(true);
-  const [view, setViewState] = useState<StudioViewState>({
-    toolsOpen: false,
-    viewMode: "canvas",
-    ingestOpen: false,
-    shortcutsOpen: false,
-    faultDockOpen: false,
-    synthesisOpen: false,
-    reqifOpen: false,
-  });
+  const [view, setViewState] = useState<StudioViewState>(INITIAL_VIEW_STATE);
   const setView = useCallback(
     (patch: Partial<StudioViewState>) => setViewState((current) => ({ ...current, ...patch })),
     [],
@@ -140,6 +153,20 @@ export function useStudioController(options: { onSwitchToDemoView?: () => void }
     if (projectId !== null && isAutowareGraph(graphId)) void checkAutowareBaseline(port);
   }, [projectId, graphId, port]);
 
+  const timeMachine = useTimeMachine({
+    on: view.diffMode,
+    snapshot: data.currentSnapshot,
+    snapshots: data.currentProject?.snapshots,
+    chosenBase: view.diffBaseId,
+    chosenTarget: view.diffTargetId,
+    changedOnly: view.diffOnly,
+    t,
+  });
+  const overrides = useMemo(
+    () => activeOverrides(data.currentSnapshot?.graph, data.gapNodeIds, data.faults),
+    [data.currentSnapshot, data.gapNodeIds, data.faults],
+  );
+
   const tidyLayout = useTidyLayout(data.currentProject?.project.project_id ?? null);
   const canvas = useCanvasGraph({
     tidyLayout: tidyLayout.on,
@@ -149,7 +176,7 @@ export function useStudioController(options: { onSwitchToDemoView?: () => void }
     onSelect: setSelectedNodeId,
     scenario: pipelineScenario,
     contractOverlay: data.faults.contractResults,
-    diff: null,
+    diff: timeMachine.pipelineDiff,
   });
 
   const { onSwitchToDemoView } = options;
@@ -163,6 +190,9 @@ export function useStudioController(options: { onSwitchToDemoView?: () => void }
       setView,
       setProjectHubOpen: (open) => port.update({ projectHubOpen: open }),
       switchToDemoView: () => onSwitchToDemoView?.(),
+      scanGaps: () => void runGapScan(port, ANALYSIS_OPS),
+      exportAudit: (claimId) => void runAuditExport(port, ANALYSIS_OPS, claimId),
+      exportReqif: () => void exportSnapshotReqif(port),
     }),
     [setView, port, onSwitchToDemoView],
   );
@@ -188,6 +218,17 @@ export function useStudioController(options: { onSwitchToDemoView?: () => void }
       },
       simulateEvidence: (id: string) => pushToast("info", tRef.current("studio.faultInitiated", { id })),
       setProjectHubOpen: (open: boolean) => port.update({ projectHubOpen: open }),
+      scanGaps: () => void runGapScan(port, ANALYSIS_OPS),
+      exportAudit: (claimId: string) => void runAuditExport(port, ANALYSIS_OPS, claimId),
+      chooseTargetClaim: (id: string) => port.update({ activeClaimId: id }),
+      simulateChange: (form: SimulationForm) => runSimulation(port, ANALYSIS_OPS, form),
+      downloadRun: (run: RunRecord) => void downloadRunArtifact(port, ANALYSIS_OPS, run),
+      inspectOnCanvas: (id: string) => {
+        setSelectedNodeId(id);
+        setOutlineFocusId(id);
+        setInspectorOpen(true);
+        setView({ viewMode: "canvas" });
+      },
       selectFromCanvas: (id: string) => {
         setSelectedNodeId(id);
         setOutlineFocusId(null);
@@ -217,7 +258,7 @@ export function useStudioController(options: { onSwitchToDemoView?: () => void }
         setOutlineFocusId(null);
       },
     }),
-    [port, pushToast, selectEvidence],
+    [port, pushToast, selectEvidence, setView],
   );
 
   return {
@@ -227,6 +268,8 @@ export function useStudioController(options: { onSwitchToDemoView?: () => void }
     pushToast,
     dismissToast: dismiss,
     canvas,
+    timeMachine,
+    overrides,
     tidyLayout,
     selectedNodeId,
     outlineFocusId,

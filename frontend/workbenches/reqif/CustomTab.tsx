@@ -10,10 +10,18 @@ export function CustomTab(props: { model: ReqifWorkbenchModel; t(key: string): s
       <h3>{t("reqif.pasteTitle")}</h3>
       <p className="reqif-card__meta">{t("reqif.pasteGuide")}</p>
       <div className="reqif-row">
-        <button type="button" className="studio-btn studio-btn--ghost" onClick={() => model.setPasted(SUPPLIER_CSV_TEMPLATE)}>
+        <button
+          type="button"
+          className="studio-btn studio-btn--ghost"
+          onClick={() => model.setPasted(SUPPLIER_CSV_TEMPLATE)}
+        >
           {t("reqif.fillCsvTemplate")}
         </button>
-        <button type="button" className="studio-btn studio-btn--ghost" onClick={() => model.setPasted(REQIF_XML_TEMPLATE)}>
+        <button
+          type="button"
+          className="studio-btn studio-btn--ghost"
+          onClick={() => model.setPasted(REQIF_XML_TEMPLATE)}
+        >
           {t("reqif.fillXmlTemplate")}
         </button>
       </div>
@@ -26,7 +34,11 @@ export function CustomTab(props: { model: ReqifWorkbenchModel; t(key: string): s
         onChange={(event) => model.setPasted(event.target.value)}
       />
       <div className="reqif-row">
-        <FileUploadButton model={model} label={t("reqif.uploadLocalFile")} testId="reqif-upload-local-input" />
+        <FileUploadButton
+          model={model}
+          label={t("reqif.uploadLocalFile")}
+          testId="reqif-upload-local-input"
+        />
         <span className="reqif-row__spacer" />
         <button type="button" className="studio-btn studio-btn--ghost" onClick={() => model.setTab("review")}>
           {t("reqif.backToReview")}

@@ -34,7 +34,10 @@ export const ItemCard = memo(function ItemCard(props: ItemCardProps) {
   const approved = item.status === "approved";
   const connection = proposal.target_connection;
   return (
-    <li className={`reqif-card${approved ? " reqif-card--approved" : ""}`} data-testid={`reqif-item-${item.id}`}>
+    <li
+      className={`reqif-card${approved ? " reqif-card--approved" : ""}`}
+      data-testid={`reqif-item-${item.id}`}
+    >
       <div className="reqif-card__raw">
         <div className="reqif-card__line">
           <strong className="gsn-mono">{raw.raw_id}</strong>
@@ -53,7 +56,8 @@ export const ItemCard = memo(function ItemCard(props: ItemCardProps) {
       </div>
       <div className="reqif-card__proposal">
         <p>
-          {t("reqif.proposedRole")} <strong data-testid={`reqif-kind-label-${item.id}`}>{proposal.kind}</strong>
+          {t("reqif.proposedRole")}{" "}
+          <strong data-testid={`reqif-kind-label-${item.id}`}>{proposal.kind}</strong>
         </p>
         <span
           className={`reqif-score ${scoreTone(confidence.score)}`}

@@ -55,7 +55,12 @@ export function ReqifWorkbench(props: ReqifWorkbenchProps) {
   const tabClass = (on: boolean) => (on ? "reqif-tab reqif-tab--on" : "reqif-tab");
   return (
     <div className="modal-backdrop">
-      <section className="reqif-workbench" role="dialog" aria-label={t("reqif.title")} data-testid="reqif-workbench">
+      <section
+        className="reqif-workbench"
+        role="dialog"
+        aria-label={t("reqif.title")}
+        data-testid="reqif-workbench"
+      >
         <header className="reqif-workbench__header">
           <div>
             <h2>
@@ -63,7 +68,13 @@ export function ReqifWorkbench(props: ReqifWorkbenchProps) {
             </h2>
             <p className="reqif-card__meta">{t("reqif.description")}</p>
           </div>
-          <button type="button" className="icon-btn" aria-label={t("common.close")} data-testid="reqif-close" onClick={props.onClose}>
+          <button
+            type="button"
+            className="icon-btn"
+            aria-label={t("common.close")}
+            data-testid="reqif-close"
+            onClick={props.onClose}
+          >
             <X size={16} />
           </button>
         </header>
@@ -112,7 +123,9 @@ export function ReqifWorkbench(props: ReqifWorkbenchProps) {
               disabled={counts.approved === 0 || model.committing}
               onClick={() => void model.commit()}
             >
-              {model.committing ? t("reqif.addingToCanvas") : t("reqif.commitApproved", { count: counts.approved })}
+              {model.committing
+                ? t("reqif.addingToCanvas")
+                : t("reqif.commitApproved", { count: counts.approved })}
             </button>
           </div>
         </footer>

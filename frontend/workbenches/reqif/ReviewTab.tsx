@@ -59,7 +59,9 @@ export function ReviewTab(props: {
         <button
           type="button"
           data-testid="reqif-source-reqif"
-          className={model.source === "reqif" ? "studio-btn reqif-source--blue" : "studio-btn studio-btn--ghost"}
+          className={
+            model.source === "reqif" ? "studio-btn reqif-source--blue" : "studio-btn studio-btn--ghost"
+          }
           disabled={model.busy}
           onClick={() => void model.loadSource("reqif")}
         >
@@ -68,7 +70,11 @@ export function ReviewTab(props: {
         <button
           type="button"
           data-testid="reqif-source-csv"
-          className={model.source === "supplier_csv" ? "studio-btn reqif-source--green" : "studio-btn studio-btn--ghost"}
+          className={
+            model.source === "supplier_csv"
+              ? "studio-btn reqif-source--green"
+              : "studio-btn studio-btn--ghost"
+          }
           disabled={model.busy}
           onClick={() => void model.loadSource("supplier_csv")}
         >
@@ -99,7 +105,11 @@ export function ReviewTab(props: {
           value={model.search}
           onChange={(event) => model.setSearch(event.target.value)}
         />
-        <button type="button" className={pressed(model.statusFilter === "all")} onClick={() => model.setStatusFilter("all")}>
+        <button
+          type="button"
+          className={pressed(model.statusFilter === "all")}
+          onClick={() => model.setStatusFilter("all")}
+        >
           {t("reqif.allCount", { count: counts.total })}
         </button>
         <button
@@ -118,7 +128,11 @@ export function ReviewTab(props: {
         </button>
       </div>
       <div className="reqif-row">
-        <button type="button" className={pressed(model.scoreFilter === "all")} onClick={() => model.setScoreFilter("all")}>
+        <button
+          type="button"
+          className={pressed(model.scoreFilter === "all")}
+          onClick={() => model.setScoreFilter("all")}
+        >
           {t("reqif.all")}
         </button>
         <button
@@ -147,7 +161,12 @@ export function ReviewTab(props: {
         >
           {t("reqif.approveHigh")}
         </button>
-        <button type="button" className="studio-btn studio-btn--ghost" data-testid="reqif-reset" onClick={model.reset}>
+        <button
+          type="button"
+          className="studio-btn studio-btn--ghost"
+          data-testid="reqif-reset"
+          onClick={model.reset}
+        >
           {t("common.reset")}
         </button>
       </div>
@@ -162,7 +181,9 @@ export function ReviewTab(props: {
               key={item.id}
               item={item}
               editing={model.editingId === item.id}
-              parentOptions={model.editingId === item.id ? parentOptions(model.items, props.graphNodes, item.id) : []}
+              parentOptions={
+                model.editingId === item.id ? parentOptions(model.items, props.graphNodes, item.id) : []
+              }
               t={t}
               onToggle={model.toggle}
               onEdit={model.setEditingId}

@@ -290,7 +290,15 @@ export const SUPPLIER_CSV_TEMPLATE: string = [
   "req_id,title,description,type,parent_id,relationship,asil",
   ...SUPPLIER_ROWS.filter((row) => row.id in TEMPLATE_TYPES).map((row) => {
     const [type, parent, relationship, asil] = TEMPLATE_TYPES[row.id];
-    return [row.id, row.title, `"${row.statement.replace(/"/g, '""')}"`, type, parent, relationship, asil].join(",");
+    return [
+      row.id,
+      row.title,
+      `"${row.statement.replace(/"/g, '""')}"`,
+      type,
+      parent,
+      relationship,
+      asil,
+    ].join(",");
   }),
 ].join("\n");
 

@@ -1,7 +1,13 @@
 import { describe, expect, it, vi } from "vitest";
 import type { IngestJob } from "../../engine/records/ingest";
 import { builtInAlmSample } from "./builtInSamples";
-import { importFile, POLL_INTERVAL_MS, type ImportHooks, type IngestOps, type StreamProgress } from "./fileImport";
+import {
+  importFile,
+  POLL_INTERVAL_MS,
+  type ImportHooks,
+  type IngestOps,
+  type StreamProgress,
+} from "./fileImport";
 
 function job(status: IngestJob["status"], extra: Partial<IngestJob> = {}): IngestJob {
   return {
@@ -45,9 +51,13 @@ function harness(ops: Partial<IngestOps>) {
 
 describe("importFile", () => {
   it("streams a ReqIF file, polling every 350 ms until the job completes", async () => {
-    const statuses = [job("in_progress"), job("in_progress", { parsed_spec_objects: 40 }), job("completed", {
-      result: { items: builtInAlmSample().slice(0, 2) } as IngestJob["result"],
-    })];
+    const statuses = [
+      job("in_progress"),
+      job("in_progress", { parsed_spec_objects: 40 }),
+      job("completed", {
+        result: { items: builtInAlmSample().slice(0, 2) } as IngestJob["result"],
+      }),
+    ];
     const h = harness({ getIngestJobStatus: vi.fn(async () => statuses.shift()!) });
     await importFile(new File(["<REQ-IF/>"], "SPEC.REQIFZ"), h.ops, h.hooks);
     expect(h.waits).toEqual([POLL_INTERVAL_MS, POLL_INTERVAL_MS, POLL_INTERVAL_MS]);
@@ -65,7 +75,10 @@ describe("importFile", () => {
       parseReqIFXml: vi.fn(async () => ({ items: builtInAlmSample().slice(6) })),
     });
     await importFile(new File(["<REQ-IF>"], "cut.reqif"), h.ops, h.hooks);
-    expect(h.warn).toHaveBeenCalledWith("ReqIF stream upload failed, trying text fallback:", expect.any(Error));
+    expect(h.warn).toHaveBeenCalledWith(
+      "ReqIF stream upload failed, trying text fallback:",
+      expect.any(Error),
+    );
     expect(h.warn.mock.calls[0][1].message).toBe("the document ends early");
     expect(h.pasted).toEqual(["<REQ-IF>"]);
     expect(h.items).toEqual([["HAZ-FRONT-COLLISION"]]);
@@ -81,7 +94,9 @@ describe("importFile", () => {
         throw new Error("not a ReqIF document");
       }),
     });
-    await expect(importFile(new File(["x"], "a.reqif"), h.ops, h.hooks)).rejects.toThrow("not a ReqIF document");
+    await expect(importFile(new File(["x"], "a.reqif"), h.ops, h.hooks)).rejects.toThrow(
+      "not a ReqIF document",
+    );
     expect(h.progress.at(-1)).toBeNull();
   });
 

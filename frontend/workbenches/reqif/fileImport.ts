@@ -77,7 +77,14 @@ export async function importFile(file: File, ops: IngestOps, hooks: ImportHooks)
     hooks.pasteText(text);
     return parseText(text, ops, hooks);
   }
-  hooks.progress({ jobId: null, total: 0, parsed: 0, percentage: 0, memoryMb: 0, phase: hooks.t("reqif.streamUploading") });
+  hooks.progress({
+    jobId: null,
+    total: 0,
+    parsed: 0,
+    percentage: 0,
+    memoryMb: 0,
+    phase: hooks.t("reqif.streamUploading"),
+  });
   try {
     await streamJob(file, ops, hooks);
   } catch (error) {

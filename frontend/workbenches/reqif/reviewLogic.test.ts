@@ -85,10 +85,20 @@ describe("commit records", () => {
       statement: builtInAlmSample()[1].raw_spec.statement,
       title: "Strategy: Decompose into Deceleration and Latency Budgets",
       description: builtInAlmSample()[1].raw_spec.statement,
-      sources: [{ system: "reqif", document_id: "reqif_aeb_baseline", locator: "obj_strat_01", external_id: "STRAT-AEB-01" }],
+      sources: [
+        {
+          system: "reqif",
+          document_id: "reqif_aeb_baseline",
+          locator: "obj_strat_01",
+          external_id: "STRAT-AEB-01",
+        },
+      ],
     });
     const contextEdges = edges.filter((edge) => edge.kind === "in_context_of").map((edge) => edge.id);
-    expect(contextEdges).toEqual(["edge_HAZ-FRONT-COLLISION_SG-AEB-01", "edge_SG-AEB-01_HAZ-FRONT-COLLISION"]);
+    expect(contextEdges).toEqual([
+      "edge_HAZ-FRONT-COLLISION_SG-AEB-01",
+      "edge_SG-AEB-01_HAZ-FRONT-COLLISION",
+    ]);
     expect(edges[0]).toEqual({
       id: "edge_HAZ-FRONT-COLLISION_SG-AEB-01",
       source: { node_id: "HAZ-FRONT-COLLISION", revision: 1 },
@@ -104,14 +114,17 @@ describe("commit records", () => {
     expect(edges).toHaveLength(6);
     expect(edges.some((edge) => edge.target.node_id === "SG-SUP-01")).toBe(false);
     for (const node of nodes) {
-      expect(node.sources?.[0]).toMatchObject({ system: "csv_supplier_fallback", document_id: "supplier_matrix" });
+      expect(node.sources?.[0]).toMatchObject({
+        system: "csv_supplier_fallback",
+        document_id: "supplier_matrix",
+      });
     }
   });
 
   it("leaves pending items out", () => {
-    expect(buildCommit(toggleApproval(builtInAlmSample(), "SG-AEB-01")).nodes.map((node) => node.id)).toEqual([
-      "SG-AEB-01",
-    ]);
+    expect(buildCommit(toggleApproval(builtInAlmSample(), "SG-AEB-01")).nodes.map((node) => node.id)).toEqual(
+      ["SG-AEB-01"],
+    );
   });
 });
 

@@ -66,7 +66,11 @@ export function setKind(items: readonly ReqifMappingItem[], id: string, kind: st
 }
 
 /** An empty parent id removes the connection; a context hangs by in_context_of. */
-export function setParent(items: readonly ReqifMappingItem[], id: string, parentId: string): ReqifMappingItem[] {
+export function setParent(
+  items: readonly ReqifMappingItem[],
+  id: string,
+  parentId: string,
+): ReqifMappingItem[] {
   return items.map((item) => {
     if (item.id !== id) return item;
     const target_connection =

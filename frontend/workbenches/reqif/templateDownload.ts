@@ -13,6 +13,10 @@ export function downloadCsvTemplate(doc: Document = document): void {
     link.click();
     link.remove();
   } catch {
-    saveDownload(new TextEncoder().encode(SUPPLIER_CSV_TEMPLATE), TEMPLATE_FILE_NAME, "text/csv;charset=utf-8;");
+    saveDownload(
+      new TextEncoder().encode(SUPPLIER_CSV_TEMPLATE),
+      TEMPLATE_FILE_NAME,
+      "text/csv;charset=utf-8;",
+    );
   }
 }

@@ -133,7 +133,9 @@ export function useReqifWorkbench(
     setBusy(true);
     try {
       const text = pasted;
-      const record = looksLikeXml(text) ? await e.engine.parseReqIFXml(text) : await e.engine.parseCsvContent(text);
+      const record = looksLikeXml(text)
+        ? await e.engine.parseReqIFXml(text)
+        : await e.engine.parseCsvContent(text);
       const next = itemsOf(record);
       if (next !== null) replaceItems(next, "custom");
     } catch (error) {

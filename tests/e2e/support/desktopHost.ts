@@ -5,7 +5,8 @@ import { join } from "node:path";
 import { repoRoot } from "./paths";
 
 export const hostBinary = join(repoRoot, "build", "bin", "talvek-studio");
-const URL_LINE = /Talvek V Studio browser window: (http:\/\/127\.0\.0\.1:\d+\/desktop\/\?launch_key=[0-9a-f]+)/;
+const URL_LINE =
+  /Talvek V Studio browser window: (http:\/\/127\.0\.0\.1:\d+\/desktop\/\?launch_key=[0-9a-f]+)/;
 
 export interface RunningHost {
   process: ChildProcess;
@@ -26,7 +27,9 @@ export function startHost(dataDir: string): Promise<RunningHost> {
     };
     host.stdout?.on("data", onData);
     host.stderr?.on("data", onData);
-    host.on("exit", (code) => reject(new Error(`host ended (${code}) before printing its address:\n${output}`)));
+    host.on("exit", (code) =>
+      reject(new Error(`host ended (${code}) before printing its address:\n${output}`)),
+    );
     setTimeout(() => reject(new Error(`no browser window address within 30 s:\n${output}`)), 30000);
   });
 }

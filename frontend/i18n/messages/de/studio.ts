@@ -69,6 +69,9 @@ export const DE_STUDIO: SectionTexts<typeof EN_STUDIO> = {
   "studio.exportRejectedTitle": "Export abgelehnt",
   "studio.auditErrorTitle": "Audit-Export fehlgeschlagen",
   "studio.downloadCompleted": "Download abgeschlossen.",
+  "studio.exportReqif": "ReqIF exportieren",
+  "studio.exportReqifTitle":
+    "Den aktuellen Snapshot als ReqIF-1.2-Datei für das Anforderungswerkzeug herunterladen",
   "studio.downloadFailedTitle": "Download fehlgeschlagen",
   "studio.canvasTitle": "Arbeitsfläche mit der GSN-Argumentation anzeigen",
   "studio.viewMode": "Ansichtsmodus",

@@ -64,6 +64,8 @@ export const EN_STUDIO = {
   "studio.exportRejectedTitle": "Export Rejected",
   "studio.auditErrorTitle": "Audit Export Failed",
   "studio.downloadCompleted": "Download completed.",
+  "studio.exportReqif": "Export ReqIF",
+  "studio.exportReqifTitle": "Download the current snapshot as a ReqIF 1.2 file for the requirements tool",
   "studio.downloadFailedTitle": "Download Failed",
   "studio.canvasTitle": "Show the GSN argument canvas",
   "studio.viewMode": "View mode",

@@ -67,6 +67,8 @@ export const TR_STUDIO: SectionTexts<typeof EN_STUDIO> = {
   "studio.exportRejectedTitle": "Dışa Aktarım Reddedildi",
   "studio.auditErrorTitle": "Denetim Dışa Aktarımı Başarısız",
   "studio.downloadCompleted": "İndirme tamamlandı.",
+  "studio.exportReqif": "ReqIF dışa aktar",
+  "studio.exportReqifTitle": "Güncel anlık görüntüyü gereksinim aracı için ReqIF 1.2 dosyası olarak indir",
   "studio.downloadFailedTitle": "İndirme Başarısız",
   "studio.canvasTitle": "GSN argüman tuvalini göster",
   "studio.viewMode": "Görünüm modu",
