@@ -28,7 +28,7 @@ describe("studio shell in web demo mode", () => {
     expect(screen.queryByTestId("canvas-empty-state")).toBeNull();
   });
 
-  it("offers only tools that can run; Ctrl+G/E/D are the studio's, Ctrl+S is left to the page", async () => {
+  it("offers only tools that can run, and answers Ctrl+G/E/D/S", async () => {
     const user = await renderStudio();
     await user.click(screen.getByTestId("studio-tools-toggle"));
     const row = screen.getByTestId("studio-tools-row");
@@ -41,16 +41,17 @@ describe("studio shell in web demo mode", () => {
       "studio-autoware-open",
       "studio-contract-open",
       "studio-time-machine-toggle",
+      "studio-fault-dock-toggle",
       "studio-ingest-toggle",
       "studio-reqif-open",
-      "studio-fault-dock-toggle",
       "studio-shortcuts-button",
     ]);
     for (const [key, handled] of [
       ["g", true],
       ["e", true],
       ["d", true],
-      ["s", false],
+      ["s", true],
+      ["q", false],
     ] as const) {
       const event = new KeyboardEvent("keydown", { key, ctrlKey: true, bubbles: true, cancelable: true });
       window.dispatchEvent(event);
@@ -62,10 +63,11 @@ describe("studio shell in web demo mode", () => {
       "shortcut-row-search",
       "shortcut-row-toggleTimeMachine",
       "shortcut-row-scanGaps",
+      "shortcut-row-toggleFaultDock",
       "shortcut-row-exportAudit",
       "shortcut-row-toggleShortcuts",
     ]);
-    expect(rows[4]!.textContent).toBe("? or F1Show this shortcut reference");
+    expect(rows[5]!.textContent).toBe("? or F1Show this shortcut reference");
   });
 
   it("gives the viewer no write control: ingest, hub create and template load, empty-canvas upload", async () => {

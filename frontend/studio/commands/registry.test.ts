@@ -64,7 +64,7 @@ describe("command keys", () => {
     [key("E", { metaKey: true }), "exportAudit"],
     [key("d", { ctrlKey: true }), "toggleTimeMachine"],
     [key("g", { ctrlKey: true }, input), null],
-    [key("s", { metaKey: true }), null],
+    [key("s", { metaKey: true }), "toggleFaultDock"],
     [key("k", { ctrlKey: true }), null],
     [key("?", {}, input), null],
     [key("?", {}, textarea), null],
@@ -97,9 +97,9 @@ describe("what the studio offers", () => {
         "openAutowareBridge",
         "openContractStudio",
         "toggleTimeMachine",
+        "toggleFaultDock",
         "toggleIngest",
         "openReqifWorkbench",
-        "toggleFaultDock",
         "toggleShortcuts",
       ],
       [],
@@ -124,9 +124,9 @@ describe("what the studio offers", () => {
         "openAutowareBridge",
         "openContractStudio",
         "toggleTimeMachine",
+        "toggleFaultDock",
         "toggleIngest",
         "openReqifWorkbench",
-        "toggleFaultDock",
         "toggleShortcuts",
       ],
       ["switchToDemoView"],
@@ -160,11 +160,13 @@ describe("what the studio offers", () => {
   it("lists on the shortcuts sheet only commands that can run", () => {
     expect(shortcutRows(state())).toEqual([
       { id: "toggleTimeMachine", chords: [["Ctrl", "D"]], labelKey: "integration.shortcuts.diff" },
+      { id: "toggleFaultDock", chords: [["Ctrl", "S"]], labelKey: "integration.shortcuts.fault" },
       { id: "toggleShortcuts", chords: [["?"], ["F1"]], labelKey: "integration.shortcuts.help" },
     ]);
     expect(shortcutRows(state({ snapshot: true })).map((row) => row.id)).toEqual([
       "toggleTimeMachine",
       "scanGaps",
+      "toggleFaultDock",
       "exportAudit",
       "toggleShortcuts",
     ]);

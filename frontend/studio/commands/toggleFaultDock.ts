@@ -10,9 +10,11 @@ export const toggleFaultDock: StudioCommand = {
   id: "toggleFaultDock",
   labelKey: "studio.faultDock",
   titleKey: "studio.faultDockTitle",
+  sheetLabelKey: "integration.shortcuts.fault",
   icon: Flame,
   testId: "studio-fault-dock-toggle",
   place: "tools",
+  shortcuts: [{ key: "s", mod: true }],
   // The servo reference projects show their own trace views in the console instead.
   offered: (state) => {
     const graphId = state.data.currentSnapshot?.graph?.graph_id;
