@@ -2,20 +2,32 @@
 // parsed once; the figures are the analyses alone).
 #include "analysis/analysis.hpp"
 #include "analysis/test/generated_graph.hpp"
+#include "graph/graph_reader.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 using nlohmann::json;
 using namespace talvek::analysis;
+using talvek::graph::GsnGraph;
 
-const json& large_graph() {
-    static const json graph = [] {
-        json generated = test::generated_argument(50000, 60000, 2026);
-        // Through text and back, as the store hands graphs to the runs.
-        return json::parse(generated.dump());
+const json& large_graph_json() {
+    static const json graph = test::generated_argument(50000, 60000, 2026);
+    return graph;
+}
+
+// Read from text into the records, as the runs get graphs from the store.
+const GsnGraph& large_graph() {
+    static const GsnGraph graph = [] {
+        auto read = talvek::graph::read_graph_text(large_graph_json().dump(), talvek::graph::kAnyDepth);
+        if (!read.ok()) {
+            std::fprintf(stderr, "generated graph unreadable: %s\n", read.error().message.c_str());
+            std::abort();
+        }
+        return std::move(*read);
     }();
     return graph;
 }
@@ -30,12 +42,12 @@ ChangeRequest change_of(const std::string& evidence, bool replace) {
 // change reaches many claims with large supports.
 std::string most_shared_solution() {
     std::map<std::string, int> parents;
-    for (const json& edge : large_graph()["edges"])
+    for (const json& edge : large_graph_json()["edges"])
         if (edge["kind"] == "supported_by")
             ++parents[edge["target"]["node_id"].get<std::string>()];
     std::string best;
     int most = -1;
-    for (const json& node : large_graph()["nodes"]) {
+    for (const json& node : large_graph_json()["nodes"]) {
         const std::string id = node["id"];
         if (node["kind"] == "solution" && parents[id] > most)
             most = parents[id], best = id;
@@ -44,15 +56,15 @@ std::string most_shared_solution() {
 }
 
 void BM_GapScan(benchmark::State& state) {
-    const json& graph = large_graph();
+    const GsnGraph& graph = large_graph();
     for (auto _ : state)
         benchmark::DoNotOptimize(scan_gaps(graph));
-    state.counters["nodes"] = static_cast<double>(graph["nodes"].size());
-    state.counters["edges"] = static_cast<double>(graph["edges"].size());
+    state.counters["nodes"] = static_cast<double>(graph.node_list().size());
+    state.counters["edges"] = static_cast<double>(graph.edge_list().size());
 }
 
 void run_impact(benchmark::State& state, const std::string& evidence, bool replace) {
-    const json& graph = large_graph();
+    const GsnGraph& graph = large_graph();
     const ChangeRequest request = change_of(evidence, replace);
     size_t affected = 0;
     for (auto _ : state) {
