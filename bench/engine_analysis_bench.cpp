@@ -22,7 +22,8 @@ const json& large_graph_json() {
 // Read from text into the records, as the runs get graphs from the store.
 const GsnGraph& large_graph() {
     static const GsnGraph graph = [] {
-        auto read = talvek::graph::read_graph_text(large_graph_json().dump(), talvek::graph::kAnyDepth);
+        auto read =
+            talvek::graph::read_graph_text(large_graph_json().dump(), talvek::graph::kAnyDepth);
         if (!read.ok()) {
             std::fprintf(stderr, "generated graph unreadable: %s\n", read.error().message.c_str());
             std::abort();

@@ -1,6 +1,7 @@
 // talvek-engine: reads its start line, opens the store, serves HTTP on loopback, announces
 // readiness, and stops cleanly on "shutdown", end of input, SIGTERM or SIGINT.
 #include "http/engine_server.hpp"
+#include "process/allocator_tuning.hpp"
 #include "process/engine_settings.hpp"
 #include "process/start_failure.hpp"
 #include "process/start_line.hpp"
@@ -68,9 +69,10 @@ void watch_signals(sigset_t signals, process::StopSignal& stop) {
 
 } // namespace
 
-int main() {
+int main(int, char** argv) {
     // Every file and folder the engine makes (database, WAL, shared memory) is its user's alone.
     umask(077);
+    process::load_with_malloc_tunables(argv);
     std::signal(SIGPIPE, SIG_IGN);
     // Block the stop signals before any thread starts so only the watcher receives them.
     sigset_t stop_signals;

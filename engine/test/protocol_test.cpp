@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 using namespace talvek::test;
 using nlohmann::json;
@@ -169,4 +170,29 @@ TEST(EngineProtocol, TheImportLimitIsASetting) {
         const json failure = json::parse(refused.stdout_text(), nullptr, false);
         EXPECT_EQ(failure.value("reason", ""), "settings_invalid") << bad;
     }
+}
+
+TEST(EngineProtocol, AppliesItsMallocSettingsAndKeepsAUsersOwn) {
+    const struct {
+        const char* given; // GLIBC_TUNABLES the engine is started with; null: not set
+        std::string seen;
+    } cases[] = {
+        {nullptr, "GLIBC_TUNABLES=glibc.malloc.hugetlb=1"},
+        {"glibc.malloc.hugetlb=0", "GLIBC_TUNABLES=glibc.malloc.hugetlb=0"},
+    };
+    for (const auto& c : cases) {
+        if (c.given != nullptr)
+            setenv("GLIBC_TUNABLES", c.given, 1);
+        else
+            unsetenv("GLIBC_TUNABLES");
+        TempDir dir;
+        auto engine = EngineProcess::launch(dir.path());
+        ASSERT_TRUE(engine);
+        std::ifstream file("/proc/" + std::to_string(engine->pid()) + "/environ");
+        const std::string environment(std::istreambuf_iterator<char>(file), {});
+        // Without the re-execution the engine's environment would hold no GLIBC_TUNABLES at all.
+        EXPECT_NE(environment.find(c.seen), std::string::npos) << c.seen;
+        EXPECT_EQ(get(*engine->client(), "/v1/projects").status, 200) << c.seen;
+    }
+    unsetenv("GLIBC_TUNABLES");
 }
