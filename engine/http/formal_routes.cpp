@@ -1,15 +1,16 @@
 // Thin adapters: read the JSON body, call the pure service function, answer JSON.
 #include "http/formal_routes.hpp"
 
-#include "integrations/autoware_config.hpp"
-#include "integrations/autoware_rules.hpp"
-#include "http/body_limits.hpp"
+#include "common/json_input.hpp"
 #include "formal/envelope_request.hpp"
 #include "formal/envelope_synthesis.hpp"
-#include "common/json_input.hpp"
-#include "http/json_response.hpp"
-#include "store/project_store.hpp"
 #include "formal/z3_context_pool.hpp"
+#include "http/body_limits.hpp"
+#include "http/json_response.hpp"
+#include "integrations/autoware_config.hpp"
+#include "integrations/autoware_rules.hpp"
+#include "service/project_presence.hpp"
+#include "store/project_store.hpp"
 
 #include <memory>
 #include <thread>
@@ -50,20 +51,6 @@ Outcome<nlohmann::json> synthesize(const nlohmann::json& body) {
     return formal::envelope_json(*result);
 }
 
-std::optional<service::Failure> missing_project(store::Database& db, const std::string& id) {
-    auto found = db.read<bool>([&](store::Connection& c) -> Result<bool> {
-        auto project = store::find_project(c, id);
-        if (!project)
-            return project.error();
-        return project->has_value();
-    });
-    if (!found)
-        return service::internal(found.error());
-    if (!*found)
-        return service::failure(404, "project '" + id + "' does not exist");
-    return std::nullopt;
-}
-
 Outcome<nlohmann::json> evaluate_planner(const nlohmann::json& body) {
     auto parsed = integrations::parse_evaluation_request(body);
     if (!parsed.request)
@@ -92,7 +79,7 @@ void install_formal_routes(net::Router& routes, RequestGate& gate, store::Databa
     routes.add("POST", "/v1/projects/([^/]+)/formal/synthesize-envelope", body_limit,
                json_route([&db](const Request& req,
                                 const nlohmann::json& body) -> Outcome<nlohmann::json> {
-                   if (auto missing = missing_project(db, req.matches[1]))
+                   if (auto missing = service::missing_project(db, req.matches[1]))
                        return *missing;
                    return synthesize(body);
                }));

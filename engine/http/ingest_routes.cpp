@@ -13,6 +13,7 @@
 #include "ingest/multipart_file.hpp"
 #include "ingest/reqif_export.hpp"
 #include "ingest/reqif_reader.hpp"
+#include "service/project_presence.hpp"
 #include "service/snapshot_records.hpp"
 #include "store/project_store.hpp"
 #include "users/role.hpp"
@@ -105,20 +106,6 @@ std::optional<Failure> sniff(const std::string& path, const ingest::FilePart& pa
     return std::nullopt;
 }
 
-std::optional<Failure> missing_project(store::Database& db, const std::string& id) {
-    auto found = db.read<bool>([&](store::Connection& c) -> Result<bool> {
-        auto project = store::find_project(c, id);
-        if (!project)
-            return project.error();
-        return project->has_value();
-    });
-    if (!found)
-        return service::internal(found.error());
-    if (!*found)
-        return service::failure(404, "project '" + id + "' does not exist");
-    return std::nullopt;
-}
-
 void upload(Request& req, Response& res, ingest::IngestJobs& jobs) {
     auto part = ingest::find_file_part(
         req.body_file, ingest::multipart_boundary(req.header("Content-Type")), "file");
@@ -144,7 +131,7 @@ void job_status(const std::string& id, Response& res, const ingest::IngestJobs& 
 void export_snapshot(store::Database& db, const Request& req, Response& res) {
     const std::string& project_id = req.matches[1];
     const std::string& snapshot_id = req.matches[2];
-    if (auto missing = missing_project(db, project_id))
+    if (auto missing = service::missing_project(db, project_id))
         return send_failure(res, *missing);
     auto record = service::snapshot_record(db, project_id, snapshot_id);
     if (!record || !record->contains("graph"))
@@ -201,7 +188,7 @@ void install_ingest_routes(net::Router& routes, RequestGate&, store::Database& d
     routes.add_spooled(
         "POST", project + "/ingest/reqif-stream", settings.upload_bytes,
         [jobs, &db](Request& req, Response& res) {
-            if (auto missing = missing_project(db, req.matches[1]))
+            if (auto missing = service::missing_project(db, req.matches[1]))
                 return send_failure(res, *missing);
             upload(req, res, *jobs);
         },
@@ -217,7 +204,7 @@ void install_ingest_routes(net::Router& routes, RequestGate&, store::Database& d
     routes.add(
         "GET", project + "/ingest/jobs/([^/]+)", kNoBody,
         [jobs, &db](const Request& req, Response& res) {
-            if (auto missing = missing_project(db, req.matches[1]))
+            if (auto missing = service::missing_project(db, req.matches[1]))
                 return send_failure(res, *missing);
             job_status(req.matches[2], res, *jobs);
         },

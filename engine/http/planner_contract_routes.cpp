@@ -8,6 +8,7 @@
 #include "http/body_limits.hpp"
 #include "http/json_response.hpp"
 #include "integrations/cpp_scan.hpp"
+#include "service/project_presence.hpp"
 #include "store/project_store.hpp"
 #include "users/role.hpp"
 
@@ -65,20 +66,6 @@ Outcome<json> verify(const json& body) {
     return formal::contracts_json(*parsed.request, formal::check_contracts(*parsed.request));
 }
 
-std::optional<service::Failure> missing_project(store::Database& db, const std::string& id) {
-    auto found = db.read<bool>([&](store::Connection& c) -> Result<bool> {
-        auto project = store::find_project(c, id);
-        if (!project)
-            return project.error();
-        return project->has_value();
-    });
-    if (!found)
-        return service::internal(found.error());
-    if (!*found)
-        return service::failure(404, "project '" + id + "' does not exist");
-    return std::nullopt;
-}
-
 } // namespace
 
 void install_planner_contract_routes(net::Router& routes, RequestGate&, store::Database& db,
@@ -98,7 +85,7 @@ void install_planner_contract_routes(net::Router& routes, RequestGate&, store::D
                kEveryUser);
     routes.add("POST", "/v1/projects/([^/]+)/formal/verify-contracts", body_limit,
                json_route([&db](const Request& req, const json& body) -> Outcome<json> {
-                   if (auto missing = missing_project(db, req.matches[1]))
+                   if (auto missing = service::missing_project(db, req.matches[1]))
                        return *missing;
                    return verify(body);
                }),

@@ -4,6 +4,7 @@
 #include "common/clock.hpp"
 #include "common/digest.hpp"
 #include "core/random.hpp"
+#include "service/project_presence.hpp"
 #include "service/snapshot_records.hpp"
 #include "signoff/audit_ledger.hpp"
 #include "signoff/node_content.hpp"
@@ -276,20 +277,6 @@ json verification_json(const ChainCheck& check, const std::optional<std::string>
     return out;
 }
 
-std::optional<Failure> missing_project(store::Database& db, const std::string& project_id) {
-    auto found = db.read<bool>([&](store::Connection& c) -> Result<bool> {
-        auto project = store::find_project(c, project_id);
-        if (!project)
-            return project.error();
-        return project->has_value();
-    });
-    if (!found)
-        return service::internal(found.error());
-    if (!*found)
-        return failure(404, "project '" + project_id + "' does not exist");
-    return std::nullopt;
-}
-
 // A hand-edited row may not parse; it is still listed, as stored.
 json entries_json(const std::vector<LedgerRow>& rows) {
     json entries = json::array();
@@ -365,7 +352,7 @@ Outcome<std::string> verify_ledger(store::Database& db, const std::string& proje
                 {{"'node_id' must be a non-empty text", json::array({"body", "node_id"})}});
         node_id = node->get<std::string>();
     }
-    if (auto missing = missing_project(db, project_id))
+    if (auto missing = service::missing_project(db, project_id))
         return *missing;
     auto check = db.read<ChainCheck>(
         [&](store::Connection& c) { return verify_chain(c, project_id, node_id); });
@@ -384,7 +371,7 @@ Result<json> ledger_records(store::Database& db, const std::string& project_id) 
 
 Outcome<std::string> node_audit_manifest(store::Database& db, const std::string& project_id,
                                          const std::string& node_id) {
-    if (auto missing = missing_project(db, project_id))
+    if (auto missing = service::missing_project(db, project_id))
         return *missing;
     auto rows = db.read<std::vector<LedgerRow>>(
         [&](store::Connection& c) { return node_entries(c, project_id, node_id); });
