@@ -31,6 +31,24 @@ TEST(Hex, RecognisesLowercaseDigitsOfAGivenLength) {
     EXPECT_FALSE(is_lower_hex("09a", 4));
 }
 
+TEST(Hex, PercentDecodesOnlyCompleteEscapes) {
+    const struct {
+        const char* given;
+        std::string decoded;
+    } cases[] = {
+        {"Sn-DECEL%2DLIMIT", "Sn-DECEL-LIMIT"},
+        {"%2f%2F", "//"},
+        {"a%20b%", "a b%"},
+        {"%4", "%4"},
+        {"%zz1", "%zz1"},
+        {"100%", "100%"},
+        {"%41", "A"},
+        {"%00x", std::string("\0x", 2)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(percent_decoded(c.given), c.decoded) << c.given;
+}
+
 TEST(Utf8, AcceptsWellFormedAndRefusesEveryBrokenForm) {
     struct Case {
         const char* name;

@@ -17,4 +17,7 @@ void append_hex_byte(std::string& out, unsigned char byte);
 // True when `text` is exactly `digits` lowercase hexadecimal characters.
 bool is_lower_hex(std::string_view text, std::size_t digits);
 
+// Decodes %XX escapes (either case); a '%' without two hexadecimal digits after it stays as is.
+std::string percent_decoded(std::string_view text);
+
 } // namespace talvek

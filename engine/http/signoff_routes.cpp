@@ -2,6 +2,7 @@
 #include "http/signoff_routes.hpp"
 
 #include "common/json_input.hpp"
+#include "core/hex.hpp"
 #include "http/body_limits.hpp"
 #include "http/json_response.hpp"
 #include "signoff/signoff_service.hpp"
@@ -16,34 +17,6 @@ using net::Response;
 
 int needs(users::Role role) {
     return static_cast<int>(role);
-}
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// Node ids travel percent-encoded as one path segment.
-std::string decoded_segment(const std::string& segment) {
-    std::string out;
-    out.reserve(segment.size());
-    for (std::size_t i = 0; i < segment.size(); ++i) {
-        const int high =
-            segment[i] == '%' && i + 2 < segment.size() ? hex_value(segment[i + 1]) : -1;
-        const int low = high >= 0 ? hex_value(segment[i + 2]) : -1;
-        if (low >= 0) {
-            out.push_back(static_cast<char>(high * 16 + low));
-            i += 2;
-        } else {
-            out.push_back(segment[i]);
-        }
-    }
-    return out;
 }
 
 void answer(Response& res, service::Outcome<std::string>&& outcome) {
@@ -70,14 +43,14 @@ void install_signoff_routes(net::Router& routes, RequestGate&, store::Database& 
     routes.add(
         "GET", node + "/signoff", kNoBody,
         [&db](const Request& req, Response& res) {
-            answer(res, signoff::read_signoff(db, req.matches[1], decoded_segment(req.matches[2]),
+            answer(res, signoff::read_signoff(db, req.matches[1], percent_decoded(req.matches[2]),
                                               req.header(users::kUserHeader)));
         },
         needs(users::Role::viewer));
     routes.add("POST", node + "/signoff", body_limit,
                json_route([&db](const Request& req, const nlohmann::json& body) {
                    return signoff::submit_signoff(db, req.matches[1],
-                                                  decoded_segment(req.matches[2]),
+                                                  percent_decoded(req.matches[2]),
                                                   req.header(users::kUserHeader), body);
                }),
                needs(users::Role::editor));
@@ -90,7 +63,7 @@ void install_signoff_routes(net::Router& routes, RequestGate&, store::Database& 
         "GET", node + "/audit-manifest", kNoBody,
         [&db](const Request& req, Response& res) {
             answer(res, signoff::node_audit_manifest(db, req.matches[1],
-                                                     decoded_segment(req.matches[2])));
+                                                     percent_decoded(req.matches[2])));
         },
         needs(users::Role::viewer));
 }

@@ -1,5 +1,6 @@
 #include "documents/document_server.hpp"
 
+#include "core/hex.hpp"
 #include "documents/content_policy.hpp"
 #include "documents/media_types.hpp"
 
@@ -11,29 +12,9 @@
 namespace talvek {
 namespace {
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::string normalised_path(std::string_view request) {
     request = request.substr(0, request.find_first_of("?#"));
-    std::string path;
-    for (std::size_t i = 0; i < request.size(); ++i) {
-        if (request[i] == '%' && i + 2 < request.size() && hex_value(request[i + 1]) >= 0 &&
-            hex_value(request[i + 2]) >= 0) {
-            path.push_back(
-                static_cast<char>(hex_value(request[i + 1]) * 16 + hex_value(request[i + 2])));
-            i += 2;
-        } else {
-            path.push_back(request[i]);
-        }
-    }
+    std::string path = percent_decoded(request);
     if (path.empty() || path.front() != '/')
         path.insert(path.begin(), '/');
     return path;
