@@ -1,6 +1,5 @@
 // The desktop path end to end: the real host in browser window mode starts the real engine on a
 // fresh data folder, and the desktop page brings the studio up against it.
-import { spawn, type ChildProcess } from "node:child_process";
 import { existsSync } from "node:fs";
 import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
@@ -8,15 +7,12 @@ import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, BrowserContext, Page } from "playwright-core";
 import { collectPageErrors, keepScreenshot, launchChromium } from "./support/browser";
-import { repoRoot } from "./support/paths";
+import { hostBinary, startHost, stopHost, type RunningHost } from "./support/desktopHost";
 import { createEmptyProject, switchPersona, writeControls } from "./support/studio";
 
-const hostBinary = join(repoRoot, "build", "bin", "talvek-studio");
 const AUTOWARE_TITLE = "Autoware AEB (ISO 26262 ASIL-D)";
-const URL_LINE =
-  /Talvek V Studio browser window: (http:\/\/127\.0\.0\.1:\d+\/desktop\/\?launch_key=[0-9a-f]+)/;
 
-let host: ChildProcess;
+let host: RunningHost | undefined;
 let dataDir: string;
 let browser: Browser;
 let launchUrl: string;
@@ -28,35 +24,6 @@ let keyTraded = false;
 async function openDesktop(page: Page): Promise<void> {
   await page.goto(keyTraded ? `${new URL(launchUrl).origin}/desktop/` : launchUrl);
   keyTraded = true;
-}
-
-function startHost(): Promise<string> {
-  return new Promise((resolve, reject) => {
-    host = spawn(hostBinary, ["--browser"], {
-      env: { ...process.env, QUORVELIN_DESKTOP_DATA_DIR: dataDir, DISPLAY: "", WAYLAND_DISPLAY: "" },
-      stdio: ["ignore", "pipe", "pipe"],
-    });
-    let output = "";
-    const onData = (chunk: Buffer) => {
-      output += chunk.toString();
-      const match = URL_LINE.exec(output);
-      if (match) resolve(match[1]);
-    };
-    host.stdout?.on("data", onData);
-    host.stderr?.on("data", onData);
-    host.on("exit", (code) =>
-      reject(new Error(`host ended (${code}) before printing its address:\n${output}`)),
-    );
-    setTimeout(() => reject(new Error(`no browser window address within 30 s:\n${output}`)), 30000);
-  });
-}
-
-async function stopHost(): Promise<void> {
-  if (host === undefined || host.exitCode !== null) return;
-  const ended = new Promise((done) => host.once("exit", done));
-  host.kill("SIGTERM");
-  await Promise.race([ended, new Promise((done) => setTimeout(done, 10000))]);
-  if (host.exitCode === null) host.kill("SIGKILL");
 }
 
 async function waitForStudio(page: Page, nodeCount: number): Promise<void> {
@@ -78,7 +45,8 @@ async function savedProjectCount(page: Page): Promise<string> {
 describe.runIf(existsSync(hostBinary))("desktop path against the real engine", () => {
   beforeAll(async () => {
     dataDir = await mkdtemp(join(tmpdir(), "talvek-desktop-e2e-"));
-    launchUrl = await startHost();
+    host = await startHost(dataDir);
+    launchUrl = host.launchUrl;
     browser = await launchChromium();
     context = await browser.newContext({ viewport: { width: 1440, height: 900 } });
   }, 90000);
@@ -86,7 +54,7 @@ describe.runIf(existsSync(hostBinary))("desktop path against the real engine", (
   afterAll(async () => {
     await context?.close();
     await browser?.close();
-    await stopHost();
+    await stopHost(host);
     if (dataDir) await rm(dataDir, { recursive: true, force: true });
   });
 
