@@ -2,10 +2,11 @@
 // check through the engine and the verdict, which can be drawn on the canvas. It stays mounted
 // while closed, so a reopened studio shows its last scenario, result and logs.
 import { useState } from "react";
-import { Loader2, X } from "lucide-react";
-import { formatApiError, isDesktop, verifyContracts } from "../../engine";
+import { Loader2 } from "lucide-react";
+import { formatApiError, verifyContracts } from "../../engine";
 import type { ContractsResult } from "../../engine/records/formal";
 import { useI18n } from "../../i18n";
+import { DemoModeBadge, WorkbenchDialog } from "../shell/WorkbenchDialog";
 import { ContractBox } from "./ContractBox";
 import { ContractResultView } from "./ContractResultView";
 import { canvasVerdict, CONTRACT_SCENARIOS } from "./contractScenarios";
@@ -62,119 +63,102 @@ export function ContractStudio(props: ContractStudioProps) {
   };
 
   return (
-    <div className="modal-backdrop">
-      <section
-        className="contract-studio"
-        role="dialog"
-        aria-modal="true"
-        aria-label={t("integration.contract.title")}
-        data-testid="contract-studio"
-      >
-        <header className="contract-studio__header">
-          <div>
-            <h3>
-              {t("integration.contract.title")} <span className="badge">Z3 SMT</span>{" "}
-              {!isDesktop() && (
-                <span className="badge badge--demo">
-                  [Client Demo Mode — Full Z3 SMT engine available in standalone air-gapped desktop binary]
-                </span>
-              )}
-            </h3>
-            <p className="planner-row__guide">{t("integration.contract.subtitle")}</p>
-          </div>
+    <WorkbenchDialog
+      className="contract-studio"
+      label={t("integration.contract.title")}
+      testId="contract-studio"
+      heading={
+        <>
+          {t("integration.contract.title")} <span className="badge">Z3 SMT</span> <DemoModeBadge />
+        </>
+      }
+      guide={t("integration.contract.subtitle")}
+      closeLabel={t("common.close")}
+      closeTestId="contract-close"
+      onClose={props.onClose}
+    >
+      <div className="contract-studio__body">
+        <h4>{t("integration.contract.scenarios")}</h4>
+        <div className="contract-scenarios">
+          {CONTRACT_SCENARIOS.map((s, index) => (
+            <button
+              key={s.tag}
+              type="button"
+              className={`contract-scenario contract-scenario--${s.tone}`}
+              aria-pressed={scenario === index}
+              onClick={() => choose(index)}
+              data-testid={`contract-scenario-${index}`}
+            >
+              <strong>{t(s.titleKey)}</strong> <span className="badge">{s.tag}</span>
+              <div className="planner-row__unit">{s.line}</div>
+              <p>{t(s.descriptionKey)}</p>
+            </button>
+          ))}
+        </div>
+        <div className="contract-boxes">
+          <ContractBox
+            testId="contract-source"
+            title={t("integration.contract.source")}
+            contract={source}
+            first={{ heading: t("integration.contract.guarantees"), clauses: source.guarantees }}
+            second={{
+              heading: t("integration.contract.assumptions"),
+              clauses: source.assumptions,
+              emptyText: t("integration.contract.noAssumptions"),
+            }}
+          />
+          <ContractBox
+            testId="contract-target"
+            title={t("integration.contract.target")}
+            contract={target}
+            first={{ heading: t("integration.contract.expectedAssumptions"), clauses: target.assumptions }}
+            second={{
+              heading: t("integration.contract.outputGuarantees"),
+              clauses: target.guarantees,
+              emptyText: t("integration.contract.noGuarantees"),
+            }}
+          />
+        </div>
+        <div className="contract-query">
+          <span>
+            {t("integration.contract.question")} <code>G_source ∧ ¬A_target is UNSAT?</code>
+          </span>
           <button
             type="button"
-            className="icon-btn"
-            aria-label={t("common.close")}
-            onClick={props.onClose}
-            data-testid="contract-close"
+            className="tool-btn tool-btn--primary"
+            disabled={verifying}
+            onClick={() => void check()}
+            data-testid="contract-verify"
           >
-            <X size={16} aria-hidden />
+            {verifying ? (
+              <>
+                <Loader2 size={14} className="spin" aria-hidden /> {t("integration.contract.solving")}
+              </>
+            ) : (
+              t("integration.contract.verify")
+            )}
           </button>
-        </header>
-        <div className="contract-studio__body">
-          <h4>{t("integration.contract.scenarios")}</h4>
-          <div className="contract-scenarios">
-            {CONTRACT_SCENARIOS.map((s, index) => (
-              <button
-                key={s.tag}
-                type="button"
-                className={`contract-scenario contract-scenario--${s.tone}`}
-                aria-pressed={scenario === index}
-                onClick={() => choose(index)}
-                data-testid={`contract-scenario-${index}`}
-              >
-                <strong>{t(s.titleKey)}</strong> <span className="badge">{s.tag}</span>
-                <div className="planner-row__unit">{s.line}</div>
-                <p>{t(s.descriptionKey)}</p>
-              </button>
-            ))}
-          </div>
-          <div className="contract-boxes">
-            <ContractBox
-              testId="contract-source"
-              title={t("integration.contract.source")}
-              contract={source}
-              first={{ heading: t("integration.contract.guarantees"), clauses: source.guarantees }}
-              second={{
-                heading: t("integration.contract.assumptions"),
-                clauses: source.assumptions,
-                emptyText: t("integration.contract.noAssumptions"),
-              }}
-            />
-            <ContractBox
-              testId="contract-target"
-              title={t("integration.contract.target")}
-              contract={target}
-              first={{ heading: t("integration.contract.expectedAssumptions"), clauses: target.assumptions }}
-              second={{
-                heading: t("integration.contract.outputGuarantees"),
-                clauses: target.guarantees,
-                emptyText: t("integration.contract.noGuarantees"),
-              }}
-            />
-          </div>
-          <div className="contract-query">
-            <span>
-              {t("integration.contract.question")} <code>G_source ∧ ¬A_target is UNSAT?</code>
-            </span>
-            <button
-              type="button"
-              className="tool-btn tool-btn--primary"
-              disabled={verifying}
-              onClick={() => void check()}
-              data-testid="contract-verify"
-            >
-              {verifying ? (
-                <>
-                  <Loader2 size={14} className="spin" aria-hidden /> {t("integration.contract.solving")}
-                </>
-              ) : (
-                t("integration.contract.verify")
-              )}
-            </button>
-          </div>
-          {error !== null && (
-            <div className="planner-error" role="alert" data-testid="contract-error">
-              {error}
-            </div>
-          )}
-          {result !== null && (
-            <ContractResultView
-              result={result}
-              logsShown={logsShown}
-              onToggleLogs={() => setLogsShown(!logsShown)}
-              onHighlight={highlight}
-            />
-          )}
         </div>
-        <footer className="contract-studio__footer">
-          <span>{t("integration.contract.boundary")}</span>
-          <button type="button" className="tool-btn" onClick={props.onClose}>
-            {t("common.close")}
-          </button>
-        </footer>
-      </section>
-    </div>
+        {error !== null && (
+          <div className="planner-error" role="alert" data-testid="contract-error">
+            {error}
+          </div>
+        )}
+        {result !== null && (
+          <ContractResultView
+            result={result}
+            logsShown={logsShown}
+            onToggleLogs={() => setLogsShown(!logsShown)}
+            onHighlight={highlight}
+          />
+        )}
+      </div>
+      <footer className="contract-studio__footer">
+        <span>{t("integration.contract.boundary")}</span>
+        <button type="button" className="tool-btn" onClick={props.onClose}>
+          {t("common.close")}
+        </button>
+      </footer>
+    </WorkbenchDialog>
   );
 }

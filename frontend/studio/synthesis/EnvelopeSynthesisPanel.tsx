@@ -2,7 +2,8 @@
 // candidates and the hand-over of an accepted candidate to the studio's apply action.
 import { useEffect, useRef, useState } from "react";
 import { Loader2, RefreshCw, X } from "lucide-react";
-import { isDesktop, synthesizeSafetyEnvelope } from "../../engine";
+import { synthesizeSafetyEnvelope } from "../../engine";
+import { DemoModeBadge } from "../shell/WorkbenchDialog";
 import type { EnvelopeRequest, EnvelopeResult } from "../../engine/records/formal";
 import { useI18n } from "../../i18n";
 import type { SynthesizedParams } from "../scenario/scenarioState";
@@ -76,11 +77,7 @@ export function EnvelopeSynthesisPanel(props: EnvelopeSynthesisPanelProps) {
           <div>
             <h3>{t("z3.title")}</h3>
             <span className="badge">Z3 v5.1.0.0 · {t("z3.rationalReplay")}</span>
-            {!isDesktop() && (
-              <span className="badge badge--demo">
-                [Client Demo Mode — Full Z3 SMT engine available in standalone air-gapped desktop binary]
-              </span>
-            )}
+            <DemoModeBadge />
             <p className="gsn-mono">
               {t("z3.targetNode")}: {nodeId} · {t("z3.boundedCheck")}
             </p>
