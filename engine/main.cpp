@@ -88,6 +88,10 @@ int main(int argc, char** argv) {
     const auto limits = process::body_limits_from(std::getenv(process::kImportLimitVariable));
     if (!limits)
         return fail(2, process::kReasonSettings, "", limits.error().message);
+    const auto temporal =
+        process::temporal_settings_from([](const char* name) { return std::getenv(name); });
+    if (!temporal)
+        return fail(2, process::kReasonSettings, "", temporal.error().message);
     std::string raw;
     if (!read_start_line(raw))
         return fail(2, process::kReasonStartLine, "", "no start line on standard input");
@@ -104,7 +108,7 @@ int main(int argc, char** argv) {
         return fail(1, process::start_failure_reason(db.error()), store_path, db.error().message);
     }
 
-    http::EngineServer server(**db, start->token, *limits);
+    http::EngineServer server(**db, start->token, *limits, *temporal);
     const int port = server.start();
     if (port == 0)
         return fail(1, process::kReasonListen, "", "cannot serve HTTP on 127.0.0.1");
