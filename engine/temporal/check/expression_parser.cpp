@@ -39,15 +39,16 @@ class Parser {
     Parser(std::vector<Token> tokens, const NameLookup& lookup)
         : tokens_(std::move(tokens)), lookup_(lookup) {}
 
-    Result<Expr> whole(ValueType expected) {
+    Result<Expr> whole(std::optional<ValueType> expected) {
         auto e = implication();
         if (!e)
             return e;
         if (peek().kind != TokenKind::end)
             return fail("unexpected '" + peek().text + "'");
-        if (e->type != expected)
-            return Error{ErrorCode::invalid_input, std::string("must be a ") + type_name(expected) +
-                                                       " expression, not " + type_name(e->type)};
+        if (expected && e->type != *expected)
+            return Error{ErrorCode::invalid_input, std::string("must be a ") +
+                                                       type_name(*expected) + " expression, not " +
+                                                       type_name(e->type)};
         return e;
     }
 
@@ -323,7 +324,8 @@ class Parser {
 
 } // namespace
 
-Result<Expr> parse_expression(std::string_view text, const NameLookup& lookup, ValueType expected) {
+Result<Expr> parse_expression(std::string_view text, const NameLookup& lookup,
+                              std::optional<ValueType> expected) {
     auto tokens = lex_expression(text);
     if (!tokens)
         return tokens.error();

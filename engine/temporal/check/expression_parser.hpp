@@ -26,7 +26,8 @@ using NameLookup = std::function<std::optional<NameMeaning>(const std::string& n
 inline constexpr unsigned kMaxExponent = 8;
 
 // Fails with invalid_input (syntax, unknown name, type, division by a non-constant or by zero)
-// and a message that names the offending token.
-Result<Expr> parse_expression(std::string_view text, const NameLookup& lookup, ValueType expected);
+// and a message that names the offending token. Without `expected` either type is accepted.
+Result<Expr> parse_expression(std::string_view text, const NameLookup& lookup,
+                              std::optional<ValueType> expected);
 
 } // namespace talvek::temporal
