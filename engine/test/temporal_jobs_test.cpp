@@ -34,17 +34,19 @@ json braking_input(int horizon = 40) {
     return input;
 }
 
-// Polynomial dynamics over a long horizon: the solver works on it for a long time.
+// z' = z^2 + c with |c| kept small stays inside the unit disc, but showing that there is no
+// counterexample over a long horizon of polynomial steps keeps the solver busy for a long time.
 json long_input() {
     return json::parse(R"json({
-      "schema_version": 1, "operation": "prove_invariant",
+      "schema_version": 1, "operation": "bounded_check",
       "model": {
         "tick_seconds": "1/10",
         "states": [{"name": "x", "initial": "0"}, {"name": "y", "initial": "0"}],
-        "inputs": [{"name": "a", "min": "-2", "max": "1/4"}, {"name": "b", "min": "-1", "max": "1"}],
+        "inputs": [{"name": "a", "min": "-1/8", "max": "1/8"},
+                   {"name": "b", "min": "-1/8", "max": "1/8"}],
         "updates": {"x": "x^2 - y^2 + a", "y": "2 * x * y + b"}
       },
-      "requirement": {"kind": "invariant", "condition": "x^2 + y^2 <= 1000"},
+      "requirement": {"kind": "invariant", "condition": "x^2 + y^2 <= 1"},
       "horizon": 1000
     })json");
 }

@@ -93,8 +93,11 @@ TEST(TemporalWorkerProcess, EndsAreToldApart) {
 TEST(TemporalWorkerProcess, KeepsNothingOfTheEngine) {
     ScriptDir dir;
     // A descriptor the engine holds open without close-on-exec must not reach the worker.
-    const int leaked = ::open("/dev/null", O_RDONLY);
-    ASSERT_GE(leaked, 3);
+    // Far above the descriptors a fresh process opens for itself (ls its listing's own).
+    const int opened = ::open("/dev/null", O_RDONLY);
+    const int leaked = ::fcntl(opened, F_DUPFD, 100);
+    ::close(opened);
+    ASSERT_GE(leaked, 100);
     const Ran fds = run(dir.script("fds", "exec ls /proc/self/fd"), "");
     ::close(leaked);
     EXPECT_EQ(fds.exchange.output.find(std::to_string(leaked) + "\n"), std::string::npos)
@@ -106,12 +109,15 @@ TEST(TemporalWorkerProcess, KeepsNothingOfTheEngine) {
 
 TEST(TemporalWorkerProcess, DiesWithTheThreadThatStartedIt) {
     ScriptDir dir;
-    const std::string sleeper = dir.script("sleep", "exec sleep 60");
+    const std::string sleeper = dir.script("sleep", "exec sleep 20");
     std::optional<WorkerProcess> worker;
     std::thread([&] {
         auto started = WorkerProcess::start(sleeper, 256);
         if (started)
             worker.emplace(std::move(*started));
+        // The child arms its death signal just after the fork; a starter gone before that
+        // leaves nothing to die with (the pool's threads live as long as the engine).
+        std::this_thread::sleep_for(500ms);
     }).join();
     ASSERT_TRUE(worker);
     // Nobody kills it here: the reap returns only because the child went with its starter.
