@@ -26,7 +26,11 @@ export interface RecordedText {
   color: string;
   font: string;
 }
-export type RecordedOp = RecordedStroke | RecordedRect | RecordedText;
+/** A picture copied in from another canvas. */
+export interface RecordedCopy {
+  kind: "copy";
+}
+export type RecordedOp = RecordedStroke | RecordedRect | RecordedText | RecordedCopy;
 
 export class RecordingCanvas implements TraceCanvas {
   fillStyle: string | CanvasGradient | CanvasPattern = "#000000";
@@ -67,6 +71,11 @@ export class RecordingCanvas implements TraceCanvas {
   fillText(text: string, x: number, y: number): void {
     this.ops.push({ kind: "text", text, x, y, color: String(this.fillStyle), font: this.font });
   }
+
+  drawImage(): void {
+    this.ops.push({ kind: "copy" });
+  }
+  setTransform(): void {}
 
   strokes(color?: string): RecordedStroke[] {
     return this.ops.filter(
