@@ -67,11 +67,18 @@ describe.runIf(existsSync(hostBinary))("phase-2 trace against the real engine", 
     await expect(oscilloscopeRowsWithColour(page, 400, STO_MARKER_RGB)).resolves.toEqual([]);
     await keepScreenshot(page, "phase2-studio-engine-sto");
 
+    // The inspector of a solution on this graph reports the same run.
+    await page.getByTestId("studio-outline-node-Sn-SIMPLEX-RTA").click();
+    await expect(text("phase2-inspector-trace")).resolves.toBe(
+      "11 samples · sampled_reference_euler_unchecked/1 · trusted=false",
+    );
+
     // A parameter change drops the result: the dock is idle again and the footer waits.
     await angle.focus();
     await page.keyboard.press("ArrowRight");
     await waitForText(page, "phase2-mode", "Trace not yet executed");
     await expect(text("phase2-sample-count")).resolves.toBe("Waiting for telemetry");
+    await expect(text("phase2-inspector-trace")).resolves.toBe("Sampled trace not yet run");
     expect(errors).toEqual([]);
   }, 60000);
 });
