@@ -81,15 +81,34 @@ Target import(httplib::Client& client, const json& graph) {
     return target;
 }
 
-double submit_ms(httplib::Client& client, const Target& target, int key) {
+std::string jobs_path(const Target& target) {
+    return "/v1/projects/" + target.project + "/temporal-jobs";
+}
+
+// Submits and answers the milliseconds to the 201 and the new job's id.
+std::pair<double, std::string> submit(httplib::Client& client, const Target& target, int key) {
     const std::string body = submission(target, key).dump();
     const auto start = Clock::now();
-    const auto answer =
-        client.Post("/v1/projects/" + target.project + "/temporal-jobs", body, "application/json");
+    const auto answer = client.Post(jobs_path(target), body, "application/json");
     const double ms = ms_since(start);
-    if (!answer || answer->status != 201)
+    if (!answer || answer->status != 201) {
         std::printf("submission failed: %d\n", answer ? answer->status : 0);
-    return ms;
+        return {ms, ""};
+    }
+    return {ms, json::parse(answer->body)["job_id"].get<std::string>()};
+}
+
+double submit_ms(httplib::Client& client, const Target& target, int key) {
+    return submit(client, target, key).first;
+}
+
+std::string wait_finished(httplib::Client& client, const Target& target, const std::string& id) {
+    std::string state = "queued";
+    while (state == "queued" || state == "running") {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        state = get(client, jobs_path(target) + "/" + id).body["job"].value("state", "");
+    }
+    return state;
 }
 
 // A fresh engine on a folder already holding the project: the first submission after start.
@@ -105,23 +124,14 @@ void cold_submissions(const std::string& folder, const Target& target, const cha
     report(name, cold);
 }
 
-void turnaround(EngineProcess& engine, const Target& target) {
-    auto client = studio_client(engine);
+void turnaround(httplib::Client& client, const Target& target) {
     std::vector<double> samples;
     for (int round = 0; round < 5; ++round) {
         const auto start = Clock::now();
-        const auto created =
-            client->Post("/v1/projects/" + target.project + "/temporal-jobs",
-                         submission(target, 2000 + round).dump(), "application/json");
-        if (!created || created->status != 201)
+        const auto [ms, id] = submit(client, target, 2000 + round);
+        if (id.empty())
             return;
-        const std::string path = "/v1/projects/" + target.project + "/temporal-jobs/" +
-                                 json::parse(created->body)["job_id"].get<std::string>();
-        std::string state = "queued";
-        while (state == "queued" || state == "running") {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            state = get(*client, path).body["job"].value("state", "");
-        }
+        const std::string state = wait_finished(client, target, id);
         samples.push_back(ms_since(start));
         if (state != "succeeded")
             std::printf("100-tick job ended %s\n", state.c_str());
@@ -138,11 +148,29 @@ int main() {
         auto engine = EngineProcess::launch(small_dir.path());
         auto client = studio_client(*engine);
         small = import(*client, reference_graph("openpilot-aeb-asil-d"));
-        std::vector<double> warm;
-        for (int key = 0; key < 50; ++key)
-            warm.push_back(submit_ms(*client, small, key));
-        report("submit, warm (14-node argument)", warm);
-        turnaround(*engine, small);
+        // One job at a time, as the studio submits: the pool is idle at each submission.
+        std::vector<double> idle;
+        for (int key = 0; key < 20; ++key) {
+            const auto [ms, id] = submit(*client, small, key);
+            idle.push_back(ms);
+            if (!id.empty())
+                wait_finished(*client, small, id);
+        }
+        report("submit, warm, idle pool (14-node argument)", idle);
+        // For comparison: the engine's plainest write, one small row in one transaction.
+        std::vector<double> plain;
+        for (int round = 0; round < 20; ++round) {
+            const auto start = Clock::now();
+            client->Post("/v1/projects", json{{"title", "Bench"}}.dump(), "application/json");
+            plain.push_back(ms_since(start));
+        }
+        report("create project (reference write)", plain);
+        turnaround(*client, small);
+        // Back to back: both workers busy with the earlier ones while later ones arrive.
+        std::vector<double> busy;
+        for (int key = 100; key < 120; ++key)
+            busy.push_back(submit_ms(*client, small, key));
+        report("submit, warm, busy pool (14-node argument)", busy);
     }
     {
         auto engine = EngineProcess::launch(large_dir.path());
