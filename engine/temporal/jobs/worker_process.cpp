@@ -103,45 +103,53 @@ void WorkerProcess::close_pipes() {
     close_fd(out_fd_);
 }
 
+namespace {
+
+// Writes what the pipe takes of the rest of `request`; a child gone or no longer reading
+// closes its input (its output tells what happened).
+void feed(int& fd, const std::string& request, std::size_t& written) {
+    const ssize_t n = ::write(fd, request.data() + written, request.size() - written);
+    if (n > 0)
+        written += static_cast<std::size_t>(n);
+    else if (n < 0 && errno != EAGAIN && errno != EINTR)
+        close_fd(fd);
+}
+
+// Appends what the pipe holds; closes it at the end of the output.
+void collect(int& fd, std::string& output) {
+    char buffer[65536];
+    const ssize_t n = ::read(fd, buffer, sizeof(buffer));
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR))
+        close_fd(fd);
+    else if (n > 0)
+        output.append(buffer, static_cast<std::size_t>(n));
+}
+
+} // namespace
+
 // Writes and reads at once: a child that answers before it has read everything, or never
 // reads, cannot block the exchange past the deadline.
 WorkerExchange WorkerProcess::exchange(const std::string& request,
                                        std::chrono::steady_clock::time_point deadline) {
     WorkerExchange result;
     std::size_t written = 0;
-    char buffer[65536];
-    while (out_fd_ >= 0) {
+    while (out_fd_ >= 0 && !result.too_large) {
         if (in_fd_ >= 0 && written == request.size())
             close_fd(in_fd_);
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            result.timed_out = true;
+        if ((result.timed_out = left.count() <= 0))
             break;
-        }
         pollfd fds[2] = {{out_fd_, POLLIN, 0}, {in_fd_, POLLOUT, 0}};
         const int ready = ::poll(fds, in_fd_ >= 0 ? 2 : 1,
                                  static_cast<int>(std::min<long long>(left.count(), 1000)));
         if (ready < 0 && errno != EINTR)
             break;
-        if (in_fd_ >= 0 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
-            const ssize_t n = ::write(in_fd_, request.data() + written, request.size() - written);
-            if (n > 0)
-                written += static_cast<std::size_t>(n);
-            else if (n < 0 && errno != EAGAIN && errno != EINTR)
-                close_fd(in_fd_); // the child is gone or stopped reading; its output tells
-        }
-        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            const ssize_t n = ::read(out_fd_, buffer, sizeof(buffer));
-            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR))
-                close_fd(out_fd_);
-            else if (n > 0)
-                result.output.append(buffer, static_cast<std::size_t>(n));
-            if (result.output.size() > kMaxOutputBytes) {
-                result.too_large = true;
-                break;
-            }
-        }
+        if (in_fd_ >= 0 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP)))
+            feed(in_fd_, request, written);
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR))
+            collect(out_fd_, result.output);
+        result.too_large = result.output.size() > kMaxOutputBytes;
     }
     if (result.timed_out || result.too_large)
         ::kill(pid_, SIGKILL);
