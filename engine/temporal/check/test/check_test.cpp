@@ -140,15 +140,18 @@ TEST(TemporalCheck, SolverPastItsTimeLimitIsATimeout) {
       "requirement": {"kind": "invariant", "condition": "x^2 + y^2 != 7/5 or x * y > 1/9"},
       "horizon": 40
     })");
-    TemporalLimits limits;
-    limits.solver_timeout_ms = 1;
-    const nlohmann::json record = check(document, limits);
-    expect_record_shape(record);
-    EXPECT_EQ(record["solver_status"], "timeout");
-    EXPECT_EQ(record["reason_code"], "solver_timeout");
-    EXPECT_EQ(record["semantic_result"], "unknown");
-    EXPECT_EQ(record["checker_status"], "not_run");
-    EXPECT_TRUE(observations(record).empty());
+    // 1 ms runs out while the query is still being built; 150 ms interrupts the solver itself.
+    for (const int limit_ms : {1, 150}) {
+        TemporalLimits limits;
+        limits.solver_timeout_ms = limit_ms;
+        const nlohmann::json record = check(document, limits);
+        expect_record_shape(record);
+        EXPECT_EQ(record["solver_status"], "timeout") << limit_ms;
+        EXPECT_EQ(record["reason_code"], "solver_timeout") << limit_ms;
+        EXPECT_EQ(record["semantic_result"], "unknown") << limit_ms;
+        EXPECT_EQ(record["checker_status"], "not_run") << limit_ms;
+        EXPECT_TRUE(observations(record).empty()) << limit_ms;
+    }
 }
 
 } // namespace
