@@ -62,8 +62,9 @@ TEST(TemporalLimitsJson, RoundTripsAndKeepsDefaultsForUnusableValues) {
     EXPECT_EQ(back.max_expression_nodes, 56);
     EXPECT_EQ(back.solver_timeout_ms, 789);
 
+    EXPECT_EQ(limits_from_json({{"max_inputs", 0}}).max_inputs, 0);
     const TemporalLimits defaults = limits_from_json(
-        {{"max_horizon", -5}, {"max_states", "9"}, {"max_inputs", 1.5}, {"solver_timeout_ms", 0}});
+        {{"max_horizon", -5}, {"max_states", "9"}, {"max_inputs", -1}, {"solver_timeout_ms", 0}});
     EXPECT_EQ(defaults.max_horizon, TemporalLimits{}.max_horizon);
     EXPECT_EQ(defaults.max_states, TemporalLimits{}.max_states);
     EXPECT_EQ(defaults.max_inputs, TemporalLimits{}.max_inputs);
