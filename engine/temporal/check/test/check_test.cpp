@@ -156,3 +156,26 @@ TEST(TemporalCheck, SolverPastItsTimeLimitIsATimeout) {
 
 } // namespace
 } // namespace talvek::temporal::test
+
+namespace talvek::temporal::test {
+namespace {
+
+TEST(TemporalCheck, ExactReplayStopsWhereValuesOutgrowItsBound) {
+    // Squaring doubles the digits every tick: the exact sample run must stop, not swallow memory.
+    const nlohmann::json document = {
+        {"schema_version", 1},
+        {"operation", "bounded_check"},
+        {"model", {{"states", {{{"name", "x"}, {"initial", "1/3"}}}}, {"updates", {{"x", "x^2"}}}}},
+        {"requirement", {{"kind", "invariant"}, {"condition", "x == x"}}},
+        {"horizon", 60}};
+    const nlohmann::json record = check(document);
+    EXPECT_EQ(record["solver_status"], "unsat");
+    EXPECT_EQ(record["semantic_result"], "holds_to_horizon");
+    EXPECT_EQ(record["checker_status"], "not_run") << record["details"]["message"];
+    const std::size_t ticks = observations(record).size();
+    EXPECT_GT(ticks, 10u);
+    EXPECT_LT(ticks, 20u);
+}
+
+} // namespace
+} // namespace talvek::temporal::test

@@ -38,8 +38,11 @@ TEST(TemporalWorker, HonoursTheLimitsOfTheRequest) {
 TEST(TemporalWorker, AnswersAProblemForBadRequests) {
     nlohmann::json bad_input = braking_input();
     bad_input["model"]["updates"]["velocity"] = "velocity - brake";
+    nlohmann::json typographic = braking_input();
+    typographic["requirement"]["condition"] = "position ≤ stop_line";
     const std::pair<std::string, const char*> cases[] = {
         {nlohmann::json{{"input", bad_input}}.dump(), "/model/updates/velocity"},
+        {nlohmann::json{{"input", typographic}}.dump(), "/requirement/condition"},
         {"{\"input\": ", ""},
         {"[1, 2]", ""},
         {"", ""},
