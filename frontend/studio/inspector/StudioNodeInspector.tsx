@@ -13,6 +13,7 @@ export function StudioNodeInspector(props: { studio: StudioController }) {
   const node = graph?.nodes.find((n) => n.id === studio.selectedNodeId) ?? null;
   if (node === null) return null;
   const hasGap = data.gapNodeIds.has(node.id);
+  const phase2Graph = graph?.graph_id === PHASE2_GRAPH_ID;
   return (
     <NodeInspector
       node={node}
@@ -22,8 +23,8 @@ export function StudioNodeInspector(props: { studio: StudioController }) {
       isTargetClaim={data.activeClaimId === node.id}
       projectId={data.currentProject?.project.project_id ?? null}
       temporalSnapshot={data.currentSnapshot}
-      phase2Graph={graph?.graph_id === PHASE2_GRAPH_ID}
-      phase2Telemetry={null}
+      phase2Graph={phase2Graph}
+      phase2Telemetry={phase2Graph ? data.phase2.result : null}
       draftGeneration={data.faults.draftGeneration}
       currentRole={data.currentUser.role_id}
       currentUserId={data.currentUser.user_id}
