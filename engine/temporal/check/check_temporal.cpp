@@ -20,7 +20,9 @@ nlohmann::json confirm_counterexample(const TemporalInput& input, const BoundedO
     v.reason_code = "counterexample";
     v.checker_status = "replay_mismatch";
     if (!bounded.run || !bounded.claimed_violation) {
-        v.message = "the solver's run holds a value the exact replay cannot take";
+        // An irrational (algebraic) value has no exact rational replay: nothing was checked.
+        v.checker_status = "not_run";
+        v.message = "the solver's run holds a value that is not a rational number";
         return nlohmann::json::array();
     }
     const ReplayReport replay =

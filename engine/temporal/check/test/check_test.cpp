@@ -179,3 +179,27 @@ TEST(TemporalCheck, ExactReplayStopsWhereValuesOutgrowItsBound) {
 
 } // namespace
 } // namespace talvek::temporal::test
+
+namespace talvek::temporal::test {
+namespace {
+
+TEST(TemporalCheck, IrrationalCounterexampleIsReportedButNotReplayed) {
+    // Only u = √2 breaks the condition: no rational run exists for the replay to take.
+    const nlohmann::json document = {
+        {"schema_version", 1},
+        {"operation", "bounded_check"},
+        {"model",
+         {{"states", {{{"name", "x"}, {"initial", "0"}}}},
+          {"inputs", {{{"name", "u"}, {"min", "0"}, {"max", "2"}}}},
+          {"updates", {{"x", "u"}}}}},
+        {"requirement", {{"kind", "invariant"}, {"condition", "x^2 != 2"}}},
+        {"horizon", 1}};
+    const nlohmann::json record = check(document);
+    EXPECT_EQ(record["solver_status"], "sat");
+    EXPECT_EQ(record["semantic_result"], "violated");
+    EXPECT_EQ(record["checker_status"], "not_run") << record["details"]["message"];
+    EXPECT_TRUE(observations(record).empty());
+}
+
+} // namespace
+} // namespace talvek::temporal::test
