@@ -20,7 +20,9 @@ nlohmann::json confirm_counterexample(const TemporalInput& input, const BoundedO
     v.reason_code = "counterexample";
     v.checker_status = "replay_mismatch";
     if (!bounded.run || !bounded.claimed_violation) {
-        v.message = "the solver's run holds a value the exact replay cannot take";
+        // An irrational (algebraic) value has no exact rational replay: nothing was checked.
+        v.checker_status = "not_run";
+        v.message = "the solver's run holds a value that is not a rational number";
         return nlohmann::json::array();
     }
     const ReplayReport replay =
@@ -32,6 +34,11 @@ nlohmann::json confirm_counterexample(const TemporalInput& input, const BoundedO
         return trace_json(input, *bounded.run, *replay.violation_tick);
     }
     v.violation_tick = bounded.claimed_violation;
+    if (replay.verdict == ReplayVerdict::too_large) {
+        v.checker_status = "not_run";
+        v.message = "the solver's run could not be replayed: " + replay.message;
+        return trace_json(input, *bounded.run, *bounded.claimed_violation);
+    }
     v.message = "the exact replay does not reproduce the solver's run: " + replay.message;
     return trace_json(input, *bounded.run, input.horizon);
 }
@@ -42,6 +49,8 @@ nlohmann::json sample_run(const TemporalInput& input, Verdicts& v) {
     const Trace run = simulate(input, lowest_inputs(input));
     const RequirementWatch watch = watch_requirement(input, run);
     v.solver_status = "unsat";
+    v.semantic_result = "holds_to_horizon";
+    v.message = "no run fails the requirement within ticks 0.." + std::to_string(input.horizon);
     if (watch.first_failure) {
         v.semantic_result = "unknown";
         v.checker_status = "replay_mismatch";
@@ -49,10 +58,12 @@ nlohmann::json sample_run(const TemporalInput& input, Verdicts& v) {
         v.message = "the solver found no failing run, yet the exact replay with every input at "
                     "its lowest value fails at tick " +
                     std::to_string(*watch.first_failure);
+    } else if (run.size() <= static_cast<std::size_t>(input.horizon)) {
+        v.checker_status = "not_run";
+        v.message += "; the exact sample run stopped at tick " + std::to_string(run.size()) +
+                     ", where its values grew past " + std::to_string(kMaxExactBits) + " bits";
     } else {
-        v.semantic_result = "holds_to_horizon";
         v.checker_status = "sample_replayed";
-        v.message = "no run fails the requirement within ticks 0.." + std::to_string(input.horizon);
     }
     return trace_json(input, run, input.horizon);
 }

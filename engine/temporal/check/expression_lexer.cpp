@@ -60,6 +60,15 @@ std::string read_symbol(std::string_view text, std::size_t at) {
     return {};
 }
 
+// Messages must stay valid UTF-8 text, so a byte of a multi-byte character is named by value.
+std::string describe(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7f)
+        return std::string("character '") + c + "'";
+    static const char* const kHex = "0123456789abcdef";
+    return std::string("byte 0x") + kHex[byte >> 4] + kHex[byte & 15];
+}
+
 } // namespace
 
 Result<std::vector<Token>> lex_expression(std::string_view text) {
@@ -83,9 +92,8 @@ Result<std::vector<Token>> lex_expression(std::string_view text) {
         } else {
             std::string symbol = read_symbol(text, at);
             if (symbol.empty())
-                return Error{ErrorCode::invalid_input, "unexpected character '" +
-                                                           std::string(1, c) + "' at offset " +
-                                                           std::to_string(at)};
+                return Error{ErrorCode::invalid_input,
+                             "unexpected " + describe(c) + " at offset " + std::to_string(at)};
             tokens.push_back(Token{TokenKind::symbol, symbol, mpq_class(0), at});
             at += symbol.size();
         }

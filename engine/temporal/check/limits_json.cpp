@@ -3,15 +3,15 @@
 namespace talvek::temporal {
 namespace {
 
-// A usable limit is a positive integer that fits an int; anything else keeps the default.
-void read_limit(const nlohmann::json& limits, const char* key, int& field) {
+// A usable limit is a whole number from `lowest` that fits an int; anything else keeps the default.
+void read_limit(const nlohmann::json& limits, const char* key, int& field, int lowest = 1) {
     if (!limits.is_object())
         return;
     const auto found = limits.find(key);
     if (found == limits.end() || !found->is_number_integer())
         return;
     const auto value = found->get<long long>();
-    if (value > 0 && value <= 1'000'000'000)
+    if (value >= lowest && value <= 1'000'000'000)
         field = static_cast<int>(value);
 }
 
@@ -29,7 +29,7 @@ TemporalLimits limits_from_json(const nlohmann::json& limits) {
     TemporalLimits out;
     read_limit(limits, "max_horizon", out.max_horizon);
     read_limit(limits, "max_states", out.max_states);
-    read_limit(limits, "max_inputs", out.max_inputs);
+    read_limit(limits, "max_inputs", out.max_inputs, 0); // 0: a model without inputs only
     read_limit(limits, "max_expression_nodes", out.max_expression_nodes);
     read_limit(limits, "solver_timeout_ms", out.solver_timeout_ms);
     return out;

@@ -43,12 +43,23 @@ std::string shape_problem(const TemporalInput& input, const Trace& claimed) {
     return claimed.empty() ? "the trace is empty" : "";
 }
 
+bool too_large(const std::vector<Value>& values) {
+    for (const Value& value : values)
+        if (mpz_sizeinbase(value.number.get_num_mpz_t(), 2) +
+                mpz_sizeinbase(value.number.get_den_mpz_t(), 2) >
+            kMaxExactBits)
+            return true;
+    return false;
+}
+
 } // namespace
 
 Trace simulate(const TemporalInput& input, const std::vector<std::vector<Value>>& inputs_per_tick) {
     Trace run;
     std::vector<Value> states = initial_states(input);
     for (const auto& inputs : inputs_per_tick) {
+        if (too_large(states))
+            break;
         TickValues tick{states, inputs, {}};
         tick.outputs = outputs_of(input, tick);
         for (std::size_t i = 0; i < input.states.size(); ++i)
@@ -107,6 +118,12 @@ ReplayReport replay_counterexample(const TemporalInput& input, const Trace& clai
     for (const TickValues& tick : claimed)
         inputs.push_back(tick.inputs);
     const Trace replayed = simulate(input, inputs);
+    if (replayed.size() < claimed.size()) {
+        report.verdict = ReplayVerdict::too_large;
+        report.message = "the exact values grew past " + std::to_string(kMaxExactBits) +
+                         " bits at tick " + std::to_string(replayed.size());
+        return report;
+    }
     for (std::size_t t = 0; t < claimed.size(); ++t)
         for (std::size_t i = 0; i < input.states.size(); ++i)
             if (!(claimed[t].states[i] == replayed[t].states[i])) {

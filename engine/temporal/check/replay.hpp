@@ -13,7 +13,12 @@ namespace talvek::temporal {
 // Per-tick signal values, ticks 0..n-1.
 using Trace = std::vector<TickValues>;
 
-// Runs the model for the given inputs (one vector per tick); outputs are filled in.
+// Exact values of polynomial models can grow without bound (a cubic update triples the digits
+// every tick); past this size of one value the replay stops rather than exhaust the memory.
+inline constexpr std::size_t kMaxExactBits = std::size_t{1} << 16;
+
+// Runs the model for the given inputs (one vector per tick); outputs are filled in. The trace
+// ends early, before the first tick with a state larger than kMaxExactBits.
 Trace simulate(const TemporalInput& input, const std::vector<std::vector<Value>>& inputs_per_tick);
 
 // Every input at its lower bound (bool inputs false) for ticks 0..horizon.
@@ -34,7 +39,7 @@ struct RequirementWatch {
 // Recomputes outputs from each tick's states and inputs; never trusts outputs stored in `run`.
 RequirementWatch watch_requirement(const TemporalInput& input, const Trace& run);
 
-enum class ReplayVerdict { confirmed, mismatch };
+enum class ReplayVerdict { confirmed, mismatch, too_large };
 
 struct ReplayReport {
     ReplayVerdict verdict = ReplayVerdict::mismatch;

@@ -37,8 +37,12 @@ Answer decide(z3::solver& solver, SolverClock& clock) {
     return interrupted ? Answer::timeout : Answer::unknown;
 }
 
+// Eliminating the per-tick state equalities before search makes the unrolled checks several
+// times faster than the default solver on the same terms.
 z3::solver solver_for(z3::context& context, const Unrolling& unrolling) {
-    z3::solver solver(context);
+    z3::solver solver = (z3::tactic(context, "simplify") & z3::tactic(context, "propagate-values") &
+                         z3::tactic(context, "solve-eqs") & z3::tactic(context, "smt"))
+                            .mk_solver();
     solver.add(unrolling.constraints());
     return solver;
 }

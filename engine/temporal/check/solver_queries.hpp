@@ -25,7 +25,7 @@ SolverClock clock_with_limit(int solver_timeout_ms);
 
 struct BoundedOutcome {
     Answer answer = Answer::unknown;
-    std::optional<Trace> run;               // sat: Z3's run over ticks 0..horizon
+    std::optional<Trace> run;             // sat: Z3's run over ticks 0..horizon
     std::optional<int> claimed_violation; // sat: the first tick where Z3 says it fails
 };
 

@@ -78,7 +78,7 @@ z3::expr Unrolling::term(const Expr& e, int tick) const {
         return c_.bool_val(e.truth);
     case Op::name:
         if (e.slot == Slot::output)
-            return term(input_.outputs[static_cast<std::size_t>(e.index)].value, tick);
+            return memoized(input_.outputs[static_cast<std::size_t>(e.index)].value, tick);
         return e.slot == Slot::state ? states_[t][static_cast<std::size_t>(e.index)]
                                      : inputs_[t][static_cast<std::size_t>(e.index)];
     case Op::negate:
@@ -135,10 +135,19 @@ z3::expr Unrolling::failure_at(int tick) const {
     const int trigger_tick = tick - r.within_ticks;
     if (trigger_tick < 0)
         return c_.bool_val(false);
-    z3::expr failed = term(r.trigger, trigger_tick);
+    z3::expr_vector failed(c_);
+    failed.push_back(memoized(r.trigger, trigger_tick));
     for (int u = trigger_tick; u <= tick; ++u)
-        failed = failed && !term(r.response, u);
-    return failed;
+        failed.push_back(!memoized(r.response, u));
+    return z3::mk_and(failed);
+}
+
+const z3::expr& Unrolling::memoized(const Expr& expr, int tick) const {
+    const auto key = std::make_pair(&expr, tick);
+    auto found = memo_.find(key);
+    if (found == memo_.end())
+        found = memo_.emplace(key, term(expr, tick)).first;
+    return found->second;
 }
 
 z3::expr Unrolling::strengthened_at(int tick) const {

@@ -5,7 +5,9 @@
 #include "temporal/check/replay.hpp"
 #include "temporal/check/temporal_input.hpp"
 
+#include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 #include <z3++.h>
 
@@ -40,6 +42,11 @@ class Unrolling {
     std::vector<std::vector<z3::expr>> inputs_;
     z3::expr_vector constraints_;
 
+    // Terms of whole expressions (outputs, trigger, response) by tick, so a requirement that names
+    // an output a thousand times, or a long response window, builds each term once.
+    mutable std::map<std::pair<const Expr*, int>, z3::expr> memo_;
+
+    const z3::expr& memoized(const Expr& expr, int tick) const;
     z3::expr variable(const std::string& kind, std::size_t index, int tick, ValueType type);
     void add_tick();
 };

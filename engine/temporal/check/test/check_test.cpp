@@ -140,14 +140,64 @@ TEST(TemporalCheck, SolverPastItsTimeLimitIsATimeout) {
       "requirement": {"kind": "invariant", "condition": "x^2 + y^2 != 7/5 or x * y > 1/9"},
       "horizon": 40
     })");
-    TemporalLimits limits;
-    limits.solver_timeout_ms = 1;
-    const nlohmann::json record = check(document, limits);
-    expect_record_shape(record);
-    EXPECT_EQ(record["solver_status"], "timeout");
-    EXPECT_EQ(record["reason_code"], "solver_timeout");
-    EXPECT_EQ(record["semantic_result"], "unknown");
-    EXPECT_EQ(record["checker_status"], "not_run");
+    // 1 ms runs out while the query is still being built; 150 ms interrupts the solver itself.
+    for (const int limit_ms : {1, 150}) {
+        TemporalLimits limits;
+        limits.solver_timeout_ms = limit_ms;
+        const nlohmann::json record = check(document, limits);
+        expect_record_shape(record);
+        EXPECT_EQ(record["solver_status"], "timeout") << limit_ms;
+        EXPECT_EQ(record["reason_code"], "solver_timeout") << limit_ms;
+        EXPECT_EQ(record["semantic_result"], "unknown") << limit_ms;
+        EXPECT_EQ(record["checker_status"], "not_run") << limit_ms;
+        EXPECT_TRUE(observations(record).empty()) << limit_ms;
+    }
+}
+
+} // namespace
+} // namespace talvek::temporal::test
+
+namespace talvek::temporal::test {
+namespace {
+
+TEST(TemporalCheck, ExactReplayStopsWhereValuesOutgrowItsBound) {
+    // Squaring doubles the digits every tick: the exact sample run must stop, not swallow memory.
+    const nlohmann::json document = {
+        {"schema_version", 1},
+        {"operation", "bounded_check"},
+        {"model", {{"states", {{{"name", "x"}, {"initial", "1/3"}}}}, {"updates", {{"x", "x^2"}}}}},
+        {"requirement", {{"kind", "invariant"}, {"condition", "x == x"}}},
+        {"horizon", 60}};
+    const nlohmann::json record = check(document);
+    EXPECT_EQ(record["solver_status"], "unsat");
+    EXPECT_EQ(record["semantic_result"], "holds_to_horizon");
+    EXPECT_EQ(record["checker_status"], "not_run") << record["details"]["message"];
+    const std::size_t ticks = observations(record).size();
+    EXPECT_GT(ticks, 10u);
+    EXPECT_LT(ticks, 20u);
+}
+
+} // namespace
+} // namespace talvek::temporal::test
+
+namespace talvek::temporal::test {
+namespace {
+
+TEST(TemporalCheck, IrrationalCounterexampleIsReportedButNotReplayed) {
+    // Only u = √2 breaks the condition: no rational run exists for the replay to take.
+    const nlohmann::json document = {
+        {"schema_version", 1},
+        {"operation", "bounded_check"},
+        {"model",
+         {{"states", {{{"name", "x"}, {"initial", "0"}}}},
+          {"inputs", {{{"name", "u"}, {"min", "0"}, {"max", "2"}}}},
+          {"updates", {{"x", "u"}}}}},
+        {"requirement", {{"kind", "invariant"}, {"condition", "x^2 != 2"}}},
+        {"horizon", 1}};
+    const nlohmann::json record = check(document);
+    EXPECT_EQ(record["solver_status"], "sat");
+    EXPECT_EQ(record["semantic_result"], "violated");
+    EXPECT_EQ(record["checker_status"], "not_run") << record["details"]["message"];
     EXPECT_TRUE(observations(record).empty());
 }
 

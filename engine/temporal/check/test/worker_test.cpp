@@ -38,8 +38,11 @@ TEST(TemporalWorker, HonoursTheLimitsOfTheRequest) {
 TEST(TemporalWorker, AnswersAProblemForBadRequests) {
     nlohmann::json bad_input = braking_input();
     bad_input["model"]["updates"]["velocity"] = "velocity - brake";
+    nlohmann::json typographic = braking_input();
+    typographic["requirement"]["condition"] = "position ≤ stop_line";
     const std::pair<std::string, const char*> cases[] = {
         {nlohmann::json{{"input", bad_input}}.dump(), "/model/updates/velocity"},
+        {nlohmann::json{{"input", typographic}}.dump(), "/requirement/condition"},
         {"{\"input\": ", ""},
         {"[1, 2]", ""},
         {"", ""},
@@ -62,8 +65,9 @@ TEST(TemporalLimitsJson, RoundTripsAndKeepsDefaultsForUnusableValues) {
     EXPECT_EQ(back.max_expression_nodes, 56);
     EXPECT_EQ(back.solver_timeout_ms, 789);
 
+    EXPECT_EQ(limits_from_json({{"max_inputs", 0}}).max_inputs, 0);
     const TemporalLimits defaults = limits_from_json(
-        {{"max_horizon", -5}, {"max_states", "9"}, {"max_inputs", 1.5}, {"solver_timeout_ms", 0}});
+        {{"max_horizon", -5}, {"max_states", "9"}, {"max_inputs", -1}, {"solver_timeout_ms", 0}});
     EXPECT_EQ(defaults.max_horizon, TemporalLimits{}.max_horizon);
     EXPECT_EQ(defaults.max_states, TemporalLimits{}.max_states);
     EXPECT_EQ(defaults.max_inputs, TemporalLimits{}.max_inputs);
