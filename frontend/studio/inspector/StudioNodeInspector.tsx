@@ -3,6 +3,7 @@ import { useI18n } from "../../i18n";
 import { PHASE2_GRAPH_ID } from "../canvas/nodePipeline";
 import { inspectorStatus } from "../scenario/statusRules";
 import type { StudioController } from "../shell/useStudioController";
+import { TemporalPanel } from "../temporal/TemporalPanel";
 import { NodeInspector } from "./NodeInspector";
 
 export function StudioNodeInspector(props: { studio: StudioController }) {
@@ -13,6 +14,8 @@ export function StudioNodeInspector(props: { studio: StudioController }) {
   const node = graph?.nodes.find((n) => n.id === studio.selectedNodeId) ?? null;
   if (node === null) return null;
   const hasGap = data.gapNodeIds.has(node.id);
+  const projectId = data.currentProject?.project.project_id ?? null;
+  const snapshot = data.currentSnapshot;
   return (
     <NodeInspector
       node={node}
@@ -20,8 +23,8 @@ export function StudioNodeInspector(props: { studio: StudioController }) {
       hasGap={hasGap}
       gapReason={hasGap ? t("studio.gapReason") : undefined}
       isTargetClaim={data.activeClaimId === node.id}
-      projectId={data.currentProject?.project.project_id ?? null}
-      temporalSnapshot={data.currentSnapshot}
+      projectId={projectId}
+      temporalSnapshot={snapshot}
       phase2Graph={graph?.graph_id === PHASE2_GRAPH_ID}
       phase2Telemetry={null}
       draftGeneration={data.faults.draftGeneration}
@@ -31,6 +34,20 @@ export function StudioNodeInspector(props: { studio: StudioController }) {
       onSetTargetClaim={actions.setTargetClaim}
       onSimulateEvidence={actions.simulateEvidence}
       onToast={studio.pushToast}
+      evidenceViews={(solution, editable) =>
+        projectId !== null &&
+        snapshot !== null && (
+          // A fresh panel per project and node: drafts and polling never carry over.
+          <TemporalPanel
+            key={JSON.stringify([projectId, solution.id])}
+            projectId={projectId}
+            snapshot={snapshot}
+            node={solution}
+            draftGeneration={data.faults.draftGeneration}
+            editable={editable}
+          />
+        )
+      }
     />
   );
 }
