@@ -3,6 +3,7 @@ import { useI18n } from "../../i18n";
 import { PHASE2_GRAPH_ID } from "../canvas/nodePipeline";
 import { inspectorStatus } from "../scenario/statusRules";
 import type { StudioController } from "../shell/useStudioController";
+import { SignalOscilloscope } from "../signalScope/SignalOscilloscope";
 import { TemporalPanel } from "../temporal/TemporalPanel";
 import { NodeInspector } from "./NodeInspector";
 
@@ -16,10 +17,11 @@ export function StudioNodeInspector(props: { studio: StudioController }) {
   const hasGap = data.gapNodeIds.has(node.id);
   const projectId = data.currentProject?.project.project_id ?? null;
   const snapshot = data.currentSnapshot;
+  const status = inspectorStatus(node.id, graph, data.gapNodeIds, data.faults);
   return (
     <NodeInspector
       node={node}
-      status={inspectorStatus(node.id, graph, data.gapNodeIds, data.faults)}
+      status={status}
       hasGap={hasGap}
       gapReason={hasGap ? t("studio.gapReason") : undefined}
       isTargetClaim={data.activeClaimId === node.id}
@@ -37,15 +39,18 @@ export function StudioNodeInspector(props: { studio: StudioController }) {
       evidenceViews={(solution, editable) =>
         projectId !== null &&
         snapshot !== null && (
-          // A fresh panel per project and node: drafts and polling never carry over.
-          <TemporalPanel
-            key={JSON.stringify([projectId, solution.id])}
-            projectId={projectId}
-            snapshot={snapshot}
-            node={solution}
-            draftGeneration={data.faults.draftGeneration}
-            editable={editable}
-          />
+          <>
+            {/* A fresh panel per project and node: drafts and polling never carry over. */}
+            <TemporalPanel
+              key={JSON.stringify([projectId, solution.id])}
+              projectId={projectId}
+              snapshot={snapshot}
+              node={solution}
+              draftGeneration={data.faults.draftGeneration}
+              editable={editable}
+            />
+            <SignalOscilloscope nodeId={solution.id} statement={solution.statement} status={status} />
+          </>
         )
       }
     />
