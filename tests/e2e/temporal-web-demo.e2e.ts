@@ -29,7 +29,7 @@ describe("temporal evidence in web demo mode", () => {
     const errors = collectPageErrors(page);
     await page.goto(`${session.origin}/studio/`);
     await waitForCanvas(page, 14);
-    await page.getByTestId("studio-node-Sn-CAN-LATENCY").click();
+    await page.getByTestId("studio-outline-node-Sn-CAN-LATENCY").click();
     await page.waitForSelector('[data-testid="temporal-panel"]');
     await page.waitForSelector(
       '[data-testid="temporal-capability"]:has-text("Capability unavailable — web demo / backend yok")',
@@ -39,6 +39,21 @@ describe("temporal evidence in web demo mode", () => {
     await expect(page.getByTestId("temporal-generation").textContent()).resolves.toMatch(
       /Taslak generation: 2$/,
     );
+
+    // Each solution gets a panel of its own; a goal gets none.
+    await page.getByTestId("studio-outline-node-Sn-RADAR").click();
+    await page.waitForSelector('[data-testid="signal-oscilloscope"][data-category="perception"]');
+    await expect(page.getByRole("textbox", { name: "Temporal girdi" }).inputValue()).resolves.toBe("");
+    await expect(page.getByTestId("temporal-generation").textContent()).resolves.toMatch(
+      /Taslak generation: 1$/,
+    );
+    await page.getByTestId("studio-outline-node-G-OP-001").click();
+    await page.waitForSelector('[data-testid="inspector-node-id"]:has-text("G-OP-001")');
+    await expect(page.getByTestId("temporal-panel").count()).resolves.toBe(0);
+    await expect(page.getByTestId("signal-oscilloscope").count()).resolves.toBe(0);
+    await page.getByTestId("studio-outline-node-Sn-CAN-LATENCY").click();
+    await page.waitForSelector('[data-testid="signal-oscilloscope"][data-category="timing"]');
+    await expect(page.getByRole("textbox", { name: "Temporal girdi" }).inputValue()).resolves.toBe("");
 
     const scope = page.getByTestId("signal-oscilloscope");
     await expect(scope.textContent()).resolves.toContain("Jitter trace");
@@ -56,6 +71,7 @@ describe("temporal evidence in web demo mode", () => {
     await page.waitForSelector('[data-testid="studio-node-Sn-CAN-LATENCY"][data-status="UNPROVEN"]');
     await page.waitForTimeout(100);
     await expect(redAboveLimit(page)).resolves.toBeGreaterThan(0);
+
     expect(errors).toEqual([]);
     await page.close();
   });
