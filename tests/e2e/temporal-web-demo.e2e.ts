@@ -2,7 +2,7 @@
 // so the panel says so and refuses to submit, while the synthetic oscilloscope still animates.
 import { describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { collectPageErrors } from "./support/browser";
+import { collectPageErrors, keepScreenshot } from "./support/browser";
 import { useDistSession } from "./support/session";
 import { waitForCanvas } from "./support/studio";
 
@@ -71,6 +71,7 @@ describe("temporal evidence in web demo mode", () => {
     await page.waitForSelector('[data-testid="studio-node-Sn-CAN-LATENCY"][data-status="UNPROVEN"]');
     await page.waitForTimeout(100);
     await expect(redAboveLimit(page)).resolves.toBeGreaterThan(0);
+    await keepScreenshot(page, "temporal-web-demo-breach");
 
     expect(errors).toEqual([]);
     await page.close();
