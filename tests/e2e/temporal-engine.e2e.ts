@@ -66,7 +66,10 @@ describe.runIf(existsSync(hostBinary))("temporal evidence jobs against the real 
     await page.getByRole("textbox", { name: "Temporal girdi" }).fill(JSON.stringify(BRAKING_MODEL, null, 2));
     await page.getByTestId("temporal-submit").click();
     await page.waitForSelector('[data-testid="temporal-job-id"]');
-    const jobId = (await page.getByTestId("temporal-job-id").textContent()) ?? "";
+    const jobId = ((await page.getByTestId("temporal-job-id").textContent()) ?? "").replace(
+      "Kayıtlı iş: ",
+      "",
+    );
     expect(jobId).not.toBe("");
     await expect(page.getByRole("listbox", { name: "Temporal iş geçmişi" }).textContent()).resolves.toContain(
       jobId,

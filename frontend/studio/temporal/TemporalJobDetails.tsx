@@ -13,9 +13,7 @@ export function TemporalJobDetails(props: {
   const { job } = entry;
   return (
     <div className="temporal-job">
-      <div>
-        Kayıtlı iş: <span data-testid="temporal-job-id">{job.job_id}</span>
-      </div>
+      <div data-testid="temporal-job-id">Kayıtlı iş: {job.job_id}</div>
       <div data-testid="temporal-state">{job.state}</div>
       <div data-testid="temporal-freshness" className={props.stale ? "tone--amber" : undefined}>
         {freshnessText(entry, props.stale)}

@@ -151,7 +151,7 @@ describe("temporal panel", () => {
       idempotency_key: "key-1",
       input: {},
     });
-    expect(screen.getByTestId("temporal-job-id")).toHaveTextContent("job-new");
+    expect(screen.getByTestId("temporal-job-id")).toHaveTextContent(/^Kayıtlı iş: job-new$/);
     expect(screen.getByTestId("temporal-generation")).toHaveTextContent("Taslak generation: 6");
     expect(screen.getByTestId("temporal-freshness")).toHaveTextContent("current");
     expect(screen.getByRole("listbox", { name: "Temporal iş geçmişi" })).toHaveTextContent(
