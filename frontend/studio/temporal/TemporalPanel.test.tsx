@@ -322,4 +322,36 @@ describe("temporal panel", () => {
     expect(port.getTemporalJob).toHaveBeenCalledTimes(1);
     expect(port.getTemporalResult).not.toHaveBeenCalled();
   });
+
+  it("never lets an older poll answer overwrite a newer one", async () => {
+    let answerFirst: (entry: TemporalJobEntry) => void = () => {};
+    const port = fakePort([listed(job("job-a", 1, "running"))]);
+    vi.mocked(port.getTemporalJob)
+      .mockImplementationOnce(() => new Promise((resolve) => (answerFirst = resolve)))
+      .mockImplementationOnce(async () => listed(job("job-a", 1, "succeeded")));
+    panel(port);
+    await settle();
+    await settle(600);
+    expect(screen.getByTestId("temporal-state")).toHaveTextContent("succeeded");
+    answerFirst(listed(job("job-a", 1, "running")));
+    await settle();
+    expect(screen.getByTestId("temporal-state")).toHaveTextContent("succeeded");
+  });
+
+  it("polls only the job that is selected now", async () => {
+    const port = fakePort([listed(job("job-a", 1, "running")), listed(job("job-b", 2, "running"))]);
+    panel(port);
+    await settle();
+    fireEvent.change(screen.getByRole("listbox", { name: "Temporal iş geçmişi" }), {
+      target: { value: "job-a" },
+    });
+    await settle();
+    vi.mocked(port.getTemporalJob).mockClear();
+    await settle(1800);
+    expect(vi.mocked(port.getTemporalJob).mock.calls.map((call) => call[1])).toEqual([
+      "job-a",
+      "job-a",
+      "job-a",
+    ]);
+  });
 });
