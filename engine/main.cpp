@@ -7,6 +7,7 @@
 #include "process/start_line.hpp"
 #include "process/stop_signal.hpp"
 #include "store/database.hpp"
+#include "temporal/check/temporal_check.hpp"
 
 #include <csignal>
 #include <cstdio>
@@ -69,7 +70,10 @@ void watch_signals(sigset_t signals, process::StopSignal& stop) {
 
 } // namespace
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
+    // A temporal check child: one request on stdin, one record on stdout, nothing else.
+    if (argc > 1 && std::string_view(argv[1]) == "--temporal-worker")
+        return talvek::temporal::temporal_worker_main(std::cin, std::cout);
     // Every file and folder the engine makes (database, WAL, shared memory) is its user's alone.
     umask(077);
     process::load_with_malloc_tunables(argv);

@@ -18,6 +18,7 @@ export function StudioNodeInspector(props: { studio: StudioController }) {
   const projectId = data.currentProject?.project.project_id ?? null;
   const snapshot = data.currentSnapshot;
   const status = inspectorStatus(node.id, graph, data.gapNodeIds, data.faults);
+  const phase2Graph = graph?.graph_id === PHASE2_GRAPH_ID;
   return (
     <NodeInspector
       node={node}
@@ -27,8 +28,8 @@ export function StudioNodeInspector(props: { studio: StudioController }) {
       isTargetClaim={data.activeClaimId === node.id}
       projectId={projectId}
       temporalSnapshot={snapshot}
-      phase2Graph={graph?.graph_id === PHASE2_GRAPH_ID}
-      phase2Telemetry={null}
+      phase2Graph={phase2Graph}
+      phase2Telemetry={phase2Graph ? data.phase2.result : null}
       draftGeneration={data.faults.draftGeneration}
       currentRole={data.currentUser.role_id}
       currentUserId={data.currentUser.user_id}
