@@ -162,6 +162,9 @@ std::unique_ptr<httplib::Client> EngineProcess::client() const {
     auto client = std::make_unique<httplib::Client>("127.0.0.1", port_);
     client->set_default_headers({{"X-Talvek-Token", token_}, {"X-Talvek-User-Id", "usr_admin"}});
     client->set_read_timeout(30, 0);
+    // The web view and Chromium send with TCP_NODELAY; without it httplib's separate head and
+    // body writes wait on the engine's delayed ACK, about 40 ms on every POST.
+    client->set_tcp_nodelay(true);
     return client;
 }
 
