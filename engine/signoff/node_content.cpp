@@ -2,7 +2,6 @@
 
 #include "common/canonical_json.hpp"
 #include "common/digest.hpp"
-#include "graph/graph_canonical.hpp"
 
 namespace talvek::signoff {
 
@@ -20,19 +19,13 @@ std::string node_content_digest(const nlohmann::json& graph, const std::string& 
     return digest;
 }
 
-std::map<std::string, std::string> node_content_digests(const graph::GsnGraph& graph,
+std::map<std::string, std::string> node_content_digests(std::string_view text,
+                                                        const std::vector<graph::NodeSpan>& nodes,
                                                         const std::set<std::string>& wanted) {
     std::map<std::string, std::string> out;
-    if (wanted.empty())
-        return out;
-    std::string text;
-    for (const graph::GsnNode& node : graph.node_list()) {
-        if (!node.id || !wanted.count(*node.id))
-            continue;
-        text.clear();
-        graph::append_canonical_node(node, text);
-        out[*node.id] = sha256_hex(text);
-    }
+    for (const graph::NodeSpan& node : nodes)
+        if (wanted.count(node.id))
+            out[node.id] = sha256_hex(text.substr(node.begin, node.end - node.begin));
     return out;
 }
 
