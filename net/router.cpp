@@ -2,10 +2,11 @@
 
 namespace talvek::net {
 
-void Router::add(std::string method, const std::string& pattern, std::uint64_t body_limit,
-                 RouteHandler handler, int access) {
+Router::Route& Router::add(std::string method, const std::string& pattern, std::uint64_t body_limit,
+                           RouteHandler handler, int access) {
     routes_.push_back(
         Route{std::move(method), std::regex(pattern), body_limit, std::move(handler), access});
+    return routes_.back();
 }
 
 void Router::add_spooled(std::string method, const std::string& pattern, std::uint64_t body_limit,
