@@ -14,15 +14,7 @@ Result<std::unique_ptr<Database>> Database::open(const std::string& path) {
         return writer.error();
     if (auto migrated = migrate(writer.value()); !migrated)
         return migrated.error();
-    std::unique_ptr<Database> database(new Database(path, std::move(writer.value())));
-    // Folding the log inside the commit doubled a large import's writes (50k-node import with the
-    // record written from the parsed body: 4.9 -> 3.9 s median on a loaded machine). Without a
-    // checkpointer of its own the writer folds the log after its commits itself.
-    if (auto checkpointer = WalCheckpointer::start(path)) {
-        (*checkpointer)->watch(database->writer_);
-        database->checkpointer_ = std::move(*checkpointer);
-    }
-    return database;
+    return std::unique_ptr<Database>(new Database(path, std::move(writer.value())));
 }
 
 Result<std::unique_ptr<Connection>> Database::acquire_reader() {
@@ -57,8 +49,6 @@ void Database::checkpoint_and_close() {
     std::lock_guard<std::mutex> lock(writer_mutex_);
     if (closed_)
         return;
-    if (checkpointer_)
-        checkpointer_->stop();
     writer_.exec("PRAGMA wal_checkpoint(TRUNCATE)");
     writer_.close();
     closed_ = true;

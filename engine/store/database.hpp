@@ -3,7 +3,6 @@
 #pragma once
 
 #include "store/sqlite_connection.hpp"
-#include "store/wal_checkpointer.hpp"
 
 #include <functional>
 #include <memory>
@@ -16,8 +15,8 @@ namespace talvek::store {
 class Database {
   public:
     // Checks an existing <path> read-only, then opens it and applies migrations. Fails with
-    // ErrorCode::store_damaged or ErrorCode::store_version (leaving the file untouched), or when it
-    // cannot be opened or migrated.
+    // ErrorCode::store_damaged or ErrorCode::store_version (leaving the file untouched), or when it cannot be opened or
+    // migrated.
     static Result<std::unique_ptr<Database>> open(const std::string& path);
 
     // Runs `work` inside BEGIN IMMEDIATE .. COMMIT on the writer; a failing `work` (or a failed
@@ -69,8 +68,7 @@ class Database {
     std::string path_;
     std::mutex writer_mutex_;
     Connection writer_;
-    std::unique_ptr<WalCheckpointer> checkpointer_; // watches writer_: declared after it
-    bool closed_ = false;                           // guarded by writer_mutex_
+    bool closed_ = false; // guarded by writer_mutex_
     std::mutex readers_mutex_;
     std::vector<std::unique_ptr<Connection>> idle_readers_;
     bool readers_closed_ = false; // guarded by readers_mutex_
