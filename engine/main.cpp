@@ -7,6 +7,7 @@
 #include "process/start_line.hpp"
 #include "process/stop_signal.hpp"
 #include "store/database.hpp"
+#include "temporal/check/temporal_check.hpp"
 
 #include <csignal>
 #include <cstdio>
@@ -69,7 +70,10 @@ void watch_signals(sigset_t signals, process::StopSignal& stop) {
 
 } // namespace
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
+    // A temporal check child: one request on stdin, one record on stdout, nothing else.
+    if (argc > 1 && std::string_view(argv[1]) == "--temporal-worker")
+        return talvek::temporal::temporal_worker_main(std::cin, std::cout);
     // Every file and folder the engine makes (database, WAL, shared memory) is its user's alone.
     umask(077);
     process::load_with_malloc_tunables(argv);
@@ -84,6 +88,10 @@ int main(int, char** argv) {
     const auto limits = process::body_limits_from(std::getenv(process::kImportLimitVariable));
     if (!limits)
         return fail(2, process::kReasonSettings, "", limits.error().message);
+    const auto temporal =
+        process::temporal_settings_from([](const char* name) { return std::getenv(name); });
+    if (!temporal)
+        return fail(2, process::kReasonSettings, "", temporal.error().message);
     std::string raw;
     if (!read_start_line(raw))
         return fail(2, process::kReasonStartLine, "", "no start line on standard input");
@@ -100,7 +108,7 @@ int main(int, char** argv) {
         return fail(1, process::start_failure_reason(db.error()), store_path, db.error().message);
     }
 
-    http::EngineServer server(**db, start->token, *limits);
+    http::EngineServer server(**db, start->token, *limits, *temporal);
     const int port = server.start();
     if (port == 0)
         return fail(1, process::kReasonListen, "", "cannot serve HTTP on 127.0.0.1");

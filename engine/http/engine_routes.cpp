@@ -9,8 +9,10 @@
 #include "http/phase2_routes.hpp"
 #include "http/planner_contract_routes.hpp"
 #include "http/signoff_routes.hpp"
+#include "http/temporal_routes.hpp"
 #include "service/project_service.hpp"
 #include "service/run_service.hpp"
+#include "temporal/jobs/worker_process.hpp"
 #include "users/access.hpp"
 #include "users/role.hpp"
 
@@ -59,7 +61,7 @@ void answer(Response& res, int status, service::Outcome<std::string>&& outcome) 
 
 } // namespace
 
-void EngineServer::install_routes() {
+void EngineServer::install_routes(const process::TemporalSettings& temporal) {
     store::Database& db = db_;
     service::SnapshotCache& snapshots = snapshots_;
     const std::string project = "/v1/projects/([^/]+)";
@@ -117,6 +119,12 @@ void EngineServer::install_routes() {
     install_signoff_routes(routes_, gate_, db_, limits_.other);
     install_planner_contract_routes(routes_, gate_, db_, limits_.other);
     install_phase2_routes(routes_, limits_.other);
+    // Without its own path the engine cannot start workers; jobs then fail, each with its
+    // reason, and everything else still serves.
+    auto binary = temporal::own_binary_path();
+    temporal_jobs_ = std::make_unique<temporal::TemporalJobService>(
+        db_, snapshots_, temporal, binary ? *binary : std::string());
+    install_temporal_routes(routes_, *temporal_jobs_, limits_.other);
 }
 
 } // namespace talvek::http

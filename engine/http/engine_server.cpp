@@ -3,6 +3,7 @@
 #include "http/body_limits.hpp"
 #include "http/json_response.hpp"
 #include "http/request_policy.hpp"
+#include "temporal/jobs/temporal_job_service.hpp"
 #include "users/access.hpp"
 
 #include <cstdio>
@@ -76,9 +77,10 @@ net::Response framing_error(int status) {
 
 } // namespace
 
-EngineServer::EngineServer(store::Database& db, std::string token, BodyLimits limits)
+EngineServer::EngineServer(store::Database& db, std::string token, BodyLimits limits,
+                           const process::TemporalSettings& temporal)
     : db_(db), token_(std::move(token)), limits_(limits) {
-    install_routes();
+    install_routes(temporal);
     server_ = std::make_unique<net::HttpServer>(
         engine_limits(),
         net::ServerHandlers{[this](const net::Request& head) { return check_head(head); },
@@ -150,6 +152,8 @@ void EngineServer::stop(std::chrono::milliseconds limit) {
     const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - started);
     server_->stop(std::max(std::chrono::milliseconds(0), limit - spent));
+    if (temporal_jobs_)
+        temporal_jobs_->stop();
 }
 
 } // namespace talvek::http

@@ -7,6 +7,7 @@
 #include "http/request_gate.hpp"
 #include "net/http_server.hpp"
 #include "net/router.hpp"
+#include "process/engine_settings.hpp"
 #include "service/snapshot_cache.hpp"
 #include "store/database.hpp"
 
@@ -15,22 +16,28 @@
 #include <memory>
 #include <string>
 
+namespace talvek::temporal {
+class TemporalJobService;
+}
+
 namespace talvek::http {
 
 class EngineServer {
   public:
-    EngineServer(store::Database& db, std::string token, BodyLimits limits = {});
+    // Jobs a previous run left in the store are recovered here, before any request.
+    EngineServer(store::Database& db, std::string token, BodyLimits limits = {},
+                 const process::TemporalSettings& temporal = {});
     ~EngineServer(); // stop() with no grace period
 
     // Binds an ephemeral loopback port and starts serving. Returns the port, or 0 on failure.
     int start();
 
-    // Stops accepting, waits up to `limit` for requests in flight, joins the server's threads
-    // and leaves the store to the caller.
+    // Stops accepting, waits up to `limit` for requests in flight, joins the server's threads,
+    // ends the temporal workers and leaves the store to the caller.
     void stop(std::chrono::milliseconds limit);
 
   private:
-    void install_routes();
+    void install_routes(const process::TemporalSettings& temporal);
     net::HeadVerdict check_head(const net::Request& head) const;
     void handle(net::Request& request, net::Response& response) const;
 
@@ -42,6 +49,7 @@ class EngineServer {
     // Graphs of recently run snapshots: the studio runs a gap scan right after each import, and
     // impact runs follow on the same snapshot.
     service::SnapshotCache snapshots_{2};
+    std::unique_ptr<temporal::TemporalJobService> temporal_jobs_;
     net::Router routes_;
     std::unique_ptr<net::HttpServer> server_;
 };

@@ -107,6 +107,36 @@ BEGIN SELECT RAISE(ABORT, 'the audit ledger is append-only'); END;
 CREATE TRIGGER audit_ledger_no_delete BEFORE DELETE ON audit_ledger
 BEGIN SELECT RAISE(ABORT, 'the audit ledger is append-only'); END;
 )sql",
+        // Temporal evidence jobs: each pinned to a snapshot and a solution node, kept with its
+        // input and, once finished, its result record.
+        R"sql(
+CREATE TABLE temporal_jobs (
+  seq             INTEGER PRIMARY KEY AUTOINCREMENT,
+  job_id          TEXT NOT NULL UNIQUE,
+  project_id      TEXT NOT NULL REFERENCES projects(project_id),
+  idempotency_key TEXT NOT NULL,
+  request_digest  TEXT NOT NULL,
+  generation      INTEGER NOT NULL,
+  state           TEXT NOT NULL
+                  CHECK (state IN ('queued', 'running', 'succeeded', 'failed', 'cancelled')),
+  reason_code     TEXT NOT NULL DEFAULT '',
+  pin_snapshot_id TEXT NOT NULL,
+  pin_graph_digest TEXT NOT NULL,
+  pin_node_id     TEXT NOT NULL,
+  pin_revision    INTEGER NOT NULL,
+  pin_node_digest TEXT NOT NULL,
+  consumers       TEXT NOT NULL,
+  input_json      TEXT NOT NULL,
+  result_json     TEXT,
+  result_digest   TEXT,
+  created_at      TEXT NOT NULL,
+  started_at      TEXT,
+  finished_at     TEXT,
+  UNIQUE (project_id, idempotency_key)
+);
+CREATE INDEX temporal_jobs_by_project ON temporal_jobs(project_id, seq);
+CREATE INDEX temporal_jobs_by_state ON temporal_jobs(state, seq);
+)sql",
     };
     return all;
 }

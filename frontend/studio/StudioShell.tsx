@@ -39,7 +39,9 @@ import { StudioNodeInspector } from "./inspector/StudioNodeInspector";
 import { ShortcutsSheet } from "./shell/ShortcutsSheet";
 import { useStudioController } from "./shell/useStudioController";
 import { NotificationStrip } from "./toasts/NotificationStrip";
-import { PHASE2_GRAPH_ID, SERVO_PREVIEW_GRAPH_ID, type Phase2DisplayMode } from "./canvas/nodePipeline";
+import { PHASE2_GRAPH_ID, type Phase2DisplayMode } from "./canvas/nodePipeline";
+import { traceConsolePanes } from "./traces/traceConsolePanes";
+import "./traces/traces.css";
 import "./studio.css";
 import "./scenario/scenario.css";
 
@@ -76,7 +78,7 @@ export function StudioShell(props: StudioShellProps) {
   const solutions = useMemo(() => graph?.nodes.filter((n) => n.kind === "solution") ?? [], [graph]);
   const timeMachine = studio.timeMachine;
   const closeReqif = useCallback(() => setView({ reqifOpen: false }), [setView]);
-  const servoProject = graph?.graph_id === SERVO_PREVIEW_GRAPH_ID || graph?.graph_id === PHASE2_GRAPH_ID;
+  const tracePanes = traceConsolePanes(studio, graph?.graph_id);
 
   return (
     <div className="studio" data-testid="studio-shell">
@@ -104,7 +106,7 @@ export function StudioShell(props: StudioShellProps) {
             onDownload={actions.downloadRun}
             onAutowareFault={actions.runAutowareFault}
           />
-          <Phase2Banner graphId={graph?.graph_id} mode={data.scenario.phase2DisplayMode} />
+          <Phase2Banner graphId={graph?.graph_id} mode={studio.phase2Mode} />
           {openPilot && faults.overlayActive && <CheckedOverlayBadge state={faults} />}
           <div className="studio-header__spacer" />
           <button
@@ -217,8 +219,9 @@ export function StudioShell(props: StudioShellProps) {
               </InspectorFrame>
             </div>
             <BottomConsole
+              telemetry={tracePanes?.telemetry}
               controls={
-                servoProject ? undefined : (
+                tracePanes?.controls ?? (
                   <FaultDock
                     isOpen={view.faultDockOpen}
                     onToggleOpen={() => setView({ faultDockOpen: !view.faultDockOpen })}

@@ -11,7 +11,8 @@ export interface TemporalJob {
   /** "queued" and "running" can be cancelled. */
   state: string;
   reason_code?: string;
-  result_artifact?: unknown;
+  /** Present once the job has a result. */
+  result_artifact?: { artifact_id: string; digest: string; [field: string]: unknown };
   pin: {
     solution: { node_id: string; [field: string]: unknown };
     snapshot: { snapshot_id: string; [field: string]: unknown };
@@ -50,7 +51,8 @@ export interface TemporalResult {
   checker_status: string;
   scope: string;
   reason_code?: string;
-  applicability?: TemporalApplicability;
+  /** What the result says and does not say, as one text (model-level, not the physical system). */
+  applicability?: string;
   details?: unknown;
   timings?: unknown;
   trace: { observations: TemporalObservation[] };

@@ -3,6 +3,7 @@
 // Live frames only change the live classification.
 import {
   classifyPhase2Frame,
+  classifyPhase2Telemetry,
   type Phase2Classification,
   type Phase2Frame,
   type Phase2Params,
@@ -57,6 +58,12 @@ export function phase2Finished(
   if ("result" in outcome) return { ...state, result: outcome.result, running: false };
   const message = outcome.error instanceof Error ? outcome.error.message : "";
   return { ...state, error: message !== "" ? message : PHASE2_FAILED, running: false };
+}
+
+/** A live classification wins; without one the latest result's, and none before any run. */
+export function phase2DisplayMode(state: Phase2RunState): Phase2Classification | null {
+  if (state.liveClassification !== null) return state.liveClassification;
+  return state.result === null ? null : classifyPhase2Telemetry(state.result);
 }
 
 export function phase2Frame(state: Phase2RunState, frame: Phase2Frame): Phase2RunState {

@@ -4,7 +4,7 @@
 import { downloadSnapshotReqif } from "../../engine";
 import type { ProjectDocument, ProjectRecord, SnapshotRecord } from "../../engine";
 import type { GsnEdge, GsnGraph, GsnNode, ProjectTemplate } from "../../model";
-import { NOMINAL_SCENARIO } from "../canvas/nodePipeline";
+import { phase2ProjectLoaded } from "../scenario/phase2Run";
 import type { Persona } from "../persona/personas";
 import type { StudioPort } from "./studioData";
 
@@ -44,8 +44,7 @@ export async function loadProject(port: StudioPort, projectId: string): Promise<
   // Selection, gap set and diff mode are deliberately left as they were.
   port.update((data) => ({
     currentProject: document,
-    phase2RunSeq: data.phase2RunSeq + 1,
-    scenario: NOMINAL_SCENARIO,
+    phase2: phase2ProjectLoaded(data.phase2),
     currentSnapshot: sameSnapshot(data.currentSnapshot, last) ? data.currentSnapshot : last,
     activeClaimId: last === null ? null : (firstGoalId(last.graph) ?? data.activeClaimId),
   }));

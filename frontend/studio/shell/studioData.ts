@@ -2,10 +2,12 @@
 // algorithms read and change it. Views never touch this directly.
 import type { ProjectDocument, ProjectRecord, SnapshotRecord } from "../../engine";
 import type { AutowareBridgeResult, AutowareEvaluationRequest } from "../../engine/records/autoware";
-import { NOMINAL_SCENARIO, type PipelineScenario } from "../canvas/nodePipeline";
+import { DEFAULT_PHASE2_PARAMS } from "../../engine";
 import { BUILT_IN_PERSONAS, type Persona } from "../persona/personas";
 import type { ToastType } from "../toasts/toastList";
 import { INITIAL_FAULT_SCENARIO, type FaultScenario } from "../scenario/scenarioState";
+import { initialPhase2Run, type Phase2RunState } from "../scenario/phase2Run";
+import { INITIAL_SERVO_PARAMS, type ServoParams } from "../traces/servoParams";
 
 export interface StudioData {
   projects: ProjectRecord[];
@@ -19,11 +21,11 @@ export interface StudioData {
   analysisRunning: boolean;
   projectHubOpen: boolean;
   currentUser: Persona;
-  scenario: PipelineScenario;
   /** Fault parameters, repair overlay and Autoware fault of the reference scenarios. */
   faults: FaultScenario;
-  /** Raised on every project load so late phase-2 answers for the old project are dropped. */
-  phase2RunSeq: number;
+  /** Phase-2 parameters, result, error and run sequence; a project load moves the sequence on. */
+  phase2: Phase2RunState;
+  servo: ServoParams;
 }
 
 export const INITIAL_STUDIO_DATA: StudioData = {
@@ -37,9 +39,9 @@ export const INITIAL_STUDIO_DATA: StudioData = {
   analysisRunning: false,
   projectHubOpen: false,
   currentUser: BUILT_IN_PERSONAS[0],
-  scenario: NOMINAL_SCENARIO,
   faults: INITIAL_FAULT_SCENARIO,
-  phase2RunSeq: 0,
+  phase2: initialPhase2Run(DEFAULT_PHASE2_PARAMS),
+  servo: INITIAL_SERVO_PARAMS,
 };
 
 /** Client operations the shell itself calls; the real ones come from the engine module. */

@@ -13,6 +13,8 @@ import {
   runAnalysis,
   fetchArtifactJson,
   downloadArtifactBlob,
+  getPhase2Client,
+  type Phase2Params,
   type RunRecord,
 } from "../../engine";
 import {
@@ -38,6 +40,9 @@ import {
 import type { AutowareFault, SynthesizedParams } from "../scenario/scenarioState";
 import type { FaultParams } from "../scenario/stoppingMargin";
 import { activeOverrides, pipelineScenarioOf } from "../scenario/statusRules";
+import { changePhase2Params, phase2Subscription, runPhase2Action } from "../scenario/phase2Actions";
+import { phase2DisplayMode } from "../scenario/phase2Run";
+import type { ServoParams } from "../traces/servoParams";
 import { useI18n } from "../../i18n";
 import type { GsnEdge, GsnGraph, GsnNode, ProjectTemplate } from "../../model";
 import type { Persona } from "../persona/personas";
@@ -141,9 +146,18 @@ export function useStudioController(options: { onSwitchToDemoView?: () => void }
     };
   }, [port]);
 
+  const phase2Mode = phase2DisplayMode(data.phase2);
   const pipelineScenario = useMemo(
-    () => pipelineScenarioOf(data.faults, data.scenario.phase2DisplayMode),
-    [data.faults, data.scenario.phase2DisplayMode],
+    () => pipelineScenarioOf(data.faults, phase2Mode),
+    [data.faults, phase2Mode],
+  );
+  // Live frames exist only in the hosted playground build, never inside the desktop host.
+  const phase2Subscribe = useMemo(
+    () =>
+      !ENGINE_OPS.isDesktop() && ENGINE_OPS.isCloudPlayground()
+        ? phase2Subscription(port, getPhase2Client())
+        : undefined,
+    [port],
   );
 
   // Each loaded Autoware snapshot gets its baseline checked once.
@@ -253,6 +267,9 @@ export function useStudioController(options: { onSwitchToDemoView?: () => void }
         sourceId: string,
         targetId: string,
       ) => applyContractResult(port, status, label, sourceId, targetId),
+      runPhase2: () => void runPhase2Action(port, getPhase2Client()),
+      changePhase2Params: (params: Phase2Params) => changePhase2Params(port, params),
+      changeServoParams: (servo: ServoParams) => port.update({ servo }),
       clearSelection: () => {
         setSelectedNodeId(null);
         setOutlineFocusId(null);
@@ -270,6 +287,8 @@ export function useStudioController(options: { onSwitchToDemoView?: () => void }
     canvas,
     timeMachine,
     overrides,
+    phase2Mode,
+    phase2Subscribe,
     tidyLayout,
     selectedNodeId,
     outlineFocusId,
