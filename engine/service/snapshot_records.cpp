@@ -32,8 +32,7 @@ std::shared_ptr<const graph::GsnGraph> snapshot_graph(store::Database& db, Snaps
         simdjson::dom::element graph;
         if (parsed->root["graph"].get(graph) != simdjson::SUCCESS)
             return nullptr;
-        // Lean records: first gap scan after a restart at 50k nodes 2.4 -> 1.5 s (loaded machine).
-        return std::make_shared<const graph::GsnGraph>(graph::read_graph_for_analysis(graph));
+        return std::make_shared<const graph::GsnGraph>(graph::read_graph(graph));
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/canonical_json.hpp"
 #include "common/digest.hpp"
+#include "graph/graph_canonical.hpp"
 
 namespace talvek::signoff {
 
@@ -17,6 +18,22 @@ std::string node_content_digest(const nlohmann::json& graph, const std::string& 
             digest = json_digest(node);
     }
     return digest;
+}
+
+std::map<std::string, std::string> node_content_digests(const graph::GsnGraph& graph,
+                                                        const std::set<std::string>& wanted) {
+    std::map<std::string, std::string> out;
+    if (wanted.empty())
+        return out;
+    std::string text;
+    for (const graph::GsnNode& node : graph.node_list()) {
+        if (!node.id || !wanted.count(*node.id))
+            continue;
+        text.clear();
+        graph::append_canonical_node(node, text);
+        out[*node.id] = sha256_hex(text);
+    }
+    return out;
 }
 
 std::map<std::string, std::string> node_content_digests(std::string_view text,
