@@ -122,7 +122,6 @@ class Connection : public std::enable_shared_from_this<Connection> {
             verdict.answer->close = verdict.answer->close || declares_body(*parser_);
             return send(std::move(*verdict.answer), false);
         }
-        quick_ = verdict.quick;
         const auto length = parser_->content_length();
         if (length && *length > verdict.body_limit)
             return refuse_framing(413);
@@ -212,23 +211,16 @@ class Connection : public std::enable_shared_from_this<Connection> {
         run_handler();
     }
 
-    Response handle_request() {
-        Response response;
-        try {
-            state_.handlers.handle(request_, response);
-        } catch (...) {
-            response = state_.handlers.framing_error(500);
-        }
-        return response;
-    }
-
     void run_handler() {
         state_.in_flight.fetch_add(1);
         handled_ = true;
-        if (quick_)
-            return send(handle_request(), true);
         asio::post(state_.workers, [self = shared_from_this()] {
-            Response response = self->handle_request();
+            Response response;
+            try {
+                self->state_.handlers.handle(self->request_, response);
+            } catch (...) {
+                response = self->state_.handlers.framing_error(500);
+            }
             asio::post(self->stream_.get_executor(),
                        [self, response = std::move(response)]() mutable {
                            self->send(std::move(response), true);
@@ -317,7 +309,6 @@ class Connection : public std::enable_shared_from_this<Connection> {
     http::response<http::string_body> answer_;
     bool keep_alive_ = true;
     bool handled_ = false;
-    bool quick_ = false; // the request's handler runs here, not on a worker
     std::size_t lingered_ = 0;
     std::size_t body_bytes_ = 0; // of the request being answered
 };

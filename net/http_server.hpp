@@ -21,9 +21,6 @@ struct HeadVerdict {
     std::optional<Response> answer; // answer at once: the body is never read
     std::uint64_t body_limit = 0;   // otherwise the most body bytes the request may carry
     bool spool = false;             // write the body to a temporary file, not to memory
-    // Handle on the I/O thread: for a short read, the hop to a worker and back costs more than
-    // the handler itself.
-    bool quick = false;
 
     static HeadVerdict read_body(std::uint64_t limit) { return {std::nullopt, limit}; }
     static HeadVerdict spool_body(std::uint64_t limit) { return {std::nullopt, limit, true}; }

@@ -2,11 +2,10 @@
 
 namespace talvek::net {
 
-Router::Route& Router::add(std::string method, const std::string& pattern, std::uint64_t body_limit,
-                           RouteHandler handler, int access) {
+void Router::add(std::string method, const std::string& pattern, std::uint64_t body_limit,
+                 RouteHandler handler, int access) {
     routes_.push_back(
         Route{std::move(method), std::regex(pattern), body_limit, std::move(handler), access});
-    return routes_.back();
 }
 
 void Router::add_spooled(std::string method, const std::string& pattern, std::uint64_t body_limit,

@@ -18,9 +18,8 @@ class Router {
   public:
     // `pattern` must match the whole path; its groups become Request::matches. `access` is the
     // owner's own mark, read from the head like the limit (the engine: the least role needed).
-    struct Route;
-    Route& add(std::string method, const std::string& pattern, std::uint64_t body_limit,
-               RouteHandler handler, int access = 0);
+    void add(std::string method, const std::string& pattern, std::uint64_t body_limit,
+             RouteHandler handler, int access = 0);
     // A route whose body goes to a temporary file (Request::body_file), never into memory.
     void add_spooled(std::string method, const std::string& pattern, std::uint64_t body_limit,
                      RouteHandler handler, int access = 0);
@@ -32,7 +31,6 @@ class Router {
         RouteHandler handler;
         int access = 0;
         bool spool = false;
-        bool quick = false; // a short read, handled on the I/O thread (HeadVerdict::quick)
     };
 
     // The route for the request's method and path, with its groups written to `matches`;

@@ -5,9 +5,9 @@
 #include "http/engine_server.hpp"
 #include "http/formal_routes.hpp"
 #include "http/ingest_routes.hpp"
+#include "http/planner_contract_routes.hpp"
 #include "http/json_response.hpp"
 #include "http/phase2_routes.hpp"
-#include "http/planner_contract_routes.hpp"
 #include "http/signoff_routes.hpp"
 #include "http/temporal_routes.hpp"
 #include "service/project_service.hpp"
@@ -66,14 +66,10 @@ void EngineServer::install_routes(const process::TemporalSettings& temporal) {
     service::SnapshotCache& snapshots = snapshots_;
     const std::string project = "/v1/projects/([^/]+)";
 
-    // One read of a small table, like the user lookup of every head: served on the I/O thread
-    // (wrk on a loaded machine: 2,623 -> 4,957 req/s, p99 132 -> 52 ms).
-    routes_
-        .add(
-            "GET", "/v1/projects", kNoBody,
-            [&db](const Request&, Response& res) { answer(res, 200, service::list_projects(db)); },
-            needs(Role::viewer))
-        .quick = true;
+    routes_.add(
+        "GET", "/v1/projects", kNoBody,
+        [&db](const Request&, Response& res) { answer(res, 200, service::list_projects(db)); },
+        needs(Role::viewer));
     routes_.add("POST", "/v1/projects", limits_.other,
                 with_body([&db](const Request&, Response& res, nlohmann::json body, std::size_t) {
                     answer(res, 201, service::create_project(db, body));
