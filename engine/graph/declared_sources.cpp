@@ -7,33 +7,86 @@
 namespace talvek::graph {
 namespace {
 
-void collect(const std::optional<std::vector<SourceReference>>& sources,
-             std::vector<DeclaredSource>& out, std::unordered_set<std::string>& seen) {
-    if (!sources)
-        return;
-    for (const SourceReference& ref : *sources) {
-        if (!ref.system || !ref.document_id)
-            continue;
+using simdjson::dom::element;
+using simdjson::dom::element_type;
+
+class Collector {
+  public:
+    void add(std::string_view system, std::string_view document_id) {
         // Unit separator keeps ("a", "b/c") and ("a/b", "c") apart.
-        std::string key = *ref.system;
+        std::string key(system);
         key.push_back('\x1f');
-        key.append(*ref.document_id);
-        if (!seen.insert(key).second)
+        key.append(document_id);
+        if (!seen_.insert(key).second)
+            return;
+        out_.push_back({"src-" + sha256_hex(key).substr(0, 16), std::string(system),
+                        std::string(document_id)});
+    }
+
+    void add(const std::optional<std::vector<SourceReference>>& sources) {
+        if (!sources)
+            return;
+        for (const SourceReference& ref : *sources)
+            if (ref.system && ref.document_id)
+                add(*ref.system, *ref.document_id);
+    }
+
+    std::vector<DeclaredSource> take() { return std::move(out_); }
+
+  private:
+    std::vector<DeclaredSource> out_;
+    std::unordered_set<std::string> seen_;
+};
+
+// The last value of a name, as records read it; nothing for another type than `type`.
+std::optional<element> last_member(element object, std::string_view key, element_type type) {
+    std::optional<element> found;
+    for (auto m : object_of(object))
+        if (m.key == key)
+            found = m.value.type() == type ? std::optional(m.value) : std::nullopt;
+    return found;
+}
+
+// The source references of each object item of the graph's list `list_key`.
+void collect_parsed(element graph, std::string_view list_key, Collector& collector) {
+    const auto items = last_member(graph, list_key, element_type::ARRAY);
+    if (!items)
+        return;
+    for (element item : array_of(*items)) {
+        const auto sources = item.type() == element_type::OBJECT
+                                 ? last_member(item, "sources", element_type::ARRAY)
+                                 : std::nullopt;
+        if (!sources)
             continue;
-        out.push_back({"src-" + sha256_hex(key).substr(0, 16), *ref.system, *ref.document_id});
+        for (element ref : array_of(*sources)) {
+            if (ref.type() != element_type::OBJECT)
+                continue;
+            const auto system = last_member(ref, "system", element_type::STRING);
+            const auto document = last_member(ref, "document_id", element_type::STRING);
+            if (system && document)
+                collector.add(text_of(*system), text_of(*document));
+        }
     }
 }
 
 } // namespace
 
 std::vector<DeclaredSource> declared_sources(const GsnGraph& graph) {
-    std::vector<DeclaredSource> out;
-    std::unordered_set<std::string> seen;
+    Collector collector;
     for (const GsnNode& node : graph.node_list())
-        collect(node.sources, out, seen);
+        collector.add(node.sources);
     for (const GsnEdge& edge : graph.edge_list())
-        collect(edge.sources, out, seen);
-    return out;
+        collector.add(edge.sources);
+    return collector.take();
+}
+
+std::vector<DeclaredSource> declared_sources(element graph) {
+    Collector collector;
+    if (graph.type() != element_type::OBJECT)
+        return collector.take();
+    collect_parsed(graph, "nodes", collector);
+    collect_parsed(graph, "edges", collector);
+    return collector.take();
 }
 
 } // namespace talvek::graph

@@ -38,29 +38,36 @@ bool read_integer(element value, std::optional<Integer>& out) {
     return false;
 }
 
+// Whether a member is followed by another of the same name. Objects of a graph are small: their
+// names are compared in place, without a list of them.
+bool named_again(object members, std::size_t at, std::string_view key) {
+    std::size_t i = 0;
+    for (auto member : members)
+        if (i++ > at && member.key == key)
+            return true;
+    return false;
+}
+
 // Fills `record` from an object through `read_member(record, key, value)`; members it refuses
-// become extra. A member given twice, known or not, keeps its last value: earlier ones are
-// skipped.
-template <typename Record, typename ReadMember>
+// become extra, unless the records are `lean` (for the analyses, which never write them out). A
+// member given twice, known or not, keeps its last value: earlier ones are skipped.
+template <typename Record, bool lean = false, typename ReadMember>
 Record read_object(object members, ReadMember read_member) {
-    std::vector<std::string_view> keys;
-    keys.reserve(members.size());
-    bool repeated = false;
-    for (auto member : members) {
-        repeated = repeated || std::find(keys.begin(), keys.end(), member.key) != keys.end();
-        keys.push_back(member.key);
-    }
     Record record;
     std::size_t at = 0;
+    bool repeated = false;
+    for (auto member : members)
+        repeated = repeated || named_again(members, at++, member.key);
+    at = 0;
     for (auto member : members) {
-        const bool later_one = repeated && std::find(keys.begin() + static_cast<long>(at) + 1,
-                                                     keys.end(), member.key) != keys.end();
+        const bool later_one = repeated && named_again(members, at, member.key);
         ++at;
-        if (!later_one && !read_member(record, member.key, member.value))
+        if (!later_one && !read_member(record, member.key, member.value) && !lean)
             record.extra.push_back(
                 {std::string(member.key), canonical_json(to_nlohmann(member.value))});
     }
-    sort_extra(record.extra);
+    if (!lean)
+        sort_extra(record.extra);
     return record;
 }
 
@@ -177,6 +184,72 @@ GsnEdge read_edge(object members) {
     });
 }
 
+// The lean records the analyses read: ids, kinds, revisions, links, the document revisions of
+// sources and the bounds of evidence. Statements, other texts and unknown members stay unread.
+Interval read_lean_interval(object members) {
+    return read_object<Interval, true>(members,
+                                       [](Interval& r, std::string_view key, element value) {
+                                           if (key == "lower")
+                                               return read_text(value, r.lower);
+                                           if (key == "upper")
+                                               return read_text(value, r.upper);
+                                           return false;
+                                       });
+}
+
+UncertainValue read_lean_uncertain_value(object members) {
+    return read_object<UncertainValue, true>(
+        members, [](UncertainValue& r, std::string_view key, element value) {
+            return key == "interval" && read_one(value, r.interval, read_lean_interval);
+        });
+}
+
+SourceReference read_lean_source(object members) {
+    return read_object<SourceReference, true>(
+        members, [](SourceReference& r, std::string_view key, element value) {
+            return key == "document_revision" && read_text(value, r.document_revision);
+        });
+}
+
+GsnNode read_lean_node(object members) {
+    return read_object<GsnNode, true>(members, [](GsnNode& r, std::string_view key, element value) {
+        if (key == "id")
+            return read_text(value, r.id);
+        if (key == "kind")
+            return read_text(value, r.kind);
+        if (key == "revision")
+            return read_integer(value, r.revision);
+        if (key == "sources")
+            return read_list(value, r.sources, read_lean_source);
+        if (key == "uncertain_value")
+            return read_one(value, r.uncertain_value, read_lean_uncertain_value);
+        return false;
+    });
+}
+
+NodeReference read_lean_node_reference(object members) {
+    return read_object<NodeReference, true>(
+        members, [](NodeReference& r, std::string_view key, element value) {
+            if (key == "node_id")
+                return read_text(value, r.node_id);
+            return key == "revision" && read_integer(value, r.revision);
+        });
+}
+
+GsnEdge read_lean_edge(object members) {
+    return read_object<GsnEdge, true>(members, [](GsnEdge& r, std::string_view key, element value) {
+        if (key == "id")
+            return read_text(value, r.id);
+        if (key == "kind")
+            return read_text(value, r.kind);
+        if (key == "revision")
+            return read_integer(value, r.revision);
+        if (key == "source")
+            return read_one(value, r.source, read_lean_node_reference);
+        return key == "target" && read_one(value, r.target, read_lean_node_reference);
+    });
+}
+
 } // namespace
 
 GsnGraph read_graph(element graph) {
@@ -196,6 +269,17 @@ GsnGraph read_graph(element graph) {
                                          return read_list(value, r.edges, read_edge);
                                      return false;
                                  });
+}
+
+GsnGraph read_graph_for_analysis(element graph) {
+    if (graph.type() != element_type::OBJECT)
+        return GsnGraph{};
+    return read_object<GsnGraph, true>(
+        object_of(graph), [](GsnGraph& r, std::string_view key, element value) {
+            if (key == "nodes")
+                return read_list(value, r.nodes, read_lean_node);
+            return key == "edges" && read_list(value, r.edges, read_lean_edge);
+        });
 }
 
 Result<GsnGraph> read_graph_text(std::string_view text, std::size_t max_depth) {

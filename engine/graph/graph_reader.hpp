@@ -14,6 +14,11 @@ namespace talvek::graph {
 // objects are dropped: a validated graph has none.
 GsnGraph read_graph(simdjson::dom::element graph);
 
+// Records for the analyses, read from a stored snapshot: only what they look at (ids, kinds,
+// revisions, edge ends, source document revisions, evidence intervals). Other texts and unknown
+// members are left out, so these records have no canonical text of their own.
+GsnGraph read_graph_for_analysis(simdjson::dom::element graph);
+
 // Nesting the engine itself wrote (every stored graph was validated at kMaxJsonDepth).
 inline constexpr std::size_t kAnyDepth = 1024;
 

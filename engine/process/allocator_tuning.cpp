@@ -11,7 +11,11 @@ namespace {
 
 // Huge pages: first gap scan after a restart at 50k nodes 663 → 244 ms, import 1010 → 808 ms
 // (bench/engine_service_bench). A deep per-thread cache keeps fifty connections off one lock.
-constexpr const char* kTunables = "glibc.malloc.hugetlb=1:glibc.malloc.tcache_count=2000";
+// A fixed mmap threshold gives every large buffer straight back when freed, where the growing
+// default kept them on the heaps: resident after bursts of 16 concurrent 16 MB imports 437-537 →
+// 83-91 MiB (bench/engine_memory_bench), with no change to the import's time.
+constexpr const char* kTunables =
+    "glibc.malloc.hugetlb=1:glibc.malloc.tcache_count=2000:glibc.malloc.mmap_threshold=1048576";
 constexpr const char* kMarker = "glibc.malloc.hugetlb";
 
 } // namespace

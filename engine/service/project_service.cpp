@@ -5,9 +5,8 @@
 #include "common/digest.hpp"
 #include "core/random.hpp"
 #include "graph/declared_sources.hpp"
-#include "graph/graph_canonical.hpp"
-#include "graph/graph_reader.hpp"
 #include "graph/graph_validation.hpp"
+#include "graph/parsed_canonical.hpp"
 #include "signoff/snapshot_followup.hpp"
 #include "store/project_store.hpp"
 #include "store/run_store.hpp"
@@ -113,16 +112,16 @@ struct PreparedSnapshot {
     std::string snapshot_id;
     std::string graph_digest;
     std::string record;
+    std::vector<graph::NodeSpan> nodes;                       // where each node sits in `record`
     std::vector<std::pair<std::string, std::string>> sources; // id, registration record
 };
 
-PreparedSnapshot prepare_snapshot(const std::string& project_id, graph::GsnGraph& graph,
+// Written from the parsed body itself: building the graph's records first cost more time and
+// memory than the record (50k-node import: peak 7.9x -> 6.9x the body, 303 -> 125 MiB after ten).
+PreparedSnapshot prepare_snapshot(const std::string& project_id, element graph,
                                   std::size_t graph_bytes_hint) {
     PreparedSnapshot prepared;
     prepared.snapshot_id = random_id("snap-");
-    // A graph without a schema version (or with an empty one) is stored as version 0.5.
-    if (!graph.schema_version || graph.schema_version->empty())
-        graph.schema_version = "0.5";
     const std::string now = utc_now_iso();
     json source_ids = json::array();
     for (const auto& source : graph::declared_sources(graph)) {
@@ -152,7 +151,8 @@ PreparedSnapshot prepare_snapshot(const std::string& project_id, graph::GsnGraph
     record.reserve(head_text.size() + graph_bytes_hint + graph_bytes_hint / 16 + 64);
     record.append(head_text).append(",\"graph\":");
     const std::size_t graph_at = record.size();
-    graph::append_canonical_graph(graph, record);
+    // A graph without a schema version (or with an empty one) is stored as version 0.5.
+    prepared.nodes = graph::append_canonical_graph(graph, record, "0.5");
     prepared.graph_digest = sha256_hex(std::string_view(record).substr(graph_at));
     record.replace(digest_at, placeholder.size(), prepared.graph_digest);
     record.push_back('}');
@@ -228,9 +228,9 @@ Outcome<ImportedSnapshot> import_snapshot(store::Database& db, const std::string
     if (auto issues = check_import(body.root); !issues.empty())
         return invalid(issues);
     const std::int64_t expected = *expected_revision(body.root);
-    graph::GsnGraph graph = graph::read_graph(*member(body.root, "graph"));
-    body = JsonBody{}; // the records hold everything now; give the tape back before writing
-    PreparedSnapshot snapshot = prepare_snapshot(project_id, graph, body_bytes);
+    PreparedSnapshot snapshot =
+        prepare_snapshot(project_id, *member(body.root, "graph"), body_bytes);
+    body = JsonBody{}; // the record holds everything now; give the tape back before writing
 
     auto stored = db.write<Unit>([&](store::Connection& c) -> Status {
         auto project = store::find_project(c, project_id);
@@ -249,7 +249,7 @@ Outcome<ImportedSnapshot> import_snapshot(store::Database& db, const std::string
             !s)
             return s;
         const signoff::NewSnapshot followed{project_id, snapshot.snapshot_id, snapshot.graph_digest,
-                                            &graph};
+                                            snapshot.record, &snapshot.nodes};
         if (auto s = signoff::follow_snapshot(c, followed, importer_header); !s)
             return s;
         return store::set_revision(c, project_id, expected + 1);

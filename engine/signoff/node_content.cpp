@@ -36,4 +36,14 @@ std::map<std::string, std::string> node_content_digests(const graph::GsnGraph& g
     return out;
 }
 
+std::map<std::string, std::string> node_content_digests(std::string_view text,
+                                                        const std::vector<graph::NodeSpan>& nodes,
+                                                        const std::set<std::string>& wanted) {
+    std::map<std::string, std::string> out;
+    for (const graph::NodeSpan& node : nodes)
+        if (wanted.count(node.id))
+            out[node.id] = sha256_hex(text.substr(node.begin, node.end - node.begin));
+    return out;
+}
+
 } // namespace talvek::signoff

@@ -41,7 +41,7 @@ Status follow_snapshot(store::Connection& c, const NewSnapshot& snapshot,
     std::set<std::string> ids;
     for (const auto& policy : *policies)
         ids.insert(policy.node_id);
-    const auto digests = node_content_digests(*snapshot.graph, ids);
+    const auto digests = node_content_digests(snapshot.record, *snapshot.nodes, ids);
     const std::string now = utc_now_iso();
     for (const PolicyRow& before : *policies) {
         PolicyRow after = before;

@@ -3,7 +3,7 @@
 // approved one becomes INVALIDATED with a ledger entry.
 #pragma once
 
-#include "graph/gsn_graph.hpp"
+#include "graph/parsed_canonical.hpp"
 #include "store/sqlite_connection.hpp"
 
 #include <string>
@@ -13,7 +13,8 @@ namespace talvek::signoff {
 
 struct NewSnapshot {
     std::string project_id, snapshot_id, graph_digest;
-    const graph::GsnGraph* graph = nullptr;
+    std::string_view record;                             // the snapshot record's text
+    const std::vector<graph::NodeSpan>* nodes = nullptr; // its graph's nodes in `record`
 };
 
 // Runs inside the import's write transaction, so the snapshot and its sign-off consequences

@@ -73,9 +73,16 @@ int Statement::step() {
 
 std::string Statement::text(int column) const {
     const auto* p = sqlite3_column_text(stmt_, column);
-    const int n = sqlite3_column_bytes(stmt_, column);
-    return p ? std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n))
-             : std::string();
+    const auto n = static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column));
+    std::string out;
+    if (!p)
+        return out;
+    // Large texts are JSON records about to be parsed: spare room lets the parser read them in
+    // place instead of copying them once more.
+    if (n >= kPaddedTextBytes)
+        out.reserve(n + kTextPadding);
+    out.assign(reinterpret_cast<const char*>(p), n);
+    return out;
 }
 
 std::int64_t Statement::integer(int column) const {

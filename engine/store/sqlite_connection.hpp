@@ -33,7 +33,10 @@ class Statement {
     int step();
     // Ready to run again with new bindings.
     void reset();
+    // Texts of kPaddedTextBytes or more come with kTextPadding bytes of spare capacity.
     std::string text(int column) const;
+    static constexpr std::size_t kPaddedTextBytes = 64 * 1024;
+    static constexpr std::size_t kTextPadding = 64;
     std::int64_t integer(int column) const;
     std::string blob(int column) const;
 
