@@ -3,6 +3,7 @@
 // engine's peak memory during that import and its resident memory after ten, and gap scan /
 // impact runs on that snapshot, the first one after a restart included, all over HTTP.
 #include "analysis/test/generated_graph.hpp"
+#include "bench/support/timing.hpp"
 #include "test/api_support.hpp"
 
 #include <algorithm>
@@ -16,19 +17,11 @@
 
 using namespace talvek::test;
 using nlohmann::json;
-using Clock = std::chrono::steady_clock;
+using talvek::bench::Clock;
+using talvek::bench::ms_since;
+using talvek::bench::report;
 
 namespace {
-
-double ms_since(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-void report(const char* name, std::vector<double> samples) {
-    std::sort(samples.begin(), samples.end());
-    std::printf("%-44s median %8.1f ms   min %8.1f ms   max %8.1f ms   (n=%zu)\n", name,
-                samples[samples.size() / 2], samples.front(), samples.back(), samples.size());
-}
 
 // VmRSS or VmHWM (peak) of a process, in MiB.
 double memory_mib(pid_t pid, const char* field) {

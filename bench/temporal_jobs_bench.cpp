@@ -3,6 +3,7 @@
 // the turnaround of a 100-tick braking check through the queue and a worker process. Requests
 // carry the headers the studio sends.
 #include "analysis/test/generated_graph.hpp"
+#include "bench/support/timing.hpp"
 #include "test/api_support.hpp"
 
 #include <algorithm>
@@ -13,19 +14,11 @@
 
 using namespace talvek::test;
 using nlohmann::json;
-using Clock = std::chrono::steady_clock;
+using talvek::bench::Clock;
+using talvek::bench::ms_since;
+using talvek::bench::report;
 
 namespace {
-
-double ms_since(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-void report(const char* name, std::vector<double> samples) {
-    std::sort(samples.begin(), samples.end());
-    std::printf("%-48s median %8.1f ms   min %8.1f ms   max %8.1f ms   (n=%zu)\n", name,
-                samples[samples.size() / 2], samples.front(), samples.back(), samples.size());
-}
 
 json braking_input(int horizon) {
     json input = json::parse(R"json({

@@ -5,9 +5,9 @@
 #include "http/engine_server.hpp"
 #include "http/formal_routes.hpp"
 #include "http/ingest_routes.hpp"
-#include "http/planner_contract_routes.hpp"
 #include "http/json_response.hpp"
 #include "http/phase2_routes.hpp"
+#include "http/planner_contract_routes.hpp"
 #include "http/signoff_routes.hpp"
 #include "http/temporal_routes.hpp"
 #include "service/project_service.hpp"
@@ -63,7 +63,7 @@ void answer(Response& res, int status, service::Outcome<std::string>&& outcome) 
 
 void EngineServer::install_routes(const process::TemporalSettings& temporal) {
     store::Database& db = db_;
-    service::SnapshotCache& snapshots = snapshots_;
+    service::SnapshotCache& run_graphs = run_graphs_;
     const std::string project = "/v1/projects/([^/]+)";
 
     routes_.add(
@@ -92,9 +92,9 @@ void EngineServer::install_routes(const process::TemporalSettings& temporal) {
                 }),
                 needs(Role::editor));
     routes_.add("POST", project + "/runs", limits_.other,
-                with_body([&db, &snapshots](const Request& req, Response& res, nlohmann::json body,
-                                            std::size_t) {
-                    answer(res, 201, service::run_analysis(db, snapshots, req.matches[1], body));
+                with_body([&db, &run_graphs](const Request& req, Response& res, nlohmann::json body,
+                                             std::size_t) {
+                    answer(res, 201, service::run_analysis(db, run_graphs, req.matches[1], body));
                 }),
                 needs(Role::viewer));
     routes_.add(

@@ -46,8 +46,10 @@ class EngineServer {
     const BodyLimits limits_;
     std::atomic<int> port_{0};
     mutable RequestGate gate_; // admits requests; closed at shutdown
-    // Graphs of recently run snapshots: the studio runs a gap scan right after each import, and
-    // impact runs follow on the same snapshot.
+    // Lean graphs of recently run snapshots: the studio runs a gap scan right after each import,
+    // and impact runs follow on the same snapshot.
+    service::SnapshotCache run_graphs_{2};
+    // Whole graphs of the snapshots temporal jobs are pinned to (node digests need every member).
     service::SnapshotCache snapshots_{2};
     std::unique_ptr<temporal::TemporalJobService> temporal_jobs_;
     net::Router routes_;

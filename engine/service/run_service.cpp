@@ -108,7 +108,7 @@ RunResult judge_and_compute(store::Database& db, SnapshotCache& snapshots,
         return compute_run(request, inputs.project, RunSnapshot{nullptr, &*document}, record,
                            *ledger);
     }
-    const auto graph = snapshot_graph(db, snapshots, project_id, request.snapshot_id);
+    const auto graph = snapshot_graph_for_runs(db, snapshots, project_id, request.snapshot_id);
     if (!graph)
         return {std::nullopt, unreadable};
     return compute_run(request, inputs.project, RunSnapshot{graph.get(), nullptr}, record);

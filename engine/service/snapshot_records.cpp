@@ -16,11 +16,11 @@ std::optional<std::string> stored_text(store::Database& db, const std::string& p
     return std::move(*text);
 }
 
-} // namespace
+using GraphReader = graph::GsnGraph (*)(simdjson::dom::element);
 
-std::shared_ptr<const graph::GsnGraph> snapshot_graph(store::Database& db, SnapshotCache& cache,
-                                                      const std::string& project_id,
-                                                      const std::string& snapshot_id) {
+SnapshotCache::Record load_graph(store::Database& db, SnapshotCache& cache,
+                                 const std::string& project_id, const std::string& snapshot_id,
+                                 GraphReader read) {
     return cache.obtain(project_id, snapshot_id, [&]() -> SnapshotCache::Record {
         std::optional<std::string> text = stored_text(db, project_id, snapshot_id);
         if (!text)
@@ -32,8 +32,23 @@ std::shared_ptr<const graph::GsnGraph> snapshot_graph(store::Database& db, Snaps
         simdjson::dom::element graph;
         if (parsed->root["graph"].get(graph) != simdjson::SUCCESS)
             return nullptr;
-        return std::make_shared<const graph::GsnGraph>(graph::read_graph(graph));
+        return std::make_shared<const graph::GsnGraph>(read(graph));
     });
+}
+
+} // namespace
+
+std::shared_ptr<const graph::GsnGraph> snapshot_graph(store::Database& db, SnapshotCache& cache,
+                                                      const std::string& project_id,
+                                                      const std::string& snapshot_id) {
+    return load_graph(db, cache, project_id, snapshot_id, &graph::read_graph);
+}
+
+std::shared_ptr<const graph::GsnGraph> snapshot_graph_for_runs(store::Database& db,
+                                                               SnapshotCache& cache,
+                                                               const std::string& project_id,
+                                                               const std::string& snapshot_id) {
+    return load_graph(db, cache, project_id, snapshot_id, &graph::read_graph_for_analysis);
 }
 
 std::shared_ptr<const nlohmann::json> snapshot_record(store::Database& db,
