@@ -46,6 +46,10 @@ Result<JsonBody> parse_json_body(std::string_view text, std::size_t max_depth) {
     return parse_padded(text.data(), text.size(), false, max_depth);
 }
 
+Result<JsonBody> parse_json_body(const simdjson::padded_string& text, std::size_t max_depth) {
+    return parse_padded(text.data(), text.size(), true, max_depth);
+}
+
 simdjson::dom::object object_of(element value) {
     simdjson::dom::object object;
     if (value.get(object) != simdjson::SUCCESS)

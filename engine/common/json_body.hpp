@@ -22,6 +22,8 @@ struct JsonBody {
 // simdjson's padding spare in its capacity (see json_padding), else copied once.
 Result<JsonBody> parse_json_body(const std::string& text, std::size_t max_depth = kMaxJsonDepth);
 Result<JsonBody> parse_json_body(std::string_view text, std::size_t max_depth = kMaxJsonDepth);
+Result<JsonBody> parse_json_body(const simdjson::padded_string& text,
+                                 std::size_t max_depth = kMaxJsonDepth);
 
 // Spare capacity a text should have past its end to be parsed without a copy.
 inline constexpr std::size_t json_padding = simdjson::SIMDJSON_PADDING;

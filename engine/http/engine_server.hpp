@@ -49,7 +49,8 @@ class EngineServer {
     // Lean graphs of recently run snapshots: the studio runs a gap scan right after each import,
     // and impact runs follow on the same snapshot.
     service::SnapshotCache run_graphs_{2};
-    // Whole graphs of the snapshots temporal jobs are pinned to (node digests need every member).
+    // Whole graphs of current snapshots that job listings check freshness against (node digests
+    // need every member).
     service::SnapshotCache snapshots_{2};
     std::unique_ptr<temporal::TemporalJobService> temporal_jobs_;
     net::Router routes_;

@@ -14,7 +14,18 @@ Result<std::unique_ptr<Database>> Database::open(const std::string& path) {
         return writer.error();
     if (auto migrated = migrate(writer.value()); !migrated)
         return migrated.error();
-    return std::unique_ptr<Database>(new Database(path, std::move(writer.value())));
+    auto database = std::unique_ptr<Database>(new Database(path, std::move(writer.value())));
+    database->open_first_reader();
+    return database;
+}
+
+// Opened before the engine reports ready: the first request would otherwise open it and load the
+// schema itself. A failure here leaves that to the first request, which reports it.
+void Database::open_first_reader() {
+    auto opened = Connection::open(path_);
+    if (!opened || !opened.value().exec("SELECT count(*) FROM sqlite_master"))
+        return;
+    idle_readers_.push_back(std::make_unique<Connection>(std::move(opened.value())));
 }
 
 Result<std::unique_ptr<Connection>> Database::acquire_reader() {

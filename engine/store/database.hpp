@@ -62,6 +62,7 @@ class Database {
   private:
     explicit Database(std::string path, Connection writer)
         : path_(std::move(path)), writer_(std::move(writer)) {}
+    void open_first_reader();
     Result<std::unique_ptr<Connection>> acquire_reader();
     void release_reader(std::unique_ptr<Connection> connection);
 

@@ -105,13 +105,6 @@ Result<std::optional<std::string>> snapshot_digest(Connection& c, const std::str
         project_id, snapshot_id);
 }
 
-Result<std::optional<std::string>> snapshot_record(Connection& c, const std::string& project_id,
-                                                   const std::string& snapshot_id) {
-    return snapshot_column(c,
-                           "SELECT record FROM snapshots WHERE project_id = ? AND snapshot_id = ?",
-                           project_id, snapshot_id);
-}
-
 Status insert_snapshot(Connection& c, const std::string& project_id, const std::string& snapshot_id,
                        const std::string& graph_digest, const std::string& record) {
     Statement insert(c.handle(), "INSERT INTO snapshots(project_id, snapshot_id, graph_digest, "

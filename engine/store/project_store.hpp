@@ -31,8 +31,6 @@ Result<std::vector<std::string>> snapshot_records(Connection& c, const std::stri
 // The graph digest of a snapshot of the project, if it has one with that id.
 Result<std::optional<std::string>> snapshot_digest(Connection& c, const std::string& project_id,
                                                    const std::string& snapshot_id);
-Result<std::optional<std::string>> snapshot_record(Connection& c, const std::string& project_id,
-                                                   const std::string& snapshot_id);
 Status insert_snapshot(Connection& c, const std::string& project_id, const std::string& snapshot_id,
                        const std::string& graph_digest, const std::string& record);
 // Keeps the first registration of each source; later imports naming it change nothing.

@@ -1,73 +1,48 @@
 #include "temporal/jobs/job_pin.hpp"
 
-#include "signoff/node_content.hpp"
-
-#include <set>
-#include <unordered_map>
+#include <algorithm>
+#include <unordered_set>
 
 namespace talvek::temporal {
-namespace {
 
 using nlohmann::json;
 
-const graph::GsnNode* last_node_with_id(const graph::GsnGraph& graph, const std::string& id) {
-    // A repeated id means its last node, as validation and the analyses read it.
-    const graph::GsnNode* found = nullptr;
-    for (const graph::GsnNode& node : graph.node_list())
-        if (node.id && *node.id == id)
-            found = &node;
-    return found;
-}
-
-std::int64_t revision_of(const graph::GsnNode& node) {
-    if (!node.revision || node.revision->is_unsigned_above_signed)
-        return node.revision ? -1 : 1;
-    return node.revision->value;
-}
-
-} // namespace
-
-std::variant<PinnedSolution, graph::Issue>
-pin_solution(const graph::GsnGraph& graph, const std::string& node_id, std::int64_t revision) {
-    const graph::GsnNode* node = last_node_with_id(graph, node_id);
-    if (node == nullptr)
+std::optional<graph::Issue> pin_problem(const std::string& node_id, std::int64_t revision,
+                                        const std::string_view* kind, std::int64_t node_revision) {
+    if (kind == nullptr)
         return graph::Issue{"node '" + node_id + "' is not in the pinned snapshot",
                             json::array({"body", "solution", "node_id"})};
-    if (node->kind.value_or("") != "solution")
+    if (*kind != "solution")
         return graph::Issue{"node '" + node_id + "' is not a solution",
                             json::array({"body", "solution", "node_id"})};
-    if (revision_of(*node) != revision)
+    if (node_revision != revision)
         return graph::Issue{"node '" + node_id + "' is not at revision " +
                                 std::to_string(revision) + " in the pinned snapshot",
                             json::array({"body", "solution", "revision"})};
-    PinnedSolution pinned;
-    pinned.node_digest = signoff::node_content_digests(graph, {node_id}).at(node_id);
-    pinned.consumers = consumer_goals(graph, node_id);
-    return pinned;
+    return std::nullopt;
 }
 
-std::vector<std::string> consumer_goals(const graph::GsnGraph& graph, const std::string& node_id) {
-    std::unordered_multimap<std::string, std::string> parents; // target -> source
-    for (const graph::GsnEdge& edge : graph.edge_list()) {
-        if (edge.kind.value_or("") != "supported_by" || !edge.source || !edge.target ||
-            !edge.source->node_id || !edge.target->node_id)
-            continue;
-        parents.emplace(*edge.target->node_id, *edge.source->node_id);
-    }
-    std::set<std::string> above;
-    std::vector<std::string> pending{node_id};
+std::vector<std::string> consumer_goals(const ArgumentLinks& links, std::string_view node_id) {
+    // Sorted by target rather than hashed: one block instead of a node per link.
+    using Support = ArgumentLinks::Support;
+    std::vector<Support> by_target = links.supports;
+    const auto before = [](const Support& a, const Support& b) { return a.target < b.target; };
+    std::sort(by_target.begin(), by_target.end(), before);
+    std::unordered_set<std::string_view> above;
+    std::vector<std::string_view> pending{node_id};
     while (!pending.empty()) {
-        const std::string at = std::move(pending.back());
+        const Support at{pending.back(), {}};
         pending.pop_back();
-        const auto [first, last] = parents.equal_range(at);
+        const auto [first, last] = std::equal_range(by_target.begin(), by_target.end(), at, before);
         for (auto it = first; it != last; ++it)
-            if (it->second != node_id && above.insert(it->second).second)
-                pending.push_back(it->second);
+            if (it->source != node_id && above.insert(it->source).second)
+                pending.push_back(it->source);
     }
+    // A repeated id is taken at its first node.
     std::vector<std::string> goals;
-    for (const graph::GsnNode& node : graph.node_list())
-        if (node.id && above.erase(*node.id) && node.kind.value_or("") == "goal")
-            goals.push_back(*node.id);
+    for (const ArgumentLinks::Node& node : links.nodes)
+        if (above.erase(node.id) && node.kind == "goal")
+            goals.emplace_back(node.id);
     return goals;
 }
 

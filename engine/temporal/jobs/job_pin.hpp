@@ -4,12 +4,12 @@
 #pragma once
 
 #include "graph/graph_validation.hpp"
-#include "graph/gsn_graph.hpp"
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
-#include <variant>
+#include <string_view>
 #include <vector>
 
 namespace talvek::temporal {
@@ -19,13 +19,28 @@ struct PinnedSolution {
     std::vector<std::string> consumers; // goal ids, in graph order
 };
 
-// The solution `node_id` at `revision` in `graph` (a node without a revision counts as 1), or
-// the problem, placed at body.solution.
-std::variant<PinnedSolution, graph::Issue>
-pin_solution(const graph::GsnGraph& graph, const std::string& node_id, std::int64_t revision);
+// The nodes and supported_by links of an argument as views into its text, which must outlive
+// them: all that pinning reads besides the pinned node's own text.
+struct ArgumentLinks {
+    struct Node {
+        std::string_view id;
+        std::string_view kind; // empty when it has none
+    };
+    struct Support {
+        std::string_view target;
+        std::string_view source;
+    };
+    std::vector<Node> nodes;       // with a text id, in order
+    std::vector<Support> supports; // supported_by links, in any order
+};
 
-// Goals from which `node_id` is reached over supported_by edges.
-std::vector<std::string> consumer_goals(const graph::GsnGraph& graph, const std::string& node_id);
+// Why the solution `node_id` at `revision` cannot be pinned to the node found for it (none: null
+// `kind`; a node without a revision counts as 1), placed at body.solution; nothing when it can.
+std::optional<graph::Issue> pin_problem(const std::string& node_id, std::int64_t revision,
+                                        const std::string_view* kind, std::int64_t node_revision);
+
+// Goals from which `node_id` is reached over supported_by links, in graph order.
+std::vector<std::string> consumer_goals(const ArgumentLinks& links, std::string_view node_id);
 
 struct Freshness {
     std::string freshness; // current, stale or unchecked

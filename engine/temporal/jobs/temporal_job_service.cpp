@@ -5,9 +5,11 @@
 #include "service/snapshot_records.hpp"
 #include "signoff/node_content.hpp"
 #include "store/project_store.hpp"
+#include "store/snapshot_text.hpp"
 #include "temporal/jobs/job_ending.hpp"
 #include "temporal/jobs/job_entry.hpp"
 #include "temporal/jobs/job_request.hpp"
+#include "temporal/jobs/record_pin.hpp"
 
 #include <optional>
 #include <set>
@@ -168,6 +170,28 @@ Result<Cancelled> cancel_in_store(store::Connection& c, const std::string& proje
     return out;
 }
 
+// The snapshot a job is pinned to: its digest, and its record only when the digest matches.
+struct PinnedRecord {
+    std::optional<std::string> digest;
+    std::optional<simdjson::padded_string> text;
+};
+
+Result<PinnedRecord> pinned_record(store::Connection& c, const std::string& project_id,
+                                   const JobRequest& request) {
+    PinnedRecord out;
+    auto digest = store::snapshot_digest(c, project_id, request.snapshot_id);
+    if (!digest)
+        return digest.error();
+    out.digest = std::move(*digest);
+    if (!out.digest || *out.digest != request.graph_digest)
+        return out;
+    auto text = store::snapshot_record_text(c, project_id, request.snapshot_id);
+    if (!text)
+        return text.error();
+    out.text = std::move(*text);
+    return out;
+}
+
 } // namespace
 
 TemporalJobService::TemporalJobService(store::Database& db, service::SnapshotCache& snapshots,
@@ -249,25 +273,24 @@ Outcome<Submitted> TemporalJobService::submit(const std::string& project_id, con
 
 Outcome<PinnedSolution> TemporalJobService::pin(const std::string& project_id,
                                                 const JobRequest& request) {
-    auto digest = db_.read<std::optional<std::string>>([&](store::Connection& c) {
-        return store::snapshot_digest(c, project_id, request.snapshot_id);
-    });
-    if (!digest)
-        return service::internal(digest.error());
-    if (!*digest)
+    auto stored = db_.read<PinnedRecord>(
+        [&](store::Connection& c) { return pinned_record(c, project_id, request); });
+    if (!stored)
+        return service::internal(stored.error());
+    if (!stored->digest)
         return service::invalid(
             {{"snapshot '" + request.snapshot_id + "' is not a snapshot of this project",
               json::array({"body", "snapshot", "snapshot_id"})}});
-    if (**digest != request.graph_digest)
+    if (*stored->digest != request.graph_digest)
         return service::invalid({{"graph_digest does not match the snapshot's graph",
                                   json::array({"body", "snapshot", "graph_digest"})}});
-    const auto graph = service::snapshot_graph(db_, snapshots_, project_id, request.snapshot_id);
-    if (!graph)
+    auto pinned = stored->text ? pin_in_record(*stored->text, request.node_id, request.revision)
+                               : std::nullopt;
+    if (!pinned)
         return failure(500, "the pinned snapshot could not be read");
-    auto pinned = pin_solution(*graph, request.node_id, request.revision);
-    if (const auto* problem = std::get_if<graph::Issue>(&pinned))
+    if (const auto* problem = std::get_if<graph::Issue>(&*pinned))
         return service::invalid({*problem});
-    return std::move(std::get<PinnedSolution>(pinned));
+    return std::move(std::get<PinnedSolution>(*pinned));
 }
 
 Outcome<std::string> TemporalJobService::list(const std::string& project_id) {

@@ -1,8 +1,12 @@
-// Pinning a job to a solution of its snapshot, the goals that rest on it, and freshness.
+// Pinning a job to a solution of its stored snapshot, the goals that rest on it, and freshness.
+#include "analysis/test/generated_graph.hpp"
 #include "graph/graph_reader.hpp"
-#include "temporal/jobs/job_pin.hpp"
+#include "graph/parsed_canonical.hpp"
+#include "signoff/node_content.hpp"
+#include "temporal/jobs/record_pin.hpp"
 
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace talvek;
 using namespace talvek::temporal;
@@ -33,16 +37,36 @@ constexpr const char* kGraph = R"({
   ]
 })";
 
-graph::GsnGraph pin_graph() {
-    auto graph = graph::read_graph_text(kGraph);
+// A snapshot record as imports store it: the head, then the graph's canonical text.
+simdjson::padded_string stored_record(const std::string& graph_text) {
+    auto parsed = parse_json_body(graph_text);
+    EXPECT_TRUE(parsed) << graph_text;
+    std::string record = R"({"graph_digest":"0","snapshot_id":"snap-1","graph":)";
+    if (parsed)
+        graph::append_canonical_graph(parsed->root, record, "0.5");
+    record += "}";
+    return simdjson::padded_string(record);
+}
+
+std::variant<PinnedSolution, graph::Issue> pin(const simdjson::padded_string& record,
+                                               const std::string& node, std::int64_t revision) {
+    auto pinned = pin_in_record(record, node, revision);
+    EXPECT_TRUE(pinned) << node;
+    return pinned ? *pinned : graph::Issue{"unreadable", nullptr};
+}
+
+// The digest the full records of the graph give the node (what sign-off and freshness use).
+std::string record_digest(const std::string& graph_text, const std::string& node) {
+    auto graph = graph::read_graph_text(graph_text);
     EXPECT_TRUE(graph);
-    return graph ? std::move(*graph) : graph::GsnGraph{};
+    const auto digests = signoff::node_content_digests(*graph, {node});
+    return digests.count(node) ? digests.at(node) : "";
 }
 
 } // namespace
 
 TEST(TemporalJobPin, SolutionAtItsRevisionOrTheProblem) {
-    const graph::GsnGraph graph = pin_graph();
+    const auto record = stored_record(kGraph);
     struct Case {
         std::string node;
         std::int64_t revision;
@@ -58,17 +82,119 @@ TEST(TemporalJobPin, SolutionAtItsRevisionOrTheProblem) {
         {"Sn-GONE", 1, {"body", "solution", "node_id"}},
     };
     for (const Case& c : cases) {
-        const auto pinned = pin_solution(graph, c.node, c.revision);
+        const auto pinned = pin(record, c.node, c.revision);
         const auto* problem = std::get_if<graph::Issue>(&pinned);
         EXPECT_EQ(problem ? problem->loc : json(nullptr), c.loc) << c.node << "@" << c.revision;
     }
-    const auto a = std::get<PinnedSolution>(pin_solution(graph, "Sn-A", 2));
-    const auto b = std::get<PinnedSolution>(pin_solution(graph, "Sn-B", 1));
-    EXPECT_EQ(a.node_digest.size(), 64u);
-    EXPECT_NE(a.node_digest, b.node_digest);
+    const auto a = std::get<PinnedSolution>(pin(record, "Sn-A", 2));
+    const auto b = std::get<PinnedSolution>(pin(record, "Sn-B", 1));
+    EXPECT_EQ(a.node_digest, record_digest(kGraph, "Sn-A"));
+    EXPECT_EQ(b.node_digest, record_digest(kGraph, "Sn-B"));
     EXPECT_EQ(a.consumers, (std::vector<std::string>{"G-TOP", "G-MID"}));
     EXPECT_EQ(b.consumers, (std::vector<std::string>{"G-TOP"}));
-    EXPECT_TRUE(consumer_goals(graph, "G-OTHER").empty()); // its own loop is not a consumer
+}
+
+TEST(TemporalJobPin, UnusualNodesAsTheGraphsRecordsReadThem) {
+    struct Case {
+        const char* name;
+        std::string graph;
+        std::string node;
+        json loc;                           // null: pinned
+        std::vector<std::string> consumers; // when pinned
+    };
+    const std::string edge = R"({"kind":"supported_by","source":{"node_id":"G-1"},)"
+                             R"("target":{"node_id":"Sn-1"}})";
+    const auto graph_of = [&](const std::string& nodes, const std::string& edges) {
+        return R"({"nodes":[)" + nodes + R"(],"edges":[)" + edges + "]}";
+    };
+    const std::string goal = R"({"id":"G-1","kind":"goal"})";
+    const std::vector<Case> cases = {
+        {"a repeated id is its last node",
+         graph_of(goal + R"(,{"id":"Sn-1","kind":"goal"},{"id":"Sn-1","kind":"solution"})", edge),
+         "Sn-1",
+         nullptr,
+         {"G-1"}},
+        {"a repeated id's last node decides",
+         graph_of(goal + R"(,{"id":"Sn-1","kind":"solution"},{"id":"Sn-1","kind":"goal"})", edge),
+         "Sn-1",
+         {"body", "solution", "node_id"},
+         {}},
+        {"a revision past the signed range matches none",
+         graph_of(goal + R"(,{"id":"Sn-1","kind":"solution","revision":18446744073709551615})",
+                  edge),
+         "Sn-1",
+         {"body", "solution", "revision"},
+         {}},
+        {"a revision that is not an integer counts as none",
+         graph_of(goal + R"(,{"id":"Sn-1","kind":"solution","revision":"7"})", edge),
+         "Sn-1",
+         nullptr,
+         {"G-1"}},
+        {"a kind that is not a text is no kind",
+         graph_of(goal + R"(,{"id":"Sn-1","kind":["solution"]})", edge),
+         "Sn-1",
+         {"body", "solution", "node_id"},
+         {}},
+        {"items that are not objects are skipped",
+         graph_of(R"(7,"x",)" + goal + R"(,[],{"id":"Sn-1","kind":"solution"})", R"(1,)" + edge),
+         "Sn-1",
+         nullptr,
+         {"G-1"}},
+        {"escaped ids are compared unescaped",
+         graph_of(R"({"id":"G-\"q\"\u00e9","kind":"goal"},{"id":"Sn-\t1","kind":"solution"})",
+                  R"({"kind":"supported_by","source":{"node_id":"G-\"q\"\u00e9"},)"
+                  R"("target":{"node_id":"Sn-\t1"}})"),
+         "Sn-\t1",
+         nullptr,
+         {"G-\"q\"\u00e9"}},
+        {"links without text ends or of another kind are not support",
+         graph_of(
+             goal + R"(,{"id":"Sn-1","kind":"solution"})",
+             R"({"kind":"in_context_of","source":{"node_id":"G-1"},"target":{"node_id":"Sn-1"}},)"
+             R"({"kind":"supported_by","source":"G-1","target":{"node_id":"Sn-1"}},)"
+             R"({"kind":"supported_by","source":{"node_id":1},"target":{"node_id":"Sn-1"}})"),
+         "Sn-1",
+         nullptr,
+         {}},
+    };
+    for (const Case& c : cases) {
+        const auto record = stored_record(c.graph);
+        const auto pinned = pin(record, c.node, 1);
+        const auto* problem = std::get_if<graph::Issue>(&pinned);
+        EXPECT_EQ(problem ? problem->loc : json(nullptr), c.loc) << c.name;
+        if (const auto* solution = std::get_if<PinnedSolution>(&pinned)) {
+            EXPECT_EQ(solution->consumers, c.consumers) << c.name;
+            EXPECT_EQ(solution->node_digest, record_digest(c.graph, c.node)) << c.name;
+        }
+    }
+}
+
+TEST(TemporalJobPin, EverySolutionOfALargeArgumentDigestsAsItsRecords) {
+    const json graph = analysis::test::generated_argument(400, 520, 11);
+    const std::string text = graph.dump();
+    const auto record = stored_record(text);
+    auto records = graph::read_graph_text(text);
+    ASSERT_TRUE(records);
+    std::set<std::string> solutions;
+    for (const json& node : graph["nodes"])
+        if (node["kind"] == "solution")
+            solutions.insert(node["id"].get<std::string>());
+    const auto expected = signoff::node_content_digests(*records, solutions);
+    ASSERT_EQ(expected.size(), solutions.size());
+    for (const auto& [id, digest] : expected) {
+        const auto pinned = pin(record, id, 1);
+        ASSERT_TRUE(std::holds_alternative<PinnedSolution>(pinned)) << id;
+        EXPECT_EQ(std::get<PinnedSolution>(pinned).node_digest, digest) << id;
+        EXPECT_FALSE(std::get<PinnedSolution>(pinned).consumers.empty()) << id;
+    }
+}
+
+TEST(TemporalJobPin, ARecordThatCannotBeReadIsNoPin) {
+    for (const std::string text : {"", "{", R"({"graph":[]})", R"({"graph_digest":"0"})",
+                                   R"({"graph":{"nodes":[{"id":"Sn-1",]}})"}) {
+        const simdjson::padded_string record(text);
+        EXPECT_FALSE(pin_in_record(record, "Sn-1", 1)) << text;
+    }
 }
 
 TEST(TemporalJobPin, FreshnessAgainstTheCurrentSnapshot) {

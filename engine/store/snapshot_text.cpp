@@ -1,0 +1,49 @@
+#include "store/snapshot_text.hpp"
+
+#include <memory>
+
+namespace talvek::store {
+namespace {
+
+using BlobHandle = std::unique_ptr<sqlite3_blob, decltype(&sqlite3_blob_close)>;
+
+Result<std::optional<std::int64_t>> snapshot_row(Connection& c, const std::string& project_id,
+                                                 const std::string& snapshot_id) {
+    Statement query(c.handle(),
+                    "SELECT seq FROM snapshots WHERE project_id = ? AND snapshot_id = ?");
+    if (!query.prepared())
+        return c.last_error("prepare snapshot query");
+    query.bind(1, project_id).bind(2, snapshot_id);
+    const int rc = query.step();
+    if (rc == SQLITE_ROW)
+        return std::optional<std::int64_t>(query.integer(0));
+    if (rc == SQLITE_DONE)
+        return std::optional<std::int64_t>();
+    return c.last_error("find snapshot");
+}
+
+} // namespace
+
+Result<std::optional<simdjson::padded_string>>
+snapshot_record_text(Connection& c, const std::string& project_id, const std::string& snapshot_id) {
+    auto row = snapshot_row(c, project_id, snapshot_id);
+    if (!row)
+        return row.error();
+    if (!*row)
+        return std::optional<simdjson::padded_string>();
+    sqlite3_blob* opened = nullptr;
+    const int rc = sqlite3_blob_open(c.handle(), "main", "snapshots", "record", **row, 0, &opened);
+    BlobHandle blob(opened, &sqlite3_blob_close);
+    if (rc != SQLITE_OK)
+        return c.last_error("open snapshot record");
+    const int size = sqlite3_blob_bytes(blob.get());
+    // Only the padding past the end is cleared: the record's bytes are read over the rest.
+    simdjson::padded_string text(static_cast<std::size_t>(size));
+    if (text.data() == nullptr)
+        return Error{ErrorCode::internal, "no memory to read snapshot record"};
+    if (sqlite3_blob_read(blob.get(), text.data(), size, 0) != SQLITE_OK)
+        return c.last_error("read snapshot record");
+    return std::optional<simdjson::padded_string>(std::move(text));
+}
+
+} // namespace talvek::store

@@ -1,0 +1,180 @@
+#include "temporal/jobs/record_pin.hpp"
+
+#include "common/digest.hpp"
+
+namespace talvek::temporal {
+namespace {
+
+namespace od = simdjson::ondemand;
+using simdjson::error_code;
+using simdjson::SUCCESS;
+
+// What the walk keeps of the node being pinned (the last one with its id).
+struct FoundNode {
+    std::string_view text;
+    std::string_view kind;
+    std::int64_t revision = 1;
+};
+
+struct RecordWalk {
+    const std::string& node_id;
+    ArgumentLinks links;
+    std::optional<FoundNode> found;
+};
+
+bool is_type(od::value& value, od::json_type wanted) {
+    od::json_type type;
+    return value.type().get(type) == SUCCESS && type == wanted;
+}
+
+// Members of another type are left unread, as the graph's records leave them out.
+error_code read_text(od::value& value, std::string_view& out) {
+    return is_type(value, od::json_type::string) ? value.get_string().get(out) : SUCCESS;
+}
+
+// A signed integer as it is; an integer past the signed range matches no revision.
+error_code read_revision(od::value& value, std::int64_t& out) {
+    if (!is_type(value, od::json_type::number))
+        return SUCCESS;
+    od::number_type type;
+    if (auto error = value.get_number_type().get(type))
+        return error;
+    if (type == od::number_type::signed_integer)
+        return value.get_int64().get(out);
+    if (type == od::number_type::unsigned_integer)
+        out = -1;
+    return SUCCESS;
+}
+
+error_code read_end(od::value& value, std::string_view& node_id) {
+    od::object members;
+    if (!is_type(value, od::json_type::object))
+        return SUCCESS;
+    if (auto error = value.get_object().get(members))
+        return error;
+    for (auto field : members) {
+        od::field member;
+        if (auto error = std::move(field).get(member))
+            return error;
+        if (member.key() == "node_id")
+            if (auto error = read_text(member.value(), node_id))
+                return error;
+    }
+    return SUCCESS;
+}
+
+error_code read_edge(od::value& item, RecordWalk& walk) {
+    od::object members;
+    if (!is_type(item, od::json_type::object))
+        return SUCCESS;
+    if (auto error = item.get_object().get(members))
+        return error;
+    std::string_view kind, source, target;
+    for (auto field : members) {
+        od::field member;
+        if (auto error = std::move(field).get(member))
+            return error;
+        const od::raw_json_string key = member.key();
+        error_code error = SUCCESS;
+        if (key == "kind")
+            error = read_text(member.value(), kind);
+        else if (key == "source")
+            error = read_end(member.value(), source);
+        else if (key == "target")
+            error = read_end(member.value(), target);
+        if (error)
+            return error;
+    }
+    if (kind == "supported_by" && source.data() != nullptr && target.data() != nullptr)
+        walk.links.supports.push_back({target, source});
+    return SUCCESS;
+}
+
+// A node's text runs from its opening brace to the separator after it: canonical text has no
+// white space in between.
+error_code read_node(od::document& doc, od::value& item, RecordWalk& walk) {
+    od::object members;
+    if (!is_type(item, od::json_type::object))
+        return SUCCESS;
+    const char* begin = nullptr;
+    if (auto error = doc.current_location().get(begin))
+        return error;
+    if (auto error = item.get_object().get(members))
+        return error;
+    std::string_view id, kind;
+    std::int64_t revision = 1;
+    for (auto field : members) {
+        od::field member;
+        if (auto error = std::move(field).get(member))
+            return error;
+        const od::raw_json_string key = member.key();
+        error_code error = SUCCESS;
+        if (key == "id")
+            error = read_text(member.value(), id);
+        else if (key == "kind")
+            error = read_text(member.value(), kind);
+        else if (key == "revision")
+            error = read_revision(member.value(), revision);
+        if (error)
+            return error;
+    }
+    const char* end = nullptr;
+    if (auto error = doc.current_location().get(end))
+        return error;
+    if (id.data() == nullptr)
+        return SUCCESS;
+    walk.links.nodes.push_back({id, kind});
+    if (id == walk.node_id)
+        walk.found = FoundNode{std::string_view(begin, static_cast<std::size_t>(end - begin)), kind,
+                               revision};
+    return SUCCESS;
+}
+
+error_code read_graph(od::document& doc, od::object& graph, RecordWalk& walk) {
+    for (auto field : graph) {
+        od::field member;
+        if (auto error = std::move(field).get(member))
+            return error;
+        const od::raw_json_string key = member.key();
+        const bool nodes = key == "nodes";
+        if ((!nodes && key != "edges") || !is_type(member.value(), od::json_type::array))
+            continue;
+        od::array items;
+        if (auto error = member.value().get_array().get(items))
+            return error;
+        for (auto entry : items) {
+            od::value item;
+            if (auto error = std::move(entry).get(item))
+                return error;
+            if (auto error = nodes ? read_node(doc, item, walk) : read_edge(item, walk))
+                return error;
+        }
+    }
+    return SUCCESS;
+}
+
+} // namespace
+
+std::optional<std::variant<PinnedSolution, graph::Issue>>
+pin_in_record(simdjson::padded_string_view record, const std::string& node_id,
+              std::int64_t revision) {
+    od::parser parser;
+    od::document doc;
+    od::object graph;
+    if (parser.iterate(record).get(doc) != SUCCESS ||
+        doc.find_field_unordered("graph").get_object().get(graph) != SUCCESS)
+        return std::nullopt;
+    RecordWalk walk{node_id, {}, std::nullopt};
+    if (read_graph(doc, graph, walk) != SUCCESS)
+        return std::nullopt;
+    const std::string_view* kind = walk.found ? &walk.found->kind : nullptr;
+    const std::int64_t node_revision = walk.found ? walk.found->revision : 1;
+    if (auto problem = pin_problem(node_id, revision, kind, node_revision))
+        return std::variant<PinnedSolution, graph::Issue>(std::move(*problem));
+    PinnedSolution pinned;
+    pinned.node_digest = sha256_hex(walk.found->text);
+    pinned.consumers = consumer_goals(walk.links, node_id);
+    return std::variant<PinnedSolution, graph::Issue>(std::move(pinned));
+}
+
+} // namespace talvek::temporal
