@@ -22,18 +22,30 @@ std::optional<graph::Issue> pin_problem(const std::string& node_id, std::int64_t
     return std::nullopt;
 }
 
+namespace {
+
+using Support = ArgumentLinks::Support;
+
+// Sorted by target rather than hashed: one block instead of a node per link.
+bool target_before(const Support& a, const Support& b) {
+    return a.target < b.target;
+}
+
+} // namespace
+
+void order_supports(ArgumentLinks& links) {
+    std::sort(links.supports.begin(), links.supports.end(), target_before);
+}
+
 std::vector<std::string> consumer_goals(const ArgumentLinks& links, std::string_view node_id) {
-    // Sorted by target rather than hashed: one block instead of a node per link.
-    using Support = ArgumentLinks::Support;
-    std::vector<Support> by_target = links.supports;
-    const auto before = [](const Support& a, const Support& b) { return a.target < b.target; };
-    std::sort(by_target.begin(), by_target.end(), before);
+    const std::vector<Support>& by_target = links.supports;
     std::unordered_set<std::string_view> above;
     std::vector<std::string_view> pending{node_id};
     while (!pending.empty()) {
         const Support at{pending.back(), {}};
         pending.pop_back();
-        const auto [first, last] = std::equal_range(by_target.begin(), by_target.end(), at, before);
+        const auto [first, last] =
+            std::equal_range(by_target.begin(), by_target.end(), at, target_before);
         for (auto it = first; it != last; ++it)
             if (it->source != node_id && above.insert(it->source).second)
                 pending.push_back(it->source);

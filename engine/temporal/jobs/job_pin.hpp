@@ -31,8 +31,11 @@ struct ArgumentLinks {
         std::string_view source;
     };
     std::vector<Node> nodes;       // with a text id, in order
-    std::vector<Support> supports; // supported_by links, in any order
+    std::vector<Support> supports; // supported_by links, ordered by order_supports
 };
+
+// Orders the links by target, as consumer_goals looks them up.
+void order_supports(ArgumentLinks& links);
 
 // Why the solution `node_id` at `revision` cannot be pinned to the node found for it (none: null
 // `kind`; a node without a revision counts as 1), placed at body.solution; nothing when it can.

@@ -9,17 +9,9 @@ namespace od = simdjson::ondemand;
 using simdjson::error_code;
 using simdjson::SUCCESS;
 
-// What the walk keeps of the node being pinned (the last one with its id).
-struct FoundNode {
-    std::string_view text;
-    std::string_view kind;
-    std::int64_t revision = 1;
-};
-
 struct RecordWalk {
-    const std::string& node_id;
-    ArgumentLinks links;
-    std::optional<FoundNode> found;
+    ArgumentLinks& links;
+    std::unordered_map<std::string_view, PinnableRecord::Node>& last_nodes;
 };
 
 bool is_type(od::value& value, od::json_type wanted) {
@@ -124,9 +116,8 @@ error_code read_node(od::document& doc, od::value& item, RecordWalk& walk) {
     if (id.data() == nullptr)
         return SUCCESS;
     walk.links.nodes.push_back({id, kind});
-    if (id == walk.node_id)
-        walk.found = FoundNode{std::string_view(begin, static_cast<std::size_t>(end - begin)), kind,
-                               revision};
+    walk.last_nodes[id] = {std::string_view(begin, static_cast<std::size_t>(end - begin)), kind,
+                           revision};
     return SUCCESS;
 }
 
@@ -155,26 +146,32 @@ error_code read_graph(od::document& doc, od::object& graph, RecordWalk& walk) {
 
 } // namespace
 
-std::optional<std::variant<PinnedSolution, graph::Issue>>
-pin_in_record(simdjson::padded_string_view record, const std::string& node_id,
-              std::int64_t revision) {
-    od::parser parser;
+std::shared_ptr<const PinnableRecord> PinnableRecord::read(simdjson::padded_string record) {
+    std::shared_ptr<PinnableRecord> out(new PinnableRecord());
+    out->record_ = std::move(record);
     od::document doc;
     od::object graph;
-    if (parser.iterate(record).get(doc) != SUCCESS ||
+    if (out->parser_.iterate(out->record_).get(doc) != SUCCESS ||
         doc.find_field_unordered("graph").get_object().get(graph) != SUCCESS)
-        return std::nullopt;
-    RecordWalk walk{node_id, {}, std::nullopt};
+        return nullptr;
+    RecordWalk walk{out->links_, out->last_nodes_};
     if (read_graph(doc, graph, walk) != SUCCESS)
-        return std::nullopt;
-    const std::string_view* kind = walk.found ? &walk.found->kind : nullptr;
-    const std::int64_t node_revision = walk.found ? walk.found->revision : 1;
-    if (auto problem = pin_problem(node_id, revision, kind, node_revision))
-        return std::variant<PinnedSolution, graph::Issue>(std::move(*problem));
+        return nullptr;
+    order_supports(out->links_);
+    return out;
+}
+
+std::variant<PinnedSolution, graph::Issue> PinnableRecord::pin(const std::string& node_id,
+                                                               std::int64_t revision) const {
+    const auto found = last_nodes_.find(node_id);
+    const Node* node = found == last_nodes_.end() ? nullptr : &found->second;
+    if (auto problem =
+            pin_problem(node_id, revision, node ? &node->kind : nullptr, node ? node->revision : 1))
+        return std::move(*problem);
     PinnedSolution pinned;
-    pinned.node_digest = sha256_hex(walk.found->text);
-    pinned.consumers = consumer_goals(walk.links, node_id);
-    return std::variant<PinnedSolution, graph::Issue>(std::move(pinned));
+    pinned.node_digest = sha256_hex(node->text);
+    pinned.consumers = consumer_goals(links_, node_id);
+    return pinned;
 }
 
 } // namespace talvek::temporal

@@ -1,21 +1,41 @@
-// Pinning a job straight from its snapshot's stored record: one pass over the text picks the
-// supported_by links and the pinned node's own text, where building every node's records first
-// cost a submission most of its time after a restart.
+// Pinning jobs straight from a snapshot's stored record: one pass over the text picks each
+// node's id, kind, revision and own text, and the supported_by links, where building every
+// node's records first cost a submission most of its time after a restart.
 #pragma once
 
 #include "temporal/jobs/job_pin.hpp"
 
-#include <optional>
+#include <memory>
 #include <simdjson.h>
+#include <unordered_map>
 #include <variant>
 
 namespace talvek::temporal {
 
-// The solution `node_id` at `revision` in the graph of a stored snapshot record (whose graph is
-// canonical text, so a node's text is what its content digest covers), or the problem, placed at
-// body.solution. A repeated id means its last node. Nothing when the record cannot be read.
-std::optional<std::variant<PinnedSolution, graph::Issue>>
-pin_in_record(simdjson::padded_string_view record, const std::string& node_id,
-              std::int64_t revision);
+class PinnableRecord {
+  public:
+    // Reads a stored snapshot record (its graph written as canonical text, so a node's text is
+    // what its content digest covers). Null when the record cannot be read.
+    static std::shared_ptr<const PinnableRecord> read(simdjson::padded_string record);
+
+    // The solution `node_id` at `revision`, or the problem, placed at body.solution. A repeated
+    // id means its last node.
+    std::variant<PinnedSolution, graph::Issue> pin(const std::string& node_id,
+                                                   std::int64_t revision) const;
+
+    struct Node {
+        std::string_view text;
+        std::string_view kind;
+        std::int64_t revision = 1; // a node without a revision counts as 1
+    };
+
+  private:
+    PinnableRecord() = default;
+
+    simdjson::padded_string record_;
+    simdjson::ondemand::parser parser_; // holds the ids and kinds the views below point to
+    ArgumentLinks links_;
+    std::unordered_map<std::string_view, Node> last_nodes_; // by id
+};
 
 } // namespace talvek::temporal

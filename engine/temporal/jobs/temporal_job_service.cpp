@@ -170,28 +170,6 @@ Result<Cancelled> cancel_in_store(store::Connection& c, const std::string& proje
     return out;
 }
 
-// The snapshot a job is pinned to: its digest, and its record only when the digest matches.
-struct PinnedRecord {
-    std::optional<std::string> digest;
-    std::optional<simdjson::padded_string> text;
-};
-
-Result<PinnedRecord> pinned_record(store::Connection& c, const std::string& project_id,
-                                   const JobRequest& request) {
-    PinnedRecord out;
-    auto digest = store::snapshot_digest(c, project_id, request.snapshot_id);
-    if (!digest)
-        return digest.error();
-    out.digest = std::move(*digest);
-    if (!out.digest || *out.digest != request.graph_digest)
-        return out;
-    auto text = store::snapshot_record_text(c, project_id, request.snapshot_id);
-    if (!text)
-        return text.error();
-    out.text = std::move(*text);
-    return out;
-}
-
 } // namespace
 
 TemporalJobService::TemporalJobService(store::Database& db, service::SnapshotCache& snapshots,
@@ -273,24 +251,47 @@ Outcome<Submitted> TemporalJobService::submit(const std::string& project_id, con
 
 Outcome<PinnedSolution> TemporalJobService::pin(const std::string& project_id,
                                                 const JobRequest& request) {
-    auto stored = db_.read<PinnedRecord>(
-        [&](store::Connection& c) { return pinned_record(c, project_id, request); });
-    if (!stored)
-        return service::internal(stored.error());
-    if (!stored->digest)
+    auto digest = db_.read<std::optional<std::string>>([&](store::Connection& c) {
+        return store::snapshot_digest(c, project_id, request.snapshot_id);
+    });
+    if (!digest)
+        return service::internal(digest.error());
+    if (!*digest)
         return service::invalid(
             {{"snapshot '" + request.snapshot_id + "' is not a snapshot of this project",
               json::array({"body", "snapshot", "snapshot_id"})}});
-    if (*stored->digest != request.graph_digest)
+    if (**digest != request.graph_digest)
         return service::invalid({{"graph_digest does not match the snapshot's graph",
                                   json::array({"body", "snapshot", "graph_digest"})}});
-    auto pinned = stored->text ? pin_in_record(*stored->text, request.node_id, request.revision)
-                               : std::nullopt;
-    if (!pinned)
-        return failure(500, "the pinned snapshot could not be read");
-    if (const auto* problem = std::get_if<graph::Issue>(&*pinned))
+    auto record = pinnable(project_id, request.snapshot_id);
+    if (!record.ok())
+        return record.failure();
+    auto pinned = record.value()->pin(request.node_id, request.revision);
+    if (const auto* problem = std::get_if<graph::Issue>(&pinned))
         return service::invalid({*problem});
-    return std::move(std::get<PinnedSolution>(*pinned));
+    return std::move(std::get<PinnedSolution>(pinned));
+}
+
+Outcome<std::shared_ptr<const PinnableRecord>>
+TemporalJobService::pinnable(const std::string& project_id, const std::string& snapshot_id) {
+    const std::string key = project_id + '\n' + snapshot_id;
+    {
+        std::lock_guard<std::mutex> lock(pinnable_mutex_);
+        if (pinnable_key_ == key)
+            return pinnable_;
+    }
+    auto text = db_.read<std::optional<simdjson::padded_string>>([&](store::Connection& c) {
+        return store::snapshot_record_text(c, project_id, snapshot_id);
+    });
+    if (!text)
+        return service::internal(text.error());
+    auto record = *text ? PinnableRecord::read(std::move(**text)) : nullptr;
+    if (!record)
+        return failure(500, "the pinned snapshot could not be read");
+    std::lock_guard<std::mutex> lock(pinnable_mutex_);
+    pinnable_key_ = key;
+    pinnable_ = record;
+    return record;
 }
 
 Outcome<std::string> TemporalJobService::list(const std::string& project_id) {

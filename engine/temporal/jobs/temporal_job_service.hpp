@@ -10,7 +10,10 @@
 #include "temporal/jobs/job_pin.hpp"
 #include "temporal/jobs/job_request.hpp"
 #include "temporal/jobs/job_runner.hpp"
+#include "temporal/jobs/record_pin.hpp"
 
+#include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -44,12 +47,18 @@ class TemporalJobService {
 
   private:
     service::Outcome<PinnedSolution> pin(const std::string& project_id, const JobRequest& request);
+    service::Outcome<std::shared_ptr<const PinnableRecord>>
+    pinnable(const std::string& project_id, const std::string& snapshot_id);
     service::Outcome<std::string> entries(const std::string& project_id, const std::string& job_id,
                                           bool one);
 
     store::Database& db_;
     service::SnapshotCache& snapshots_;
     const TemporalLimits limits_;
+    // The snapshot of the latest submission: jobs are submitted for one argument at a time.
+    std::mutex pinnable_mutex_;
+    std::string pinnable_key_;
+    std::shared_ptr<const PinnableRecord> pinnable_;
     JobRunner runner_;
 };
 

@@ -37,22 +37,17 @@ constexpr const char* kGraph = R"({
   ]
 })";
 
-// A snapshot record as imports store it: the head, then the graph's canonical text.
-simdjson::padded_string stored_record(const std::string& graph_text) {
+// A snapshot record as imports store it (the head, then the graph's canonical text), read.
+std::shared_ptr<const PinnableRecord> stored_record(const std::string& graph_text) {
     auto parsed = parse_json_body(graph_text);
     EXPECT_TRUE(parsed) << graph_text;
     std::string record = R"({"graph_digest":"0","snapshot_id":"snap-1","graph":)";
     if (parsed)
         graph::append_canonical_graph(parsed->root, record, "0.5");
     record += "}";
-    return simdjson::padded_string(record);
-}
-
-std::variant<PinnedSolution, graph::Issue> pin(const simdjson::padded_string& record,
-                                               const std::string& node, std::int64_t revision) {
-    auto pinned = pin_in_record(record, node, revision);
-    EXPECT_TRUE(pinned) << node;
-    return pinned ? *pinned : graph::Issue{"unreadable", nullptr};
+    auto pinnable = PinnableRecord::read(simdjson::padded_string(record));
+    EXPECT_TRUE(pinnable) << record;
+    return pinnable;
 }
 
 // The digest the full records of the graph give the node (what sign-off and freshness use).
@@ -82,12 +77,12 @@ TEST(TemporalJobPin, SolutionAtItsRevisionOrTheProblem) {
         {"Sn-GONE", 1, {"body", "solution", "node_id"}},
     };
     for (const Case& c : cases) {
-        const auto pinned = pin(record, c.node, c.revision);
+        const auto pinned = record->pin(c.node, c.revision);
         const auto* problem = std::get_if<graph::Issue>(&pinned);
         EXPECT_EQ(problem ? problem->loc : json(nullptr), c.loc) << c.node << "@" << c.revision;
     }
-    const auto a = std::get<PinnedSolution>(pin(record, "Sn-A", 2));
-    const auto b = std::get<PinnedSolution>(pin(record, "Sn-B", 1));
+    const auto a = std::get<PinnedSolution>(record->pin("Sn-A", 2));
+    const auto b = std::get<PinnedSolution>(record->pin("Sn-B", 1));
     EXPECT_EQ(a.node_digest, record_digest(kGraph, "Sn-A"));
     EXPECT_EQ(b.node_digest, record_digest(kGraph, "Sn-B"));
     EXPECT_EQ(a.consumers, (std::vector<std::string>{"G-TOP", "G-MID"}));
@@ -159,7 +154,7 @@ TEST(TemporalJobPin, UnusualNodesAsTheGraphsRecordsReadThem) {
     };
     for (const Case& c : cases) {
         const auto record = stored_record(c.graph);
-        const auto pinned = pin(record, c.node, 1);
+        const auto pinned = record->pin(c.node, 1);
         const auto* problem = std::get_if<graph::Issue>(&pinned);
         EXPECT_EQ(problem ? problem->loc : json(nullptr), c.loc) << c.name;
         if (const auto* solution = std::get_if<PinnedSolution>(&pinned)) {
@@ -182,7 +177,7 @@ TEST(TemporalJobPin, EverySolutionOfALargeArgumentDigestsAsItsRecords) {
     const auto expected = signoff::node_content_digests(*records, solutions);
     ASSERT_EQ(expected.size(), solutions.size());
     for (const auto& [id, digest] : expected) {
-        const auto pinned = pin(record, id, 1);
+        const auto pinned = record->pin(id, 1);
         ASSERT_TRUE(std::holds_alternative<PinnedSolution>(pinned)) << id;
         EXPECT_EQ(std::get<PinnedSolution>(pinned).node_digest, digest) << id;
         EXPECT_FALSE(std::get<PinnedSolution>(pinned).consumers.empty()) << id;
@@ -191,10 +186,8 @@ TEST(TemporalJobPin, EverySolutionOfALargeArgumentDigestsAsItsRecords) {
 
 TEST(TemporalJobPin, ARecordThatCannotBeReadIsNoPin) {
     for (const std::string text : {"", "{", R"({"graph":[]})", R"({"graph_digest":"0"})",
-                                   R"({"graph":{"nodes":[{"id":"Sn-1",]}})"}) {
-        const simdjson::padded_string record(text);
-        EXPECT_FALSE(pin_in_record(record, "Sn-1", 1)) << text;
-    }
+                                   R"({"graph":{"nodes":[{"id":"Sn-1",]}})"})
+        EXPECT_FALSE(PinnableRecord::read(simdjson::padded_string(text))) << text;
 }
 
 TEST(TemporalJobPin, FreshnessAgainstTheCurrentSnapshot) {
