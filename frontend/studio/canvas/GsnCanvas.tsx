@@ -24,7 +24,7 @@ import { CanvasExportMenu } from "./CanvasExportMenu";
 import { TidyLayoutToggle } from "./TidyLayoutToggle";
 import { CULLING_THRESHOLD } from "./cardGeometry";
 import { minimapColour, MINIMAP_MASK } from "./cardRules";
-import { EdgeSketch } from "./EdgeSketch";
+import { EdgeSketchLayer } from "./EdgeSketchLayer";
 import { sketchEdges, type SketchCard } from "./edgeSketch";
 import { GsnEdge } from "./GsnEdge";
 import { GsnNodeCard, type GsnCardNode } from "./GsnNodeCard";
@@ -245,7 +245,7 @@ function GsnCanvasView(props: GsnCanvasProps) {
         onlyRenderVisibleElements={nodes.length > CULLING_THRESHOLD && !drawAll}
         forceColorMode="dark"
       >
-        <EdgeSketch strokes={sketch.strokes} />
+        <EdgeSketchLayer strokes={sketch.strokes} />
         <Background variant={BackgroundVariant.Dots} gap={24} size={1.5} color="#1E293B" />
         <Controls position="bottom-left" showInteractive={false} />
         {showGraph && (

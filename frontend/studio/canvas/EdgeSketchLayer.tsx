@@ -4,7 +4,7 @@ import { memo } from "react";
 import { ViewportPortal } from "@xyflow/react";
 import type { SketchStroke } from "./edgeSketch";
 
-function EdgeSketchView(props: { strokes: readonly SketchStroke[] }) {
+function EdgeSketchLayerView(props: { strokes: readonly SketchStroke[] }) {
   if (props.strokes.length === 0) return null;
   return (
     <ViewportPortal>
@@ -25,4 +25,4 @@ function EdgeSketchView(props: { strokes: readonly SketchStroke[] }) {
   );
 }
 
-export const EdgeSketch = memo(EdgeSketchView);
+export const EdgeSketchLayer = memo(EdgeSketchLayerView);
