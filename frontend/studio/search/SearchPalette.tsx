@@ -14,7 +14,7 @@ import { createPortal } from "react-dom";
 import { Search, X } from "lucide-react";
 import { useI18n } from "../../i18n";
 import type { LayoutNode } from "../../model";
-import { RESULT_ROW_HEIGHT, scrollToShow, visibleRows } from "./resultWindow";
+import { RESULT_ROW_HEIGHT, visibleRows } from "./resultWindow";
 import { buildSearchIndex, queryIndex } from "./searchIndex";
 import {
   isSearchOpenKey,
@@ -24,6 +24,7 @@ import {
   type SearchFilter,
 } from "./searchMatch";
 import { SearchResultRow } from "./SearchResultRow";
+import { useResultScroll } from "./useResultScroll";
 
 export function SearchPalette(props: {
   nodes: readonly LayoutNode[];
@@ -35,11 +36,8 @@ export function SearchPalette(props: {
   const [query, setQuery] = useState("");
   const [filter, setFilter] = useState<SearchFilter>("all");
   const [highlight, setHighlight] = useState(0);
-  const [scroll, setScroll] = useState({ top: 0, height: 0 });
-  const scrollSeen = useRef(scroll);
-  scrollSeen.current = scroll;
+  const { scroll, listRef, onScroll, showRow } = useResultScroll();
   const inputRef = useRef<HTMLInputElement>(null);
-  const listRef = useRef<HTMLUListElement>(null);
 
   const index = useMemo(() => buildSearchIndex(props.nodes), [props.nodes]);
   const results = useMemo(() => queryIndex(index, query, filter), [index, query, filter]);
@@ -67,15 +65,8 @@ export function SearchPalette(props: {
 
   // Keep the highlighted row in view; the scroll event then moves the drawn window.
   useEffect(() => {
-    const list = listRef.current;
-    if (!open || list === null) return;
-    const top = scrollToShow(highlightedRow, list.scrollTop, list.clientHeight);
-    if (top !== list.scrollTop) list.scrollTop = top;
-    // Only a real change is stored: an update that changes nothing still costs a second render.
-    const seen = scrollSeen.current;
-    if (seen.top !== list.scrollTop || seen.height !== list.clientHeight)
-      setScroll({ top: list.scrollTop, height: list.clientHeight });
-  }, [open, highlightedRow, results]);
+    if (open) showRow(highlightedRow);
+  }, [open, highlightedRow, results, showRow]);
 
   // Rows keep one pick handler for the palette's life; it reads the latest callbacks.
   const callbacks = useRef(props);
@@ -192,12 +183,7 @@ export function SearchPalette(props: {
                   className="search-palette__results"
                   id="canvas-search-results"
                   role="listbox"
-                  onScroll={(event) =>
-                    setScroll({
-                      top: event.currentTarget.scrollTop,
-                      height: event.currentTarget.clientHeight,
-                    })
-                  }
+                  onScroll={onScroll}
                 >
                   <RowSpacer rows={rows.first} />
                   {results.slice(rows.first, rows.end).map((node, offset) => (
