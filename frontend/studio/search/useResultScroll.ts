@@ -28,6 +28,8 @@ export function useResultScroll() {
       observer.current = null;
       list.current = element;
       if (element === null) return;
+      // A list put back into the page starts at its top.
+      if (seen.current.top !== 0) setScroll({ top: 0, height: seen.current.height });
       // The observer reports the first size after the browser's own layout, at no extra cost.
       if (typeof ResizeObserver === "undefined") {
         record(element);
