@@ -15,7 +15,7 @@ import { Search, X } from "lucide-react";
 import { useI18n } from "../../i18n";
 import type { LayoutNode } from "../../model";
 import { RESULT_ROW_HEIGHT, visibleRows } from "./resultWindow";
-import { buildSearchIndex, queryIndex } from "./searchIndex";
+import { queryIndex, refreshSearchIndex, type SearchIndex } from "./searchIndex";
 import {
   isSearchOpenKey,
   moveHighlight,
@@ -39,7 +39,9 @@ export function SearchPalette(props: {
   const { scroll, listRef, onScroll, showRow } = useResultScroll();
   const inputRef = useRef<HTMLInputElement>(null);
 
-  const index = useMemo(() => buildSearchIndex(props.nodes), [props.nodes]);
+  const lastIndex = useRef<SearchIndex<LayoutNode> | null>(null);
+  const index = useMemo(() => refreshSearchIndex(lastIndex.current, props.nodes), [props.nodes]);
+  lastIndex.current = index;
   const results = useMemo(() => queryIndex(index, query, filter), [index, query, filter]);
   const counts = index.counts;
   const highlightedRow = Math.min(highlight, Math.max(results.length - 1, 0));
