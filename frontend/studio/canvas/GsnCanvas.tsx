@@ -201,7 +201,9 @@ function GsnCanvasView(props: GsnCanvasProps) {
   }, [flow]);
 
   // Zoomed out, ordinary edges are one sketch layer; an export draws them as the canvas does.
-  const sketching = useViewportStore(isZoomedOut) && !drawAll;
+  // Not while a first framing is pending: the fitted view it replaces lasts a moment, and
+  // sketching a large argument for it only delayed the settled canvas.
+  const sketching = useViewportStore(isZoomedOut) && !drawAll && !framingPending;
   const sketch = useMemo(
     () => (sketching ? sketchEdges(nodes as unknown as SketchCard[], edges) : { drawn: edges, strokes: [] }),
     [sketching, nodes, edges],
