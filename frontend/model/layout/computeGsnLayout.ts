@@ -7,8 +7,16 @@ import { GAP_REASON } from "./constants";
 import { rootsAndDepths } from "./depth";
 import { contractLabel, edgeStyle, findOverlayEntry } from "./edgeStyle";
 import { collectFocusSet, type FocusSet } from "./focus";
-import { cardCorner, placeCards, type CardGrid, type PlacementOptions } from "./positions";
-import type { ContractEdgeOverlay, LayoutEdge, LayoutNode, LayoutNodeData, LayoutResult } from "./types";
+import { cardCorners, placeCards, type PlacementOptions } from "./positions";
+import type {
+  ContractEdgeOverlay,
+  LayoutPosition,
+  LayoutEdge,
+  LayoutEdgeData,
+  LayoutNode,
+  LayoutNodeData,
+  LayoutResult,
+} from "./types";
 
 type GraphLike = Pick<GsnGraph, "nodes" | "edges"> | null | undefined;
 
@@ -48,10 +56,11 @@ interface CardContext {
 function layoutNodes(
   nodes: readonly GsnNode[],
   index: ArgumentIndex,
-  grid: CardGrid,
+  corners: readonly LayoutPosition[],
   cards: CardContext,
 ): LayoutNode[] {
   const { gaps, focus, focusId, onSelect, rootSlot } = cards;
+  const { slotOfEntry } = index;
   const anyGap = gaps.size > 0;
   const laid: LayoutNode[] = new Array(nodes.length);
   for (let entry = 0; entry < nodes.length; entry++) {
@@ -63,7 +72,7 @@ function layoutNodes(
       model,
       status: declaredStatus(model),
       hasGap,
-      isRoot: rootSlot[index.slotOfEntry[entry]!] === 1,
+      isRoot: rootSlot[slotOfEntry[entry]!] === 1,
       isClaim: model.kind === "goal",
       isFocused: inFocus,
       isDimmed: focus !== null && !inFocus,
@@ -71,7 +80,7 @@ function layoutNodes(
       onSelect,
     };
     if (hasGap) data.gapReason = GAP_REASON;
-    laid[entry] = { id, type: "gsnStudio", position: cardCorner(grid, entry), data };
+    laid[entry] = { id, type: "gsnStudio", position: corners[entry]!, data };
   }
   return laid;
 }
@@ -89,6 +98,9 @@ function layoutEdge(
   const contract = overlay === undefined ? undefined : findOverlayEntry(overlay, id, source, target);
   const inFocus = focus !== null && focus.edges.has(position);
   const context = kind === "in_context_of";
+  // A literal nested in another is copied through the slow path on every call, so `data` is
+  // built on its own.
+  const data: LayoutEdgeData = { kind };
   const laid: LayoutEdge = {
     id,
     source,
@@ -97,11 +109,11 @@ function layoutEdge(
     targetHandle: context ? "left" : "top",
     animated: contract !== undefined && contract.status === "mismatch",
     style: edgeStyle(kind, contract, focus !== null, inFocus),
-    data: { kind },
+    data,
   };
   if (contract) {
     Object.assign(laid, contractLabel(contract));
-    laid.data.contractStatus = contract.status;
+    data.contractStatus = contract.status;
   }
   return laid;
 }
@@ -143,7 +155,7 @@ export function computeGsnLayout(
   const cards: CardContext = { gaps: toGapSet(gapIds), focus, focusId, onSelect, rootSlot };
 
   return {
-    nodes: layoutNodes(nodes, index, grid, cards),
+    nodes: layoutNodes(nodes, index, cardCorners(grid), cards),
     edges: layoutEdges(edges, focus, overlay),
     rootClaims: roots.map((slot) => index.ids[slot]!),
   };

@@ -136,12 +136,22 @@ export function placeCards(
   return grid;
 }
 
-/** Top-left corner of an entry's card. */
-export function cardCorner(grid: CardGrid, entry: number): LayoutPosition {
-  const r = grid.row[entry]!;
+/** Top-left corner of every entry's card. */
+export function cardCorners(grid: CardGrid): LayoutPosition[] {
+  const { row, column, cardsInRow } = grid;
   const width = rowWidth(grid.widest);
-  if (r === -1)
-    return { x: width + ORPHAN_SIDE_X_PAST_WIDTH, y: TOP_MARGIN + ROW_PITCH * grid.column[entry]! };
-  const indent = (width - rowWidth(grid.cardsInRow[r]!)) / 2;
-  return { x: indent + COLUMN_PITCH * grid.column[entry]! + LEFT_MARGIN, y: ROW_PITCH * r + TOP_MARGIN };
+  const corners: LayoutPosition[] = new Array(row.length);
+  for (let entry = 0; entry < row.length; entry++) {
+    const r = row[entry]!;
+    if (r === -1) {
+      corners[entry] = { x: width + ORPHAN_SIDE_X_PAST_WIDTH, y: TOP_MARGIN + ROW_PITCH * column[entry]! };
+      continue;
+    }
+    const indent = (width - rowWidth(cardsInRow[r]!)) / 2;
+    corners[entry] = {
+      x: indent + COLUMN_PITCH * column[entry]! + LEFT_MARGIN,
+      y: ROW_PITCH * r + TOP_MARGIN,
+    };
+  }
+  return corners;
 }
