@@ -60,19 +60,20 @@ function layoutNodes(
   cards: CardContext,
 ): LayoutNode[] {
   const { gaps, focus, focusId, onSelect, rootSlot } = cards;
-  const { slotOfEntry } = index;
+  const { ids, slotOfEntry } = index;
   const anyGap = gaps.size > 0;
   const laid: LayoutNode[] = new Array(nodes.length);
   for (let entry = 0; entry < nodes.length; entry++) {
     const model = nodes[entry]!;
-    const id = nodeIdOf(model.id);
+    const slot = slotOfEntry[entry]!;
+    const id = ids[slot]!;
     const hasGap = anyGap && gaps.has(id);
     const inFocus = focus !== null && focus.nodeIds.has(id);
     const data: LayoutNodeData = {
       model,
       status: declaredStatus(model),
       hasGap,
-      isRoot: rootSlot[slotOfEntry[entry]!] === 1,
+      isRoot: rootSlot[slot] === 1,
       isClaim: model.kind === "goal",
       isFocused: inFocus,
       isDimmed: focus !== null && !inFocus,
