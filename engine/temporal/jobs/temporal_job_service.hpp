@@ -55,7 +55,8 @@ class TemporalJobService {
     store::Database& db_;
     service::SnapshotCache& snapshots_;
     const TemporalLimits limits_;
-    // The snapshot of the latest submission: jobs are submitted for one argument at a time.
+    // The snapshot of the latest submission: jobs are submitted for one argument at a time (50k
+    // nodes, loaded machine: a later submission 97-206 -> 24-34 ms).
     std::mutex pinnable_mutex_;
     std::string pinnable_key_;
     std::shared_ptr<const PinnableRecord> pinnable_;
