@@ -111,8 +111,11 @@ net::HeadVerdict EngineServer::check_head(const net::Request& head) const {
     auto actor = users::authorize(db_, head.header(users::kUserHeader), needed_role(*route));
     if (!actor.ok())
         return net::HeadVerdict::refuse(refusal(head, actor.failure()));
-    return route->spool ? net::HeadVerdict::spool_body(route->body_limit)
-                        : net::HeadVerdict::read_body(route->body_limit);
+    if (route->spool)
+        return net::HeadVerdict::spool_body(route->body_limit);
+    net::HeadVerdict verdict = net::HeadVerdict::read_body(route->body_limit);
+    verdict.quick = route->quick;
+    return verdict;
 }
 
 void EngineServer::handle(net::Request& req, net::Response& res) const {
