@@ -1,9 +1,9 @@
 // One client connection: idle wait, head under its deadline and caps, the head check, the
-// body under its limit, the handler on a worker (or here, for a quick one), the answer, then the
-// next request.
+// body under its limit, the handler on a worker, the answer, then the next request.
 #include "net/server_state.hpp"
 
 #include <boost/asio/post.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -122,7 +122,6 @@ class Connection : public std::enable_shared_from_this<Connection> {
             verdict.answer->close = verdict.answer->close || declares_body(*parser_);
             return send(std::move(*verdict.answer), false);
         }
-        quick_ = verdict.quick;
         const auto length = parser_->content_length();
         if (length && *length > verdict.body_limit)
             return refuse_framing(413);
@@ -212,23 +211,16 @@ class Connection : public std::enable_shared_from_this<Connection> {
         run_handler();
     }
 
-    Response handle_request() {
-        Response response;
-        try {
-            state_.handlers.handle(request_, response);
-        } catch (...) {
-            response = state_.handlers.framing_error(500);
-        }
-        return response;
-    }
-
     void run_handler() {
         state_.in_flight.fetch_add(1);
         handled_ = true;
-        if (quick_)
-            return send(handle_request(), true);
         asio::post(state_.workers, [self = shared_from_this()] {
-            Response response = self->handle_request();
+            Response response;
+            try {
+                self->state_.handlers.handle(self->request_, response);
+            } catch (...) {
+                response = self->state_.handlers.framing_error(500);
+            }
             asio::post(self->stream_.get_executor(),
                        [self, response = std::move(response)]() mutable {
                            self->send(std::move(response), true);
@@ -317,7 +309,6 @@ class Connection : public std::enable_shared_from_this<Connection> {
     http::response<http::string_body> answer_;
     bool keep_alive_ = true;
     bool handled_ = false;
-    bool quick_ = false; // the request's handler runs on this I/O thread, not on a worker
     std::size_t lingered_ = 0;
     std::size_t body_bytes_ = 0; // of the request being answered
 };

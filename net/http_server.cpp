@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 #include <malloc.h>
 #include <sys/socket.h>
 
@@ -28,10 +29,8 @@ void accept_later(ServerState& state) {
 }
 
 void accept_next(ServerState& state) {
-    IoLane& lane = *state.lanes[state.next_lane];
-    state.next_lane = (state.next_lane + 1) % state.lanes.size();
     state.acceptor.async_accept(
-        lane.io, [&state](boost::system::error_code ec, tcp::socket socket) {
+        asio::make_strand(state.io), [&state](boost::system::error_code ec, tcp::socket socket) {
             if (!state.acceptor.is_open() || ec == asio::error::operation_aborted)
                 return;
             if (ec)
@@ -111,8 +110,8 @@ void HttpServer::serve() {
     if (!state_->acceptor.is_open() || !state_->io_threads.empty() || state_->stopped)
         return;
     accept_next(*state_);
-    for (auto& lane : state_->lanes)
-        state_->io_threads.emplace_back([&io = lane->io] { io.run(); });
+    for (std::size_t i = 0; i < std::max<std::size_t>(1, state_->limits.io_threads); ++i)
+        state_->io_threads.emplace_back([this] { state_->io.run(); });
 }
 
 void HttpServer::stop(std::chrono::milliseconds drain) {
@@ -131,8 +130,7 @@ void HttpServer::stop(std::chrono::milliseconds drain) {
     // Handlers still running finish their call; queued ones and their sockets are dropped.
     state.workers.stop();
     state.workers.join();
-    for (auto& lane : state.lanes)
-        lane->io.stop();
+    state.io.stop();
     for (std::thread& thread : state.io_threads)
         thread.join();
     state.io_threads.clear();

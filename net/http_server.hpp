@@ -21,9 +21,6 @@ struct HeadVerdict {
     std::optional<Response> answer; // answer at once: the body is never read
     std::uint64_t body_limit = 0;   // otherwise the most body bytes the request may carry
     bool spool = false;             // write the body to a temporary file, not to memory
-    // Handle on the I/O thread: for a short read the hop to a worker and back (two thread
-    // wake-ups) costs more than the handler itself.
-    bool quick = false;
 
     static HeadVerdict read_body(std::uint64_t limit) { return {std::nullopt, limit}; }
     static HeadVerdict spool_body(std::uint64_t limit) { return {std::nullopt, limit, true}; }
@@ -35,8 +32,7 @@ struct ServerState;
 struct ServerHandlers {
     // On an I/O thread, body unread: authentication and the route's body limit. Must be quick.
     std::function<HeadVerdict(const Request& head)> check_head;
-    // On a worker thread (on the I/O thread when the head check said quick), body read. An
-    // exception becomes a 500 from `framing_error`.
+    // On a worker thread, body read. An exception becomes a 500 from `framing_error`.
     std::function<void(Request& request, Response& response)> handle;
     // The answer for a status the server gives on its own: 400 (bad framing), 413 (body over
     // its limit), 431 (head too large), 500 (handler failed).

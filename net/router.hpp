@@ -32,7 +32,6 @@ class Router {
         RouteHandler handler;
         int access = 0;
         bool spool = false;
-        bool quick = false;  // a short read, handled on the I/O thread (HeadVerdict::quick)
         std::string literal; // the pattern itself when it has no regex syntax: compared as text
     };
 

@@ -66,14 +66,10 @@ void EngineServer::install_routes(const process::TemporalSettings& temporal) {
     service::SnapshotCache& run_graphs = run_graphs_;
     const std::string project = "/v1/projects/([^/]+)";
 
-    // One read of a small table, like the user lookup of every head: answered on the I/O thread.
-    // wrk at load 8-11, 7 runs, medians: 7,181 -> 11,672 req/s, p99 27 -> 28 ms, 180 -> 47 us CPU.
-    routes_
-        .add(
-            "GET", "/v1/projects", kNoBody,
-            [&db](const Request&, Response& res) { answer(res, 200, service::list_projects(db)); },
-            needs(Role::viewer))
-        .quick = true;
+    routes_.add(
+        "GET", "/v1/projects", kNoBody,
+        [&db](const Request&, Response& res) { answer(res, 200, service::list_projects(db)); },
+        needs(Role::viewer));
     routes_.add("POST", "/v1/projects", limits_.other,
                 with_body([&db](const Request&, Response& res, nlohmann::json body, std::size_t) {
                     answer(res, 201, service::create_project(db, body));

@@ -111,11 +111,8 @@ net::HeadVerdict EngineServer::check_head(const net::Request& head) const {
     auto actor = users::authorize(db_, head.header(users::kUserHeader), needed_role(*route));
     if (!actor.ok())
         return net::HeadVerdict::refuse(refusal(head, actor.failure()));
-    if (route->spool)
-        return net::HeadVerdict::spool_body(route->body_limit);
-    net::HeadVerdict verdict = net::HeadVerdict::read_body(route->body_limit);
-    verdict.quick = route->quick;
-    return verdict;
+    return route->spool ? net::HeadVerdict::spool_body(route->body_limit)
+                        : net::HeadVerdict::read_body(route->body_limit);
 }
 
 void EngineServer::handle(net::Request& req, net::Response& res) const {

@@ -169,6 +169,8 @@ Connection& Connection::operator=(Connection&& other) noexcept {
     return *this;
 }
 
+// With allocation counting off: wrk GET /v1/projects at load ~11, 3 runs, medians: 6,322 -> 9,256
+// req/s, engine CPU per request 163 -> 99 us.
 Connection::Kept* Connection::kept_statement(std::string_view sql) {
     if (auto found = kept_.find(sql); found != kept_.end())
         return &found->second;

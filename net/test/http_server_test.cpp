@@ -1,6 +1,5 @@
 // The server in-process with small limits: caps and deadlines on heads, body limits applied
-// before and while a body is read, the head check, pipelining, workers, handlers the head check
-// keeps on the I/O thread, and shutdown.
+// before and while a body is read, the head check, pipelining, workers and shutdown.
 #include "net/http_server.hpp"
 #include "raw_client.hpp"
 
@@ -24,15 +23,13 @@ class Server : public ::testing::Test {
         handlers.check_head = [this](const Request& head) {
             if (head.path == "/refused")
                 return HeadVerdict::refuse(text(403, "refused"));
-            HeadVerdict verdict = HeadVerdict::read_body(head.path == "/upload" ? 64 : 0);
-            verdict.quick = head.path.rfind("/quick", 0) == 0;
-            return verdict;
+            return HeadVerdict::read_body(head.path == "/upload" ? 64 : 0);
         };
         handlers.handle = [this](Request& request, Response& response) {
             handled_.fetch_add(1);
             if (request.path == "/slow")
                 std::this_thread::sleep_for(std::chrono::milliseconds(400));
-            if (request.path == "/throw" || request.path == "/quick-throw")
+            if (request.path == "/throw")
                 throw std::runtime_error("handler fault");
             response = text(200, request.path + "?" + request.query + " " + request.body);
         };
@@ -226,35 +223,6 @@ TEST_F(Server, AFailingHandlerAnswers500AndTheConnectionLives) {
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(answers[0].status, 500);
     EXPECT_EQ(answers[1].body, "/after? ");
-}
-
-TEST_F(Server, QuickRequestsNeverWaitForAWorker) {
-    ServerLimits limits = small_limits();
-    limits.worker_threads = 1;
-    start(limits);
-    RawConnection busy(port_);
-    busy.send(get("/slow"));
-    while (handled_.load() == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    // The only worker sleeps: a quick request is answered all the same, failures included.
-    EXPECT_EQ(net_testing::exchange(port_, get("/quick?a=1")).body, "/quick?a=1 ");
-    EXPECT_EQ(net_testing::exchange(port_, get("/quick-throw")).status, 500);
-    EXPECT_FALSE(busy.readable()) << "the slow handler answered before the quick ones";
-    EXPECT_EQ(split_answers(busy.receive_answers(1)).size(), 1u);
-}
-
-TEST_F(Server, QuickAndWorkerRequestsPipelinedKeepTheirOrder) {
-    start();
-    RawConnection connection(port_);
-    connection.send(get("/slow") + get("/quick") + get("/quick-throw") + get("/echo") +
-                    get("/quick?last"));
-    const auto answers = split_answers(connection.receive_answers(5));
-    ASSERT_EQ(answers.size(), 5u);
-    EXPECT_EQ(answers[0].body, "/slow? ");
-    EXPECT_EQ(answers[1].body, "/quick? ");
-    EXPECT_EQ(answers[2].status, 500);
-    EXPECT_EQ(answers[3].body, "/echo? ");
-    EXPECT_EQ(answers[4].body, "/quick?last ");
 }
 
 TEST_F(Server, StopLetsARequestInFlightAnswer) {

@@ -60,7 +60,7 @@ TEST(Router, MethodAndOrderDecide) {
     Router router;
     int chosen = 0;
     router.add("POST", "/v1/projects", 7, [&](Request&, Response&) { chosen = 1; });
-    router.add("GET", "/v1/projects", 0, [&](Request&, Response&) { chosen = 2; }).quick = true;
+    router.add("GET", "/v1/projects", 0, [&](Request&, Response&) { chosen = 2; });
     router.add("GET", "/v1/(projects)", 0, [&](Request&, Response&) { chosen = 3; });
     router.add_spooled("PUT", "/v1/projects", 9, [&](Request&, Response&) { chosen = 4; });
 
@@ -71,11 +71,9 @@ TEST(Router, MethodAndOrderDecide) {
     ASSERT_NE(get, nullptr);
     get->handler(request, response);
     EXPECT_EQ(chosen, 2);
-    EXPECT_TRUE(get->quick);
     const Router::Route* post = router.find("POST", "/v1/projects");
     ASSERT_NE(post, nullptr);
     EXPECT_EQ(post->body_limit, 7u);
-    EXPECT_FALSE(post->quick);
     const Router::Route* put = router.find("PUT", "/v1/projects");
     ASSERT_NE(put, nullptr);
     EXPECT_TRUE(put->spool);
