@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace talvek;
@@ -16,7 +17,11 @@ constexpr const char* kByKey = "SELECT value FROM t WHERE key >= ? ORDER BY key"
 class KeptStatements : public ::testing::Test {
   protected:
     void SetUp() override {
-        path_ = (std::filesystem::temp_directory_path() / "talvek-kept-statements.db").string();
+        // Tests may run side by side in separate processes: each gets its own file.
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        path_ = (std::filesystem::temp_directory_path() /
+                 ("talvek-kept-" + name + "-" + std::to_string(::getpid()) + ".db"))
+                    .string();
         remove_files();
         auto opened = store::Connection::open(path_);
         ASSERT_TRUE(opened) << opened.error().message;
