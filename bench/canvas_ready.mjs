@@ -84,16 +84,19 @@ async function measure(browser, origin, dir, count, browserPid) {
   }, { left: box.x, top: box.y, width: box.width, height: box.height });
   if (start === null) throw new Error("no empty pane to start a drag from");
   const { x, y } = start;
+  const panCpuBefore = await browserCpuSeconds(browserPid);
   await page.mouse.move(x, y);
   await page.mouse.down();
   for (let step = 1; step <= 40; step += 1) await page.mouse.move(x - step * 8, y - step * 3);
   await page.mouse.up();
+  // The browser's CPU for the whole drag: frame intervals stretch under load, this barely does.
+  const panCpuMs = ((await browserCpuSeconds(browserPid)) - panCpuBefore) * 1000;
   const frames = (await page.evaluate(() => window.__frames)).slice(1).sort((a, b) => a - b);
   const after = await viewportTransform(page);
   await page.close();
   const moved = Math.hypot(after.x - before.x, after.y - before.y);
   if (moved < 100) throw new Error(`the drag did not pan the canvas (moved ${moved.toFixed(1)} px)`);
-  return { count, readyMs, cpuMs, median: percentile(frames, 0.5), p95: percentile(frames, 0.95), cardsDrawn, zoom: before.zoom, moved };
+  return { count, readyMs, cpuMs, median: percentile(frames, 0.5), p95: percentile(frames, 0.95), cardsDrawn, zoom: before.zoom, moved, panCpuMs };
 }
 
 const { server, origin } = await serveDist();
@@ -104,11 +107,11 @@ try {
   const browserPid = process.pid;
   const load = (await readFile("/proc/loadavg", "utf8")).split(" ")[0];
   console.log(`load average at start: ${load}`);
-  console.log("nodes  time-to-ready  browser CPU  zoom  cards drawn  panned  pan frame median  pan frame p95");
+  console.log("nodes  time-to-ready  browser CPU  zoom  cards drawn  panned  pan frame median  pan frame p95  pan CPU");
   for (const count of RUNS) {
     const r = await measure(browser, origin, dir, count, browserPid);
     console.log(
-      `${String(r.count).padStart(5)}  ${r.readyMs.toFixed(0).padStart(10)} ms  ${r.cpuMs.toFixed(0).padStart(8)} ms  ${r.zoom.toFixed(2).padStart(4)}  ${String(r.cardsDrawn).padStart(11)}  ${r.moved.toFixed(0).padStart(3)} px  ${r.median.toFixed(1).padStart(13)} ms  ${r.p95.toFixed(1).padStart(10)} ms`,
+      `${String(r.count).padStart(5)}  ${r.readyMs.toFixed(0).padStart(10)} ms  ${r.cpuMs.toFixed(0).padStart(8)} ms  ${r.zoom.toFixed(2).padStart(4)}  ${String(r.cardsDrawn).padStart(11)}  ${r.moved.toFixed(0).padStart(3)} px  ${r.median.toFixed(1).padStart(13)} ms  ${r.p95.toFixed(1).padStart(10)} ms  ${r.panCpuMs.toFixed(0).padStart(5)} ms`,
     );
   }
 } finally {

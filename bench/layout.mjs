@@ -1,5 +1,7 @@
 // Times computeGsnLayout on generated arguments of 1,000, 10,000 and 50,000 nodes: warm (median of
-// many calls) and the first call in a fresh process, which is what opening an argument costs.
+// many calls) and the first call in a fresh process, which is what opening an argument costs; that
+// call runs mostly in the interpreter, so its CPU time is shown too, steadier than wall time on a
+// shared machine.
 // Peers at the same sizes, each capped at 10,000 nodes: the old dagre, the current @dagrejs/dagre
 // and elkjs's layered algorithm. Then edge crossings on shuffled arguments (node order arbitrary,
 // as an import from a requirements tool gives it): document order, "Tidy layout", and dagre.
@@ -164,17 +166,30 @@ function peerInWorker(task, budgetMs) {
   });
 }
 
-/** The first computeGsnLayout call of a fresh Node process on the generated graph of `size` nodes. */
+/**
+ * The first computeGsnLayout call of a fresh Node process on the generated graph of `size` nodes:
+ * wall ms and CPU ms of the whole process over the call (compiler and GC helper threads count).
+ * The module is imported before the clock starts, so loading the code is not timed; the graph
+ * is made just before, young in the heap as a response the studio has just parsed would be.
+ */
 function firstCallInFreshProcess(layoutFile, size) {
   const script = `
     const { computeGsnLayout } = await import(${JSON.stringify(pathToFileURL(layoutFile).href)});
     const { generate } = await import(${JSON.stringify(import.meta.url)});
     const graph = generate(${size});
+    const cpu = process.cpuUsage();
     const start = performance.now();
     computeGsnLayout(graph, new Set(), () => {}, null);
-    console.log(performance.now() - start);`;
-  return Number(execFileSync(process.execPath, ['--input-type=module', '-e', script], { env: { ...process.env, LAYOUT_BENCH_CHILD: '1' } }).toString().trim());
+    const ms = performance.now() - start;
+    const used = process.cpuUsage(cpu);
+    console.log(ms, (used.user + used.system) / 1000);`;
+  const out = execFileSync(process.execPath, ['--input-type=module', '-e', script], { env: { ...process.env, LAYOUT_BENCH_CHILD: '1' } });
+  const [ms, cpuMs] = out.toString().trim().split(' ').map(Number);
+  return { ms, cpuMs };
 }
+
+const FIRST_CALL_RUNS = 7;
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 const PEER_CAP = 10000;
 
@@ -190,13 +205,15 @@ async function main() {
 
   try {
     console.log(`Layout time (ms; peers capped at ${PEER_CAP} nodes, budget ${budgetMs / 1000} s each)`);
-    console.log(['nodes', 'edges', 'ours warm median', 'ours first call (fresh process, median of 3)', ...Object.keys(PEERS)].join('\t'));
+    console.log(
+      ['nodes', 'edges', 'ours warm median', `ours first call (fresh process, median of ${FIRST_CALL_RUNS})`, 'its CPU ms (median)', ...Object.keys(PEERS)].join('\t'),
+    );
     for (const size of sizes) {
       const graph = generateArgument(size);
       const ours = () => computeGsnLayout(graph, new Set(), () => {}, null);
       for (let i = 0; i < 10; i++) ours(); // let the JIT settle
       const warm = await time(ours, size >= 50000 ? 9 : 25);
-      const firsts = [0, 1, 2].map(() => firstCallInFreshProcess(layoutFile, size)).sort((a, b) => a - b);
+      const firsts = Array.from({ length: FIRST_CALL_RUNS }, () => firstCallInFreshProcess(layoutFile, size));
       const peers = [];
       for (const name of Object.keys(PEERS)) {
         if (size > PEER_CAP) peers.push('(not run)');
@@ -205,7 +222,9 @@ async function main() {
           peers.push(answer === null ? `>${budgetMs}` : answer.ms.toFixed(1));
         }
       }
-      console.log([graph.nodes.length, graph.edges.length, warm.median.toFixed(2), firsts[1].toFixed(1), ...peers].join('\t'));
+      const firstMs = median(firsts.map((f) => f.ms));
+      const firstCpuMs = median(firsts.map((f) => f.cpuMs));
+      console.log([graph.nodes.length, graph.edges.length, warm.median.toFixed(2), firstMs.toFixed(1), firstCpuMs.toFixed(1), ...peers].join('\t'));
     }
 
     const crossingsOf = (positions, graph) =>

@@ -34,6 +34,38 @@ async function waitForCanvas(page: Page, nodeCount: number): Promise<void> {
 
 const cards = (page: Page) => page.locator('[data-testid^="studio-node-"]');
 
+/** Commits a graph through the JSON ingest panel into the pump review project. */
+async function ingestGraph(page: Page, graphId: string, graph: { nodes: unknown[]; edges: unknown[] }) {
+  const file = join(artifactsDir, `${graphId}-argument.json`);
+  await mkdir(artifactsDir, { recursive: true });
+  await writeFile(file, JSON.stringify({ schema_version: "0.5", graph_id: graphId, revision: 1, ...graph }));
+  await page.getByTestId("studio-project-button").click();
+  await page.getByTestId("hub-load-pump-review").click();
+  await waitForCanvas(page, 6);
+  await page.getByTestId("studio-tools-toggle").click();
+  await page.getByTestId("studio-ingest-toggle").click();
+  await page.getByTestId("json-ingest-file").setInputFiles(file);
+  await page.getByTestId("json-ingest-commit").click();
+}
+
+/** A tree of goals, four children each. */
+function goalTree(count: number) {
+  const nodes = Array.from({ length: count }, (_, i) => ({
+    id: `G-${i}`,
+    revision: 1,
+    kind: "goal",
+    statement: `Generated goal ${i}`,
+  }));
+  const edges = nodes.slice(1).map((node, i) => ({
+    id: `E-${i}`,
+    revision: 1,
+    kind: "supported_by",
+    source: { node_id: `G-${Math.floor(i / 4)}`, revision: 1 },
+    target: { node_id: node.id, revision: 1 },
+  }));
+  return { nodes, edges };
+}
+
 describe("studio in web demo mode", () => {
   it("opens the Autoware fixture argument with 14 cards, statuses and the target claim", async () => {
     const { page, errors } = await openStudio();
@@ -117,32 +149,7 @@ describe("studio in web demo mode", () => {
   it("draws only the result rows in view while a long list is typed through", async () => {
     const { page, errors } = await openStudio();
     const count = 600;
-    const nodes = Array.from({ length: count }, (_, i) => ({
-      id: `G-${i}`,
-      revision: 1,
-      kind: "goal",
-      statement: `Generated goal ${i}`,
-    }));
-    const edges = nodes.slice(1).map((node, i) => ({
-      id: `E-${i}`,
-      revision: 1,
-      kind: "supported_by",
-      source: { node_id: `G-${Math.floor(i / 4)}`, revision: 1 },
-      target: { node_id: node.id, revision: 1 },
-    }));
-    const file = join(artifactsDir, "search-rows-argument.json");
-    await mkdir(artifactsDir, { recursive: true });
-    await writeFile(
-      file,
-      JSON.stringify({ schema_version: "0.5", graph_id: "search-rows", revision: 1, nodes, edges }),
-    );
-    await page.getByTestId("studio-project-button").click();
-    await page.getByTestId("hub-load-pump-review").click();
-    await waitForCanvas(page, 6);
-    await page.getByTestId("studio-tools-toggle").click();
-    await page.getByTestId("studio-ingest-toggle").click();
-    await page.getByTestId("json-ingest-file").setInputFiles(file);
-    await page.getByTestId("json-ingest-commit").click();
+    await ingestGraph(page, "search-rows", goalTree(count));
     await waitForCanvas(page, count);
 
     await page.keyboard.press("Control+K");
@@ -159,6 +166,37 @@ describe("studio in web demo mode", () => {
     }
     const listed = await page.locator(".search-palette__footer span").first().textContent();
     expect(listed).toContain("111");
+    expect(errors).toEqual([]);
+    await page.close();
+  });
+
+  it("draws ordinary edges as one shared sketch when zoomed far out, and as edges again when zoomed in", async () => {
+    const { page, errors } = await openStudio();
+    await ingestGraph(page, "edge-sketch", goalTree(300));
+    await waitForCanvas(page, 300);
+    const edges = page.locator(".react-flow__edge");
+    const sketch = page.locator('[data-testid="gsn-edge-sketch"] path');
+    const zoom = () =>
+      page
+        .locator(".react-flow__viewport")
+        .evaluate((el) => new DOMMatrixReadOnly(getComputedStyle(el).transform).a);
+    await expect(edges.count()).resolves.toBeGreaterThan(0);
+    await expect(sketch.count()).resolves.toBe(0);
+
+    await page.locator(".react-flow__controls-fitview").click();
+    await page.waitForSelector('[data-testid="gsn-edge-sketch"]');
+    await expect(zoom()).resolves.toBeLessThan(0.35);
+    // 299 edges of one look, 48 to a shared path; none left to the canvas's own edge elements.
+    await expect(sketch.count()).resolves.toBe(7);
+    await expect(edges.count()).resolves.toBe(0);
+    await expect(sketch.first().getAttribute("stroke")).resolves.toBe("#71717A");
+
+    while ((await zoom()) < 0.35) {
+      await page.locator(".react-flow__controls-zoomin").click();
+      await page.waitForTimeout(400);
+    }
+    await page.waitForSelector('[data-testid="gsn-edge-sketch"]', { state: "detached" });
+    await expect(edges.count()).resolves.toBeGreaterThan(0);
     expect(errors).toEqual([]);
     await page.close();
   });

@@ -1,7 +1,9 @@
 // Who supports whom, and who qualifies whom, over the nodes a graph actually contains. Lists are
 // packed into flat arrays (offsets plus entries): large arguments allocate a handful of arrays
-// instead of three small ones per node.
+// instead of three small ones per node. One pass over the nodes and one over the edges: the
+// first layout of a process runs mostly interpreted, where every extra pass is paid in full.
 import type { GsnEdge, GsnNode } from "../gsn";
+import { isSideKind } from "./constants";
 
 /** Per-node lists in one flat array: the list of slot s is entries[offsets[s] .. offsets[s + 1]). */
 export interface PackedLists {
@@ -14,16 +16,26 @@ export interface ArgumentIndex {
   ids: string[];
   kinds: string[];
   slotOf: Map<string, number>;
+  /** Slot of every entry of the node list. */
+  slotOfEntry: Int32Array;
+  /** The node-list entry that first named each slot. */
+  firstEntry: Int32Array;
+  /** 1 for every entry that is a side card (context, assumption, justification). */
+  sideEntry: Uint8Array;
+  /** The side entries in node order. */
+  sideEntries: number[];
   children: PackedLists;
   parentCount: Int32Array;
-  contexts: PackedLists;
+  /** Per slot, the lowest slot that lists it among its contexts, or -1. */
+  contextOwner: Int32Array;
 }
 
 export function nodeIdOf(value: unknown): string {
   return typeof value === "string" ? value : "";
 }
 
-function refId(ref: unknown): string | undefined {
+/** The node id an edge end names, if it names one. */
+export function refId(ref: unknown): string | undefined {
   if (ref === null || typeof ref !== "object") return undefined;
   const id = (ref as { node_id?: unknown }).node_id;
   return typeof id === "string" ? id : undefined;
@@ -33,68 +45,118 @@ export function edgeEnds(edge: GsnEdge): { source: string | undefined; target: s
   return { source: refId(edge.source), target: refId(edge.target) };
 }
 
-function packLists(slotCount: number, from: Int32Array, to: Int32Array, pairs: number): PackedLists {
+function slotOfRef(slotOf: Map<string, number>, ref: unknown): number {
+  if (ref === null || typeof ref !== "object") return -1;
+  const id = (ref as { node_id?: unknown }).node_id;
+  const slot = typeof id === "string" ? slotOf.get(id) : undefined;
+  return slot === undefined ? -1 : slot;
+}
+
+/** `counts[s]` list members per slot, filled from the pairs in order: edge order is kept. */
+function packLists(counts: Int32Array, from: Int32Array, to: Int32Array, pairs: number): PackedLists {
+  const slotCount = counts.length;
   const offsets = new Int32Array(slotCount + 1);
-  for (let i = 0; i < pairs; i++) offsets[from[i]! + 1]! += 1;
-  for (let s = 0; s < slotCount; s++) offsets[s + 1]! += offsets[s]!;
+  for (let s = 0; s < slotCount; s++) offsets[s + 1] = offsets[s]! + counts[s]!;
   const fill = offsets.slice(0, slotCount);
   const entries = new Int32Array(pairs);
-  // Edge order is kept within each list.
   for (let i = 0; i < pairs; i++) entries[fill[from[i]!]!++] = to[i]!;
   return { offsets, entries };
 }
 
-export function buildArgumentIndex(nodes: readonly GsnNode[], edges: readonly GsnEdge[]): ArgumentIndex {
+interface NodeSlots {
+  ids: string[];
+  kinds: string[];
+  slotOf: Map<string, number>;
+  slotOfEntry: Int32Array;
+  firstEntry: Int32Array;
+  sideEntry: Uint8Array;
+  sideEntries: number[];
+}
+
+function slotNodes(nodes: readonly GsnNode[]): NodeSlots {
   const ids: string[] = [];
   const kinds: string[] = [];
   const slotOf = new Map<string, number>();
-  for (const node of nodes) {
+  const slotOfEntry = new Int32Array(nodes.length);
+  const firstEntry = new Int32Array(nodes.length);
+  const sideEntry = new Uint8Array(nodes.length);
+  const sideEntries: number[] = [];
+  for (let entry = 0; entry < nodes.length; entry++) {
+    const node = nodes[entry]!;
     const id = nodeIdOf(node.id);
-    if (slotOf.has(id)) continue;
-    slotOf.set(id, ids.length);
-    ids.push(id);
-    kinds.push(typeof node.kind === "string" ? node.kind : "");
-  }
-
-  const supportFrom = new Int32Array(edges.length);
-  const supportTo = new Int32Array(edges.length);
-  const contextFrom = new Int32Array(edges.length);
-  const contextTo = new Int32Array(edges.length);
-  const parentCount = new Int32Array(ids.length);
-  let supports = 0;
-  let contexts = 0;
-  for (const edge of edges) {
-    const { source, target } = edgeEnds(edge);
-    const from = source === undefined ? undefined : slotOf.get(source);
-    const to = target === undefined ? undefined : slotOf.get(target);
-    if (from === undefined || to === undefined) continue;
-    if (edge.kind === "supported_by") {
-      supportFrom[supports] = from;
-      supportTo[supports++] = to;
-      parentCount[to]! += 1;
-    } else if (edge.kind === "in_context_of") {
-      contextFrom[contexts] = from;
-      contextTo[contexts++] = to;
+    let slot = slotOf.get(id);
+    if (slot === undefined) {
+      slot = ids.length;
+      slotOf.set(id, slot);
+      ids.push(id);
+      kinds.push(typeof node.kind === "string" ? node.kind : "");
+      firstEntry[slot] = entry;
+    }
+    slotOfEntry[entry] = slot;
+    if (isSideKind(node.kind)) {
+      sideEntry[entry] = 1;
+      sideEntries.push(entry);
     }
   }
+  const firstOfSlot = firstEntry.subarray(0, ids.length);
+  return { ids, kinds, slotOf, slotOfEntry, firstEntry: firstOfSlot, sideEntry, sideEntries };
+}
+
+export function buildArgumentIndex(nodes: readonly GsnNode[], edges: readonly GsnEdge[]): ArgumentIndex {
+  const slots = slotNodes(nodes);
+  const { slotOf } = slots;
+  const slotCount = slots.ids.length;
+  const supportFrom = new Int32Array(edges.length);
+  const supportTo = new Int32Array(edges.length);
+  const childCount = new Int32Array(slotCount);
+  const parentCount = new Int32Array(slotCount);
+  const contextOwner = new Int32Array(slotCount).fill(-1);
+  let supports = 0;
+  for (let e = 0; e < edges.length; e++) {
+    const edge = edges[e]!;
+    const support = edge.kind === "supported_by";
+    if (!support && edge.kind !== "in_context_of") continue;
+    const from = slotOfRef(slotOf, edge.source);
+    const to = from === -1 ? -1 : slotOfRef(slotOf, edge.target);
+    if (to === -1) continue;
+    if (support) {
+      supportFrom[supports] = from;
+      supportTo[supports++] = to;
+      childCount[from]! += 1;
+      parentCount[to]! += 1;
+    } else if (contextOwner[to] === -1 || from < contextOwner[to]!) contextOwner[to] = from;
+  }
   return {
-    ids,
-    kinds,
-    slotOf,
-    children: packLists(ids.length, supportFrom, supportTo, supports),
+    ...slots,
+    children: packLists(childCount, supportFrom, supportTo, supports),
     parentCount,
-    contexts: packLists(ids.length, contextFrom, contextTo, contexts),
+    contextOwner,
   };
 }
 
-/** Parentless goals; failing those, every parentless node. */
-export function findRoots(index: ArgumentIndex): number[] {
-  const parentless: number[] = [];
+export interface Parentless {
+  /** Every slot no support edge points to, in slot order. */
+  slots: number[];
+  goals: number[];
+}
+
+export function findParentless(index: ArgumentIndex): Parentless {
+  const { parentCount, kinds } = index;
+  const slots: number[] = [];
   const goals: number[] = [];
-  for (let slot = 0; slot < index.ids.length; slot++) {
-    if (index.parentCount[slot] !== 0) continue;
-    parentless.push(slot);
-    if (index.kinds[slot] === "goal") goals.push(slot);
+  for (let slot = 0; slot < parentCount.length; slot++) {
+    if (parentCount[slot] !== 0) continue;
+    slots.push(slot);
+    if (kinds[slot] === "goal") goals.push(slot);
   }
-  return goals.length > 0 ? goals : parentless;
+  return { slots, goals };
+}
+
+/** Parentless goals; failing those, every parentless node. */
+export function rootsAmong(parentless: Parentless): number[] {
+  return parentless.goals.length > 0 ? parentless.goals : parentless.slots;
+}
+
+export function findRoots(index: ArgumentIndex): number[] {
+  return rootsAmong(findParentless(index));
 }

@@ -2,19 +2,36 @@
 // shape an engine or a file may send: missing lists, unknown kinds, dangling edges, duplicate
 // ids and support cycles all lay out without throwing.
 import type { GsnEdge, GsnGraph, GsnNode } from "../gsn";
-import { buildArgumentIndex, edgeEnds, findRoots, nodeIdOf } from "./adjacency";
-import { FALLBACK_POSITION, GAP_REASON } from "./constants";
-import { assignDepths } from "./depth";
-import { contractLabel, edgeAppearance, findOverlayEntry } from "./edgeStyle";
+import { buildArgumentIndex, nodeIdOf, refId, type ArgumentIndex } from "./adjacency";
+import { GAP_REASON } from "./constants";
+import { rootsAndDepths } from "./depth";
+import { contractLabel, edgeStyle, findOverlayEntry } from "./edgeStyle";
 import { collectFocusSet, type FocusSet } from "./focus";
-import { placeCards, type PlacementOptions } from "./positions";
-import type { ContractEdgeOverlay, LayoutEdge, LayoutNode, LayoutNodeData, LayoutResult } from "./types";
+import { cardCorners, placeCards, type PlacementOptions } from "./positions";
+import type {
+  ContractEdgeOverlay,
+  LayoutPosition,
+  LayoutEdge,
+  LayoutEdgeData,
+  LayoutNode,
+  LayoutNodeData,
+  LayoutResult,
+} from "./types";
 
 type GraphLike = Pick<GsnGraph, "nodes" | "edges"> | null | undefined;
 
-function recordsOf<T>(list: unknown): T[] {
+function isRecord(item: unknown): boolean {
+  return item !== null && typeof item === "object";
+}
+
+/** The list itself when every item is a record (the usual case, and no copy), else the records. */
+function recordsOf<T>(list: unknown): readonly T[] {
   if (!Array.isArray(list)) return [];
-  return list.filter((item): item is T => item !== null && typeof item === "object");
+  for (let i = 0; i < list.length; i++) {
+    const item: unknown = list[i];
+    if (item === null || typeof item !== "object") return list.filter(isRecord) as T[];
+  }
+  return list as T[];
 }
 
 function toGapSet(gaps: ReadonlySet<string> | Iterable<string> | null | undefined): ReadonlySet<string> {
@@ -27,37 +44,89 @@ function declaredStatus(node: GsnNode): string {
   return typeof status === "string" ? status : "UNKNOWN";
 }
 
+/** What the cards of one layout share. */
+interface CardContext {
+  gaps: ReadonlySet<string>;
+  focus: FocusSet | null;
+  focusId: string | null;
+  onSelect: (nodeId: string) => void;
+  rootSlot: Uint8Array;
+}
+
+function layoutNodes(
+  nodes: readonly GsnNode[],
+  index: ArgumentIndex,
+  corners: readonly LayoutPosition[],
+  cards: CardContext,
+): LayoutNode[] {
+  const { gaps, focus, focusId, onSelect, rootSlot } = cards;
+  const { ids, slotOfEntry } = index;
+  const anyGap = gaps.size > 0;
+  const laid: LayoutNode[] = new Array(nodes.length);
+  for (let entry = 0; entry < nodes.length; entry++) {
+    const model = nodes[entry]!;
+    const slot = slotOfEntry[entry]!;
+    const id = ids[slot]!;
+    const hasGap = anyGap && gaps.has(id);
+    const inFocus = focus !== null && focus.nodeIds.has(id);
+    const data: LayoutNodeData = {
+      model,
+      status: declaredStatus(model),
+      hasGap,
+      isRoot: rootSlot[slot] === 1,
+      isClaim: model.kind === "goal",
+      isFocused: inFocus,
+      isDimmed: focus !== null && !inFocus,
+      isSelected: focusId !== null && id === focusId,
+      onSelect,
+    };
+    if (hasGap) data.gapReason = GAP_REASON;
+    laid[entry] = { id, type: "gsnStudio", position: corners[entry]!, data };
+  }
+  return laid;
+}
+
 function layoutEdge(
   edge: GsnEdge,
   position: number,
   focus: FocusSet | null,
   overlay: ContractEdgeOverlay | undefined,
 ): LayoutEdge {
-  const { source = "", target = "" } = edgeEnds(edge);
+  const source = refId(edge.source) ?? "";
+  const target = refId(edge.target) ?? "";
   const id = nodeIdOf(edge.id);
   const kind = typeof edge.kind === "string" ? edge.kind : "";
-  const contract = findOverlayEntry(overlay, id, source, target);
-  const { style, animated } = edgeAppearance({
-    kind,
-    contract,
-    focusActive: focus !== null,
-    inFocus: focus?.edges.has(position) ?? false,
-  });
+  const contract = overlay === undefined ? undefined : findOverlayEntry(overlay, id, source, target);
+  const inFocus = focus !== null && focus.edges.has(position);
   const context = kind === "in_context_of";
+  // A literal nested in another is copied through the slow path on every call, so `data` is
+  // built on its own.
+  const data: LayoutEdgeData = { kind };
   const laid: LayoutEdge = {
     id,
     source,
     target,
     sourceHandle: context ? "right-out" : "bottom",
     targetHandle: context ? "left" : "top",
-    animated,
-    style,
-    data: { kind },
+    animated: contract !== undefined && contract.status === "mismatch",
+    style: edgeStyle(kind, contract, focus !== null, inFocus),
+    data,
   };
   if (contract) {
     Object.assign(laid, contractLabel(contract));
-    laid.data.contractStatus = contract.status;
+    data.contractStatus = contract.status;
   }
+  return laid;
+}
+
+function layoutEdges(
+  edges: readonly GsnEdge[],
+  focus: FocusSet | null,
+  overlay: ContractEdgeOverlay | undefined,
+): LayoutEdge[] {
+  const laid: LayoutEdge[] = new Array(edges.length);
+  for (let position = 0; position < edges.length; position++)
+    laid[position] = layoutEdge(edges[position]!, position, focus, overlay);
   return laid;
 }
 
@@ -77,37 +146,18 @@ export function computeGsnLayout(
   const nodes = recordsOf<GsnNode>(graph?.nodes);
   if (nodes.length === 0) return { nodes: [], edges: [], rootClaims: [] };
   const edges = recordsOf<GsnEdge>(graph?.edges);
-  const gaps = toGapSet(gapIds);
 
   const index = buildArgumentIndex(nodes, edges);
-  const roots = findRoots(index);
-  const rootClaims = roots.map((slot) => index.ids[slot]!);
-  const rootSet = new Set(rootClaims);
-  const positions = placeCards(nodes, index, assignDepths(index, roots), options);
+  const { roots, depth } = rootsAndDepths(index);
+  const rootSlot = new Uint8Array(index.ids.length);
+  for (const slot of roots) rootSlot[slot] = 1;
+  const grid = placeCards(index, depth, options);
   const focus = typeof focusId === "string" && focusId !== "" ? collectFocusSet(focusId, edges) : null;
-
-  const layoutNodes = nodes.map((model, entry): LayoutNode => {
-    const id = nodeIdOf(model.id);
-    const hasGap = gaps.has(id);
-    const inFocus = focus?.nodeIds.has(id) ?? false;
-    const data: LayoutNodeData = {
-      model,
-      status: declaredStatus(model),
-      hasGap,
-      isRoot: rootSet.has(id),
-      isClaim: model.kind === "goal",
-      isFocused: focus !== null && inFocus,
-      isDimmed: focus !== null && !inFocus,
-      isSelected: focusId !== null && id === focusId,
-      onSelect,
-    };
-    if (hasGap) data.gapReason = GAP_REASON;
-    return { id, type: "gsnStudio", position: positions[entry] ?? { ...FALLBACK_POSITION }, data };
-  });
+  const cards: CardContext = { gaps: toGapSet(gapIds), focus, focusId, onSelect, rootSlot };
 
   return {
-    nodes: layoutNodes,
-    edges: edges.map((edge, position) => layoutEdge(edge, position, focus, overlay)),
-    rootClaims,
+    nodes: layoutNodes(nodes, index, cardCorners(grid), cards),
+    edges: layoutEdges(edges, focus, overlay),
+    rootClaims: roots.map((slot) => index.ids[slot]!),
   };
 }

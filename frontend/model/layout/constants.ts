@@ -14,11 +14,9 @@ export const ORPHAN_GOAL_DEPTH = 0;
 export const ORPHAN_SOLUTION_DEPTH = 3;
 export const ORPHAN_OTHER_DEPTH = 1;
 
-const SIDE_KINDS: ReadonlySet<string> = new Set(["context", "assumption", "justification"]);
-
 /** Context, assumption and justification cards sit beside their owner; all else is in the tree. */
 export function isSideKind(kind: unknown): boolean {
-  return typeof kind === "string" && SIDE_KINDS.has(kind);
+  return kind === "context" || kind === "assumption" || kind === "justification";
 }
 
 export const GAP_REASON = "Kanıtsız hedef veya bağlantısız iddia";

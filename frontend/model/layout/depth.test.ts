@@ -4,7 +4,7 @@ import { describe, expect, it } from "vitest";
 import type { GsnEdge, GsnNode } from "../gsn";
 import { buildArgumentIndex, findRoots } from "./adjacency";
 import { isSideKind } from "./constants";
-import { assignDepths } from "./depth";
+import { assignDepths, rootsAndDepths } from "./depth";
 
 function walkDepths(nodes: GsnNode[], edges: GsnEdge[]): Map<string, number> {
   const children = new Map<string, string[]>(nodes.map((n) => [n.id, []]));
@@ -71,6 +71,38 @@ describe("assignDepths", () => {
       const depth = assignDepths(index, findRoots(index));
       const actual = Object.fromEntries(index.ids.map((id, slot) => [id, depth[slot]]));
       expect(actual, `seed ${seed}`).toEqual(Object.fromEntries(walkDepths(nodes, edges)));
+    }
+  });
+});
+
+/** Every node below the first hangs under an earlier one, as in a finished argument. */
+function rootedArgument(seed: number): { nodes: GsnNode[]; edges: GsnEdge[] } {
+  const { nodes, edges } = randomArgument(seed);
+  const ids = nodes.map((n) => n.id).sort((a, b) => Number(a.slice(1)) - Number(b.slice(1)));
+  const supported = new Set(edges.filter((e) => e.kind === "supported_by").map((e) => e.target.node_id));
+  ids.slice(1).forEach((id, i) => {
+    if (supported.has(id) || nodes.find((n) => n.id === id)!.kind === "context") return;
+    const parent = ids[Math.floor(i / 2)]!;
+    edges.push({
+      id: `r${i}`,
+      kind: "supported_by",
+      source: { node_id: parent, revision: 1 },
+      target: { node_id: id, revision: 1 },
+    });
+  });
+  return { nodes, edges };
+}
+
+describe("rootsAndDepths", () => {
+  it("agrees with the recursive walk whether or not the roots reach every card", () => {
+    for (let seed = 1; seed <= 300; seed++) {
+      for (const { nodes, edges } of [randomArgument(seed), rootedArgument(seed)]) {
+        const index = buildArgumentIndex(nodes, edges);
+        const { roots, depth } = rootsAndDepths(index);
+        expect(roots, `seed ${seed}`).toEqual(findRoots(index));
+        const actual = Object.fromEntries(index.ids.map((id, slot) => [id, depth[slot]]));
+        expect(actual, `seed ${seed}`).toEqual(Object.fromEntries(walkDepths(nodes, edges)));
+      }
     }
   });
 });

@@ -1,13 +1,30 @@
 // Depth of every card: the longest support path from where its walk started. A literal walk
 // never ends on a support cycle, so edges that close a cycle are set aside first; on an acyclic
 // argument no edge is set aside and every depth is the longest path.
-import type { ArgumentIndex } from "./adjacency";
+import { findParentless, rootsAmong, type ArgumentIndex, type Parentless } from "./adjacency";
 import { isSideKind, ORPHAN_GOAL_DEPTH, ORPHAN_OTHER_DEPTH, ORPHAN_SOLUTION_DEPTH } from "./constants";
 
 function orphanStartDepth(kind: string): number {
   if (kind === "goal") return ORPHAN_GOAL_DEPTH;
   if (kind === "solution") return ORPHAN_SOLUTION_DEPTH;
   return ORPHAN_OTHER_DEPTH;
+}
+
+/** Marks every node reachable from `start` as walked; `stack` has room for every slot. */
+function walkFrom(index: ArgumentIndex, start: number, walked: Uint8Array, stack: Int32Array): void {
+  const { offsets, entries } = index.children;
+  walked[start] = 1;
+  stack[0] = start;
+  let height = 1;
+  while (height > 0) {
+    const at = stack[--height]!;
+    for (let e = offsets[at]!; e < offsets[at + 1]!; e++) {
+      const child = entries[e]!;
+      if (walked[child]) continue;
+      walked[child] = 1;
+      stack[height++] = child;
+    }
+  }
 }
 
 /**
@@ -21,30 +38,21 @@ function chooseWalkStarts(
   depth: Float64Array,
   walked: Uint8Array,
 ): number[] {
-  const { offsets, entries } = index.children;
-  const starts: number[] = [];
-  const stack: number[] = [];
-  const walkFrom = (slot: number, startDepth: number) => {
-    starts.push(slot);
-    if (depth[slot]! < startDepth) depth[slot] = startDepth;
-    walked[slot] = 1;
-    stack.push(slot);
-    while (stack.length > 0) {
-      const at = stack.pop()!;
-      for (let e = offsets[at]!; e < offsets[at + 1]!; e++) {
-        const child = entries[e]!;
-        if (walked[child]) continue;
-        walked[child] = 1;
-        stack.push(child);
-      }
-    }
-  };
-  for (const root of roots) walkFrom(root, 0);
+  const stack = new Int32Array(index.ids.length);
+  const starts = [...roots];
+  for (const root of roots) {
+    if (depth[root]! < 0) depth[root] = 0;
+    walkFrom(index, root, walked, stack);
+  }
   for (let slot = 0; slot < index.ids.length; slot++) {
     if (walked[slot] || depth[slot]! >= 0) continue;
     const kind = index.kinds[slot]!;
     if (isSideKind(kind)) depth[slot] = 0;
-    else walkFrom(slot, orphanStartDepth(kind));
+    else {
+      starts.push(slot);
+      depth[slot] = orphanStartDepth(kind);
+      walkFrom(index, slot, walked, stack);
+    }
   }
   return starts;
 }
@@ -84,15 +92,14 @@ function findCycleClosingEdges(index: ArgumentIndex, starts: readonly number[]):
   return closing;
 }
 
-/** Longest-path depths over the walked part, in topological order of the remaining edges. */
+/** Longest-path depths over the walked part, in topological order of the edges not set aside. */
 function raiseAlongLongestPaths(
   index: ArgumentIndex,
-  starts: readonly number[],
   depth: Float64Array,
   walked: Uint8Array,
-) {
+  closing: Uint8Array,
+): void {
   const { offsets, entries } = index.children;
-  const closing = findCycleClosingEdges(index, starts);
   const slots = index.ids.length;
   const pending = new Int32Array(slots);
   for (let slot = 0; slot < slots; slot++) {
@@ -114,11 +121,54 @@ function raiseAlongLongestPaths(
   }
 }
 
+/**
+ * The usual case in one pass: no support cycle, and the roots reach every card that could start
+ * a walk of its own, as every other parentless card is a side card with nothing under it. Then
+ * depths are plain longest paths from the roots. Null when the argument is not of that shape.
+ */
+function depthsFromRoots(index: ArgumentIndex, parentless: Parentless): Float64Array | null {
+  const { offsets, entries } = index.children;
+  const slots = index.ids.length;
+  const ready = new Int32Array(slots);
+  let tail = 0;
+  for (const slot of parentless.slots) {
+    const root = parentless.goals.length === 0 || index.kinds[slot] === "goal";
+    const bare = isSideKind(index.kinds[slot]) && offsets[slot] === offsets[slot + 1];
+    if (!root && !bare) return null;
+    ready[tail++] = slot;
+  }
+  const pending = index.parentCount.slice();
+  const depth = new Float64Array(slots);
+  for (let head = 0; head < tail; head++) {
+    const slot = ready[head]!;
+    const below = depth[slot]! + 1;
+    const end = offsets[slot + 1]!;
+    for (let e = offsets[slot]!; e < end; e++) {
+      const child = entries[e]!;
+      if (depth[child]! < below) depth[child] = below;
+      if (--pending[child]! === 0) ready[tail++] = child;
+    }
+  }
+  return tail === slots ? depth : null;
+}
+
 /** Depth per node slot; every slot ends with a depth of 0 or more. */
 export function assignDepths(index: ArgumentIndex, roots: readonly number[]): Float64Array {
   const depth = new Float64Array(index.ids.length).fill(-1);
   const walked = new Uint8Array(index.ids.length);
   const starts = chooseWalkStarts(index, roots, depth, walked);
-  raiseAlongLongestPaths(index, starts, depth, walked);
+  raiseAlongLongestPaths(index, depth, walked, findCycleClosingEdges(index, starts));
   return depth;
+}
+
+export interface RootedDepths {
+  roots: number[];
+  depth: Float64Array;
+}
+
+/** The roots and every slot's depth. */
+export function rootsAndDepths(index: ArgumentIndex): RootedDepths {
+  const parentless = findParentless(index);
+  const roots = rootsAmong(parentless);
+  return { roots, depth: depthsFromRoots(index, parentless) ?? assignDepths(index, roots) };
 }

@@ -30,13 +30,6 @@ export function findOverlayEntry(
   return undefined;
 }
 
-export interface EdgeEmphasis {
-  kind: string;
-  contract: ContractOverlayEntry | undefined;
-  focusActive: boolean;
-  inFocus: boolean;
-}
-
 function stroke(
   colour: string,
   width: number,
@@ -55,18 +48,18 @@ function stroke(
   return style;
 }
 
-export function edgeAppearance({ kind, contract, focusActive, inFocus }: EdgeEmphasis): {
-  style: LayoutEdgeStyle;
-  animated: boolean;
-} {
+export function edgeStyle(
+  kind: string,
+  contract: ContractOverlayEntry | undefined,
+  focusActive: boolean,
+  inFocus: boolean,
+): LayoutEdgeStyle {
   const dash = kind === "in_context_of" ? "4 4" : undefined;
-  if (contract?.status === "mismatch")
-    return { style: stroke("#EF4444", 3.5, 1, "5 5", RED_GLOW), animated: true };
-  if (contract?.status === "compatible")
-    return { style: stroke("#71717A", 3, 1, dash, GREY_GLOW), animated: false };
-  if (focusActive && inFocus) return { style: stroke("#A1A1AA", 3.5, 1, dash, GREY_GLOW), animated: false };
-  if (focusActive) return { style: stroke("#52525C", 1.5, 0.15, dash, undefined), animated: false };
-  return { style: stroke("#71717A", 2, 1, dash, undefined), animated: false };
+  if (contract?.status === "mismatch") return stroke("#EF4444", 3.5, 1, "5 5", RED_GLOW);
+  if (contract?.status === "compatible") return stroke("#71717A", 3, 1, dash, GREY_GLOW);
+  if (focusActive && inFocus) return stroke("#A1A1AA", 3.5, 1, dash, GREY_GLOW);
+  if (focusActive) return stroke("#52525C", 1.5, 0.15, dash, undefined);
+  return stroke("#71717A", 2, 1, dash, undefined);
 }
 
 type ContractLabel = Pick<

@@ -1,19 +1,18 @@
 // Cards in centred rows by depth. Context-like cards take the slots right after their owner in
 // the owner's row, so no card covers another; those with no placed owner stack in a column
-// right of the widest row.
-import type { GsnNode } from "../gsn";
-import { nodeIdOf, type ArgumentIndex } from "./adjacency";
+// right of the widest row. Rows are never built as lists: every card gets its row and column in
+// one walk over the tree cards, and its corner follows from those and its row's length.
+import type { ArgumentIndex } from "./adjacency";
 import {
   CARD_WIDTH,
   COLUMN_PITCH,
   HORIZONTAL_GAP,
-  isSideKind,
   LEFT_MARGIN,
   ORPHAN_SIDE_X_PAST_WIDTH,
   ROW_PITCH,
   TOP_MARGIN,
 } from "./constants";
-import { tidyRowOrder } from "./tidyRows";
+import { tidyTreeOrder } from "./tidyOrder";
 import type { LayoutPosition } from "./types";
 
 export function rowWidth(cards: number): number {
@@ -25,164 +24,134 @@ export interface PlacementOptions {
   tidy?: boolean;
 }
 
-/** Entries grouped by row, each row in slot order, plus the side entries of no row. */
-export interface RowPlan {
-  /** Row depth per row, parallel to `rows`. */
-  depths: number[];
-  rows: number[][];
-  orphans: number[];
+/** Where every entry of the node list sits: a row (its depth) and a column in it. */
+export interface CardGrid {
+  /** Per entry; -1 for a side card with no placed owner, which stacks right of the rows. */
+  row: Int32Array;
+  /** Per entry; for a card right of the rows, its place in that stack. */
+  column: Int32Array;
+  cardsInRow: Int32Array;
+  /** Cards in the widest row. */
+  widest: number;
 }
 
-/** Entry index of the first node of each slot. */
-function firstEntries(slotOfEntry: Int32Array, slotCount: number): Int32Array {
-  const first = new Int32Array(slotCount).fill(-1);
-  for (let entry = 0; entry < slotOfEntry.length; entry++)
-    if (first[slotOfEntry[entry]!] === -1) first[slotOfEntry[entry]!] = entry;
-  return first;
-}
-
-/** The owner of a side card is the first node, in node order, that lists it among its contexts. */
-function ownerSlots(index: ArgumentIndex): Int32Array {
-  const owner = new Int32Array(index.ids.length).fill(-1);
-  const { offsets, entries } = index.contexts;
-  for (let slot = 0; slot < index.ids.length; slot++) {
-    for (let e = offsets[slot]!; e < offsets[slot + 1]!; e++)
-      if (owner[entries[e]!] === -1) owner[entries[e]!] = slot;
-  }
-  return owner;
+/** Side cards that sit beside an owner, as linked lists per owner entry in node order. */
+interface Followers {
+  first: Int32Array;
+  next: Int32Array;
+  /** Entry each follower sits beside. */
+  leader: Int32Array;
 }
 
 /**
- * Which row every card takes and in what order. A side card follows its owner when the owner is
- * a tree card or a side card earlier in node order that found a row itself; it comes after the
- * owner's earlier side cards (and theirs), so a row reads owner, its side cards, next owner.
+ * A side card follows its owner when the owner is a tree card or a side card earlier in node
+ * order that found a row itself; it comes after the owner's earlier side cards (and theirs), so
+ * a row reads owner, its side cards, next owner. The others are numbered into the stack right
+ * of the rows, in node order.
  */
-export function planRows(
-  nodes: readonly GsnNode[],
-  index: ArgumentIndex,
-  depth: Float64Array,
-  options: PlacementOptions = {},
-): RowPlan {
-  const count = nodes.length;
-  const slotOfEntry = new Int32Array(count);
-  const side = new Uint8Array(count);
-  for (let entry = 0; entry < count; entry++) {
-    slotOfEntry[entry] = index.slotOf.get(nodeIdOf(nodes[entry]!.id))!;
-    side[entry] = isSideKind(nodes[entry]!.kind) ? 1 : 0;
-  }
-  const first = firstEntries(slotOfEntry, index.ids.length);
-  const owner = ownerSlots(index);
-
-  // Followers of each entry as linked lists in node order.
-  const firstFollower = new Int32Array(count).fill(-1);
-  const lastFollower = new Int32Array(count).fill(-1);
-  const nextFollower = new Int32Array(count).fill(-1);
-  const inRow = new Uint8Array(count);
-  const orphans: number[] = [];
-  for (let entry = 0; entry < count; entry++) {
-    if (!side[entry]) {
-      inRow[entry] = 1;
-      continue;
-    }
-    const ownerSlot = owner[slotOfEntry[entry]!]!;
-    const ownerEntry = ownerSlot === -1 ? -1 : first[ownerSlot]!;
+function collectFollowers(index: ArgumentIndex, grid: CardGrid): Followers {
+  const { sideEntry: side, sideEntries, slotOfEntry, contextOwner, firstEntry } = index;
+  const count = side.length;
+  const first = new Int32Array(count).fill(-1);
+  const last = new Int32Array(count).fill(-1);
+  const next = new Int32Array(count).fill(-1);
+  const leader = new Int32Array(count).fill(-1);
+  let stacked = 0;
+  for (let s = 0; s < sideEntries.length; s++) {
+    const entry = sideEntries[s]!;
+    const ownerSlot = contextOwner[slotOfEntry[entry]!]!;
+    const ownerEntry = ownerSlot === -1 ? -1 : firstEntry[ownerSlot]!;
     const placed =
-      ownerEntry !== -1 && (!side[ownerEntry] || (ownerEntry < entry && inRow[ownerEntry] === 1));
+      ownerEntry !== -1 && (!side[ownerEntry] || (ownerEntry < entry && leader[ownerEntry] !== -1));
     if (!placed) {
-      orphans.push(entry);
+      grid.row[entry] = -1;
+      grid.column[entry] = stacked++;
       continue;
     }
-    inRow[entry] = 1;
-    if (lastFollower[ownerEntry] === -1) firstFollower[ownerEntry] = entry;
-    else nextFollower[lastFollower[ownerEntry]!] = entry;
-    lastFollower[ownerEntry] = entry;
+    leader[entry] = ownerEntry;
+    if (last[ownerEntry] === -1) first[ownerEntry] = entry;
+    else next[last[ownerEntry]!] = entry;
+    last[ownerEntry] = entry;
   }
-
-  // Tree cards by depth, in node order; Tidy layout then reorders each row.
-  const rowAt = new Map<number, number[]>();
-  for (let entry = 0; entry < count; entry++) {
-    if (side[entry]) continue;
-    const rowDepth = Math.max(0, depth[slotOfEntry[entry]!]!);
-    const row = rowAt.get(rowDepth);
-    if (row === undefined) rowAt.set(rowDepth, [entry]);
-    else row.push(entry);
-  }
-  let depths = [...rowAt.keys()];
-  let treeRows = depths.map((rowDepth) => rowAt.get(rowDepth)!);
-  if (options.tidy === true) {
-    depths = depths.sort((a, b) => a - b);
-    treeRows = tidyEntries(
-      index,
-      slotOfEntry,
-      depths.map((rowDepth) => rowAt.get(rowDepth)!),
-    );
-  }
-
-  const rows: number[][] = [];
-  const stack: number[] = [];
-  for (const tree of treeRows) {
-    const row: number[] = [];
-    rows.push(row);
-    for (const entry of tree) {
-      // The entry, then its followers depth first, each before its own later siblings.
-      stack.push(entry);
-      while (stack.length > 0) {
-        const at = stack.pop()!;
-        row.push(at);
-        const mark = stack.length;
-        for (let f = firstFollower[at]!; f !== -1; f = nextFollower[f]!) stack.push(f);
-        for (let lo = mark, hi = stack.length - 1; lo < hi; lo++, hi--) {
-          const swap = stack[lo]!;
-          stack[lo] = stack[hi]!;
-          stack[hi] = swap;
-        }
-      }
-    }
-  }
-  return { depths, rows, orphans };
+  return { first, next, leader };
 }
 
-/** Tree entries per row reordered through their slots; duplicate entries of a slot stay together. */
-function tidyEntries(index: ArgumentIndex, slotOfEntry: Int32Array, rows: number[][]): number[][] {
-  const entriesOf = new Map<number, number[]>();
-  const slotRows = rows.map((row) => {
-    const slots: number[] = [];
-    for (const entry of row) {
-      const slot = slotOfEntry[entry]!;
-      const list = entriesOf.get(slot);
-      if (list) list.push(entry);
-      else {
-        entriesOf.set(slot, [entry]);
-        slots.push(slot);
-      }
+/** Places `top` in row `r`, then its side cards depth first, each before its own later siblings. */
+function placeWithFollowers(top: number, r: number, followers: Followers, grid: CardGrid): void {
+  const { first, next, leader } = followers;
+  const { row, column, cardsInRow } = grid;
+  row[top] = r;
+  column[top] = cardsInRow[r]!++;
+  // Down to a first follower, else on to the next one, climbing back towards `top` while a card
+  // has no next: no stack needed.
+  let at = first[top]!;
+  while (at !== -1) {
+    row[at] = r;
+    column[at] = cardsInRow[r]!++;
+    if (first[at] !== -1) at = first[at]!;
+    else {
+      while (at !== top && next[at] === -1) at = leader[at]!;
+      at = at === top ? -1 : next[at]!;
     }
-    return slots;
-  });
-  return tidyRowOrder(index, slotRows).map((row) => row.flatMap((slot) => entriesOf.get(slot)!));
+  }
+  if (cardsInRow[r]! > grid.widest) grid.widest = cardsInRow[r]!;
 }
 
-/** Positions per entry of `nodes` (a duplicate id gets a card of its own). */
+/** Row and column of every entry of the node list (a duplicate id gets a card of its own). */
 export function placeCards(
-  nodes: readonly GsnNode[],
   index: ArgumentIndex,
   depth: Float64Array,
   options: PlacementOptions = {},
-): LayoutPosition[] {
-  return positionRows(nodes.length, planRows(nodes, index, depth, options));
+): CardGrid {
+  const { sideEntry: side, slotOfEntry } = index;
+  const count = side.length;
+  // A depth never exceeds the number of slots plus the deepest orphan start.
+  const grid: CardGrid = {
+    row: new Int32Array(count),
+    column: new Int32Array(count),
+    cardsInRow: new Int32Array(index.ids.length + 4),
+    widest: 0,
+  };
+  const followers = collectFollowers(index, grid);
+  if (options.tidy === true) {
+    const tree = tidyTreeOrder(index, depth);
+    for (let t = 0; t < tree.length; t++) {
+      const entry = tree[t]!;
+      placeWithFollowers(entry, Math.max(0, depth[slotOfEntry[entry]!]!), followers, grid);
+    }
+  } else {
+    for (let entry = 0; entry < count; entry++) {
+      if (side[entry]) continue;
+      const r = Math.max(0, depth[slotOfEntry[entry]!]!);
+      if (followers.first[entry] !== -1) placeWithFollowers(entry, r, followers, grid);
+      else {
+        const cards = grid.cardsInRow[r]! + 1;
+        grid.cardsInRow[r] = cards;
+        grid.row[entry] = r;
+        grid.column[entry] = cards - 1;
+        if (cards > grid.widest) grid.widest = cards;
+      }
+    }
+  }
+  return grid;
 }
 
-export function positionRows(count: number, plan: RowPlan): LayoutPosition[] {
-  const positions: LayoutPosition[] = new Array(count);
-  let width = 0;
-  for (const row of plan.rows) width = Math.max(width, rowWidth(row.length));
-  plan.rows.forEach((row, r) => {
-    const indent = (width - rowWidth(row.length)) / 2;
-    const y = ROW_PITCH * plan.depths[r]! + TOP_MARGIN;
-    for (let column = 0; column < row.length; column++)
-      positions[row[column]!] = { x: indent + COLUMN_PITCH * column + LEFT_MARGIN, y };
-  });
-  plan.orphans.forEach((entry, k) => {
-    positions[entry] = { x: width + ORPHAN_SIDE_X_PAST_WIDTH, y: TOP_MARGIN + ROW_PITCH * k };
-  });
-  return positions;
+/** Top-left corner of every entry's card. */
+export function cardCorners(grid: CardGrid): LayoutPosition[] {
+  const { row, column, cardsInRow } = grid;
+  const width = rowWidth(grid.widest);
+  const corners: LayoutPosition[] = new Array(row.length);
+  for (let entry = 0; entry < row.length; entry++) {
+    const r = row[entry]!;
+    if (r === -1) {
+      corners[entry] = { x: width + ORPHAN_SIDE_X_PAST_WIDTH, y: TOP_MARGIN + ROW_PITCH * column[entry]! };
+      continue;
+    }
+    const indent = (width - rowWidth(cardsInRow[r]!)) / 2;
+    corners[entry] = {
+      x: indent + COLUMN_PITCH * column[entry]! + LEFT_MARGIN,
+      y: ROW_PITCH * r + TOP_MARGIN,
+    };
+  }
+  return corners;
 }

@@ -11,6 +11,7 @@ import {
   ReactFlowProvider,
   useReactFlow,
   useReactFlowStoreApi,
+  useViewportStore,
   type Edge,
   type EdgeChangeset,
   type Node,
@@ -23,6 +24,9 @@ import { CanvasExportMenu } from "./CanvasExportMenu";
 import { TidyLayoutToggle } from "./TidyLayoutToggle";
 import { CULLING_THRESHOLD } from "./cardGeometry";
 import { minimapColour, MINIMAP_MASK } from "./cardRules";
+import { EdgeSketchLayer } from "./EdgeSketchLayer";
+import { sketchEdges, type SketchCard } from "./edgeSketch";
+import { GsnEdge } from "./GsnEdge";
 import { GsnNodeCard, type GsnCardNode } from "./GsnNodeCard";
 import { useCanvasReadiness } from "./useCanvasReadiness";
 import {
@@ -39,9 +43,11 @@ import {
   SEARCH_FOCUS_MS,
   SEARCH_FOCUS_ZOOM,
 } from "./viewportMath";
+import { isZoomedOut } from "./zoomDetail";
 
 // Created once for the canvas's whole life: a new table would remount every card.
 const NODE_TYPES = { gsnStudio: GsnNodeCard };
+const EDGE_TYPES = { default: GsnEdge };
 const FIT_VIEW_OPTIONS = { padding: FIT_PADDING };
 const MINIMAP_STYLE = { width: 168, height: 112 };
 
@@ -85,7 +91,7 @@ function miniMapColour(node: Node): string {
 }
 
 function GsnCanvasView(props: GsnCanvasProps) {
-  const { nodes, graphId, selectedNodeId, hasSnapshot } = props;
+  const { nodes, edges, graphId, selectedNodeId, hasSnapshot } = props;
   const flow = useReactFlow();
   const stores = useReactFlowStoreApi();
   const rootRef = useRef<HTMLDivElement>(null);
@@ -194,6 +200,15 @@ function GsnCanvasView(props: GsnCanvasProps) {
     return { bounds: flow.getNodesBounds(flow.getNodes()), done: () => setDrawAll(false) };
   }, [flow]);
 
+  // Zoomed out, ordinary edges are one sketch layer; an export draws them as the canvas does.
+  // Not while a first framing is pending: the fitted view it replaces lasts a moment, and
+  // sketching a large argument for it only delayed the settled canvas.
+  const sketching = useViewportStore(isZoomedOut) && !drawAll && !framingPending;
+  const sketch = useMemo(
+    () => (sketching ? sketchEdges(nodes as unknown as SketchCard[], edges) : { drawn: edges, strokes: [] }),
+    [sketching, nodes, edges],
+  );
+
   const focusFromSearch = useCallback(
     (node: LayoutNode) => focusOn(node.id, SEARCH_FOCUS_ZOOM, SEARCH_FOCUS_MS),
     [focusOn],
@@ -215,8 +230,9 @@ function GsnCanvasView(props: GsnCanvasProps) {
     >
       <ReactFlow
         nodes={nodes as unknown as GsnCardNode[]}
-        edges={props.edges as unknown as Edge[]}
+        edges={sketch.drawn as unknown as Edge[]}
         nodeTypes={NODE_TYPES}
+        edgeTypes={EDGE_TYPES}
         onNodesChange={props.onNodesChange}
         onEdgesChange={props.onEdgesChange}
         onNodeClick={onNodeClick}
@@ -231,6 +247,7 @@ function GsnCanvasView(props: GsnCanvasProps) {
         onlyRenderVisibleElements={nodes.length > CULLING_THRESHOLD && !drawAll}
         forceColorMode="dark"
       >
+        <EdgeSketchLayer strokes={sketch.strokes} />
         <Background variant={BackgroundVariant.Dots} gap={24} size={1.5} color="#1E293B" />
         <Controls position="bottom-left" showInteractive={false} />
         {showGraph && (

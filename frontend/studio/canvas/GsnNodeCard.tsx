@@ -1,25 +1,14 @@
 // One GSN element on the canvas. Memoised and fed only through node.data, so panning and
 // unrelated state changes never re-render it.
 import { memo } from "react";
-import {
-  Handle,
-  Position,
-  useViewportStore,
-  type Node,
-  type NodeProps,
-  type ViewportStore,
-} from "@xyflow/react";
+import { Handle, Position, useViewportStore, type Node, type NodeProps } from "@xyflow/react";
 import { STUDIO_I18N, useI18n } from "../../i18n";
 import { getStudioVisualStatus, type LayoutNodeData } from "../../model";
 import { BadgeIcon, KindIcon, StampIcon } from "./cardGlyphs";
 import { cardBadge, cardKind, diffTag, intervalText } from "./cardRules";
+import { isZoomedOut } from "./zoomDetail";
 
 export type GsnCardNode = Node<LayoutNodeData, "gsnStudio">;
-
-/** Below this zoom a card's text is too small to read: it is drawn as a plain box, which pans far faster. */
-export const PLAIN_CARD_ZOOM = 0.35;
-// A boolean selector: panning changes the transform, not this answer, so cards do not re-render.
-const zoomedOut = (state: ViewportStore) => state.transform[2] < PLAIN_CARD_ZOOM;
 
 function GsnNodeCardView({ id, data, selected }: NodeProps<GsnCardNode>) {
   const { locale, t } = useI18n();
@@ -38,7 +27,7 @@ function GsnNodeCardView({ id, data, selected }: NodeProps<GsnCardNode>) {
       : data.isDimmed
         ? "is-dimmed"
         : "";
-  const plain = useViewportStore(zoomedOut);
+  const plain = useViewportStore(isZoomedOut);
 
   // A zoomed-out card keeps its frame, ids and handles (tests and edges find it) but no text.
   const className = plain

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { LayoutNodeData } from "../../model";
-import { cardHandles, cardHeight } from "./cardGeometry";
+import { cardHandles, cardHeight, handleAnchor } from "./cardGeometry";
 
 function data(
   kind: string,
@@ -65,5 +65,20 @@ describe("card geometry", () => {
       bottom: ["source", 130, 120],
       "right-out": ["source", 260, 60],
     });
+  });
+
+  it.each([
+    ["top", { x: 230, y: 47 }],
+    ["bottom", { x: 230, y: 173 }],
+    ["left", { x: 97, y: 110 }],
+    ["right-out", { x: 363, y: 110 }],
+    ["missing", null],
+  ])("anchors an edge at the outer middle of the %s handle", (id, point) => {
+    expect(handleAnchor({ x: 100, y: 50 }, cardHandles("X", 120), id)).toEqual(point);
+  });
+
+  it("counts a handle declared without a size as one unit square", () => {
+    const handles = [{ id: "h", position: "right", x: 10, y: 20 }];
+    expect(handleAnchor({ x: 0, y: 0 }, handles, "h")).toEqual({ x: 11, y: 20.5 });
   });
 });

@@ -86,3 +86,42 @@ export function withCardGeometry(nodes: readonly LayoutNode[]): LayoutNode[] {
     });
   });
 }
+
+type DeclaredHandle = {
+  id?: string | null;
+  position: string;
+  x: number;
+  y: number;
+  width?: number;
+  height?: number;
+};
+
+/**
+ * Where an edge meets a card at flow position `at`: the middle of the declared handle's outer
+ * side. Null when the card declares no such handle.
+ */
+export function handleAnchor(
+  at: { x: number; y: number },
+  handles: readonly DeclaredHandle[] | undefined,
+  handleId: string | null | undefined,
+): { x: number; y: number } | null {
+  const handle = handles?.find((candidate) => candidate.id === handleId);
+  if (handle === undefined) return null;
+  const x = at.x + handle.x;
+  const y = at.y + handle.y;
+  // The canvas counts a handle without a size as 1 by 1.
+  const width = handle.width ?? 1;
+  const height = handle.height ?? 1;
+  switch (handle.position) {
+    case "top":
+      return { x: x + width / 2, y };
+    case "bottom":
+      return { x: x + width / 2, y: y + height };
+    case "left":
+      return { x, y: y + height / 2 };
+    case "right":
+      return { x: x + width, y: y + height / 2 };
+    default:
+      return null;
+  }
+}

@@ -2,25 +2,29 @@
 // the node and flies the canvas to it. Query, filter and highlight survive closing. The node list
 // is indexed once per list and only the rows in view are drawn, so typing stays quick on large
 // arguments; its state is its own, so a key press never re-renders the canvas.
-import { useEffect, useMemo, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from "react";
+import {
+  useCallback,
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  type KeyboardEvent as ReactKeyboardEvent,
+} from "react";
 import { createPortal } from "react-dom";
 import { Search, X } from "lucide-react";
 import { useI18n } from "../../i18n";
 import type { LayoutNode } from "../../model";
-import { BadgeIcon, KindIcon } from "../canvas/cardGlyphs";
-import { cardKind } from "../canvas/cardRules";
-import { RESULT_ROW_HEIGHT, scrollToShow, visibleRows } from "./resultWindow";
-import { buildSearchIndex, queryIndex } from "./searchIndex";
+import { RESULT_ROW_HEIGHT, visibleRows } from "./resultWindow";
+import { queryIndex, refreshSearchIndex, type SearchIndex } from "./searchIndex";
 import {
   isSearchOpenKey,
   moveHighlight,
   SEARCH_FILTER_LABEL_KEYS,
   SEARCH_FILTERS,
-  searchStatusChip,
   type SearchFilter,
 } from "./searchMatch";
-
-const CHIP_GLYPH = { gap: "warning", proven: "check", unproven: "crossed", neutral: "clock" } as const;
+import { SearchResultRow } from "./SearchResultRow";
+import { useResultScroll } from "./useResultScroll";
 
 export function SearchPalette(props: {
   nodes: readonly LayoutNode[];
@@ -32,11 +36,12 @@ export function SearchPalette(props: {
   const [query, setQuery] = useState("");
   const [filter, setFilter] = useState<SearchFilter>("all");
   const [highlight, setHighlight] = useState(0);
-  const [scroll, setScroll] = useState({ top: 0, height: 0 });
+  const { scroll, listRef, onScroll, showRow } = useResultScroll();
   const inputRef = useRef<HTMLInputElement>(null);
-  const listRef = useRef<HTMLUListElement>(null);
 
-  const index = useMemo(() => buildSearchIndex(props.nodes), [props.nodes]);
+  const lastIndex = useRef<SearchIndex<LayoutNode> | null>(null);
+  const index = useMemo(() => refreshSearchIndex(lastIndex.current, props.nodes), [props.nodes]);
+  lastIndex.current = index;
   const results = useMemo(() => queryIndex(index, query, filter), [index, query, filter]);
   const counts = index.counts;
   const highlightedRow = Math.min(highlight, Math.max(results.length - 1, 0));
@@ -62,22 +67,17 @@ export function SearchPalette(props: {
 
   // Keep the highlighted row in view; the scroll event then moves the drawn window.
   useEffect(() => {
-    const list = listRef.current;
-    if (!open || list === null) return;
-    const top = scrollToShow(highlightedRow, list.scrollTop, list.clientHeight);
-    if (top !== list.scrollTop) list.scrollTop = top;
-    setScroll((current) =>
-      current.top === list.scrollTop && current.height === list.clientHeight
-        ? current
-        : { top: list.scrollTop, height: list.clientHeight },
-    );
-  }, [open, highlightedRow, results]);
+    if (open) showRow(highlightedRow);
+  }, [open, highlightedRow, results, showRow]);
 
-  const pick = (node: LayoutNode) => {
-    props.onSelectNode(node.id);
-    props.onFocusNode(node);
+  // Rows keep one pick handler for the palette's life; it reads the latest callbacks.
+  const callbacks = useRef(props);
+  callbacks.current = props;
+  const pick = useCallback((node: LayoutNode) => {
+    callbacks.current.onSelectNode(node.id);
+    callbacks.current.onFocusNode(node);
     setOpen(false);
-  };
+  }, []);
 
   const onInputKey = (event: ReactKeyboardEvent<HTMLInputElement>) => {
     if (event.key === "ArrowDown" || event.key === "ArrowUp") {
@@ -185,40 +185,19 @@ export function SearchPalette(props: {
                   className="search-palette__results"
                   id="canvas-search-results"
                   role="listbox"
-                  onScroll={(event) =>
-                    setScroll({
-                      top: event.currentTarget.scrollTop,
-                      height: event.currentTarget.clientHeight,
-                    })
-                  }
+                  onScroll={onScroll}
                 >
                   <RowSpacer rows={rows.first} />
-                  {results.slice(rows.first, rows.end).map((node, offset) => {
-                    const row = rows.first + offset;
-                    const kind = cardKind(node.data.model.kind);
-                    const chip = searchStatusChip(node);
-                    return (
-                      <li
-                        key={node.id}
-                        id={`search-option-${node.id}`}
-                        role="option"
-                        aria-selected={node === highlighted}
-                        data-testid={`search-result-${node.id}`}
-                        className={node === highlighted ? "is-highlighted" : ""}
-                        onMouseMove={() => setHighlight(row)}
-                        onClick={() => pick(node)}
-                      >
-                        <KindIcon glyph={kind.glyph} size={14} />
-                        <span className="search-result__id">{node.id}</span>
-                        <span className="search-result__kind">{t(kind.labelKey)}</span>
-                        <span className="search-result__statement">{node.data.model.statement}</span>
-                        <span className={`search-chip search-chip--${chip.tone}`}>
-                          <BadgeIcon glyph={CHIP_GLYPH[chip.tone]} size={11} />
-                          {t(chip.key)}
-                        </span>
-                      </li>
-                    );
-                  })}
+                  {results.slice(rows.first, rows.end).map((node, offset) => (
+                    <SearchResultRow
+                      key={node.id}
+                      node={node}
+                      row={rows.first + offset}
+                      highlighted={node === highlighted}
+                      onHover={setHighlight}
+                      onPick={pick}
+                    />
+                  ))}
                   <RowSpacer rows={results.length - rows.end} />
                 </ul>
               )}

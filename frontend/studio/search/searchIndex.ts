@@ -41,6 +41,33 @@ export function buildSearchIndex<T extends SearchableNode>(nodes: readonly T[]):
   return { nodes, texts, members, counts };
 }
 
+function sameSearchFields(a: SearchableNode, b: SearchableNode): boolean {
+  const [x, y] = [a.data, b.data];
+  return (
+    a.id === b.id &&
+    x.model.id === y.model.id &&
+    x.model.statement === y.model.statement &&
+    x.model.kind === y.model.kind &&
+    x.status === y.status &&
+    x.hasGap === y.hasGap
+  );
+}
+
+/**
+ * The index for a new node list. A selection or a dimmed card hands the palette a new list of the
+ * same argument; its texts and filter members are then kept and only the node records swapped.
+ */
+export function refreshSearchIndex<T extends SearchableNode>(
+  previous: SearchIndex<T> | null,
+  nodes: readonly T[],
+): SearchIndex<T> {
+  const reusable =
+    previous !== null &&
+    previous.nodes.length === nodes.length &&
+    nodes.every((node, i) => sameSearchFields(node, previous.nodes[i]!));
+  return reusable ? { ...previous, nodes } : buildSearchIndex(nodes);
+}
+
 /** Nodes passing the filter whose texts hold the trimmed, lower-cased query, in node order. */
 export function queryIndex<T extends SearchableNode>(
   index: SearchIndex<T>,

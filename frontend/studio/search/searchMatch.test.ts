@@ -1,5 +1,11 @@
 import { describe, expect, it } from "vitest";
-import { searchFilterCounts, searchNodes } from "./searchIndex";
+import {
+  buildSearchIndex,
+  queryIndex,
+  refreshSearchIndex,
+  searchFilterCounts,
+  searchNodes,
+} from "./searchIndex";
 import { isSearchOpenKey, moveHighlight, searchStatusChip, type SearchableNode } from "./searchMatch";
 
 const n = (id: string, kind: string, statement: string, status?: string, hasGap = false): SearchableNode => ({
@@ -44,6 +50,44 @@ describe("search matching", () => {
     const bare: SearchableNode = { id: "X", data: { model: { id: "X" } } };
     expect(ids(searchNodes([bare], "x", "all"))).toEqual(["X"]);
     expect(ids(searchNodes([bare], "goal", "all"))).toEqual([]);
+  });
+});
+
+describe("search index refresh", () => {
+  const index = buildSearchIndex(nodes);
+
+  it("keeps the prepared texts for a new list of the same argument and hands out the new records", () => {
+    const reselected = nodes.map((node) => ({ ...node, data: { ...node.data, isSelected: true } }));
+    const refreshed = refreshSearchIndex(index, reselected);
+    expect(refreshed.texts).toBe(index.texts);
+    expect(queryIndex(refreshed, "radar", "all")[0]).toBe(reselected[2]);
+  });
+
+  it.each([
+    [
+      "a status",
+      (list: SearchableNode[]) => [
+        ...list.slice(0, 4),
+        n("S-OP-001", "strategy", "Argue over the gap in coverage", "PROVEN"),
+      ],
+    ],
+    [
+      "a gap",
+      (list: SearchableNode[]) => [
+        n("G-OP-001", "goal", "Vehicle stops before the obstacle", "PROVEN", true),
+        ...list.slice(1),
+      ],
+    ],
+    [
+      "a statement",
+      (list: SearchableNode[]) => [n("G-OP-001", "goal", "Vehicle yields", "PROVEN"), ...list.slice(1)],
+    ],
+    ["the node count", (list: SearchableNode[]) => list.slice(1)],
+  ])("indexes afresh when %s changes", (_, change) => {
+    const changed = change(nodes);
+    const refreshed = refreshSearchIndex(index, changed);
+    expect(refreshed.texts).not.toBe(index.texts);
+    expect(refreshed).toEqual(buildSearchIndex(changed));
   });
 });
 
