@@ -42,7 +42,7 @@ echo "GET /v1/projects with the web view's headers, 50 connections, ${seconds}s 
 "${pin_wrk[@]}" wrk -t2 -c50 -d"${seconds}s" --latency \
   -H "X-Talvek-Token: $token" -H "Host: 127.0.0.1:$port" \
   -H "X-Talvek-User-Id: usr_engineer" -H "Origin: talvek://app" \
-  -H "Accept: application/json" -H "Accept-Encoding: gzip, deflate, br" \
+  -H "Accept: application/json, text/plain, */*" -H "Accept-Encoding: gzip, deflate, br" \
   -H "Accept-Language: en-US" \
   -H "User-Agent: Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko)" \
   "http://127.0.0.1:$port/v1/projects"

@@ -18,8 +18,9 @@ class Router {
   public:
     // `pattern` must match the whole path; its groups become Request::matches. `access` is the
     // owner's own mark, read from the head like the limit (the engine: the least role needed).
-    void add(std::string method, const std::string& pattern, std::uint64_t body_limit,
-             RouteHandler handler, int access = 0);
+    struct Route;
+    Route& add(std::string method, const std::string& pattern, std::uint64_t body_limit,
+               RouteHandler handler, int access = 0);
     // A route whose body goes to a temporary file (Request::body_file), never into memory.
     void add_spooled(std::string method, const std::string& pattern, std::uint64_t body_limit,
                      RouteHandler handler, int access = 0);
@@ -27,10 +28,11 @@ class Router {
     struct Route {
         std::string method;
         std::regex pattern;
-        std::uint64_t body_limit;
+        std::uint64_t body_limit = 0;
         RouteHandler handler;
         int access = 0;
         bool spool = false;
+        std::string literal; // the pattern itself when it has no regex syntax: compared as text
     };
 
     // The route for the request's method and path, with its groups written to `matches`;

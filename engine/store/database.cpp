@@ -5,7 +5,20 @@
 
 namespace talvek::store {
 
+namespace {
+
+// SQLite counts every allocation under one process-wide lock unless told not to; the engine
+// never reads those counts, and the threads of a busy server would queue on that lock. Only
+// possible before SQLite's first use, which in the engine is the store's opening.
+void stop_allocation_counting() {
+    static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)configured;
+}
+
+} // namespace
+
 Result<std::unique_ptr<Database>> Database::open(const std::string& path) {
+    stop_allocation_counting();
     // Before any connection that could write: a damaged file must stay exactly as it was.
     if (auto checked = check_existing_store(path, latest_schema_version()); !checked)
         return checked.error();

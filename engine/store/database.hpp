@@ -15,8 +15,8 @@ namespace talvek::store {
 class Database {
   public:
     // Checks an existing <path> read-only, then opens it and applies migrations. Fails with
-    // ErrorCode::store_damaged or ErrorCode::store_version (leaving the file untouched), or when it cannot be opened or
-    // migrated.
+    // ErrorCode::store_damaged or ErrorCode::store_version (leaving the file untouched), or when it
+    // cannot be opened or migrated.
     static Result<std::unique_ptr<Database>> open(const std::string& path);
 
     // Runs `work` inside BEGIN IMMEDIATE .. COMMIT on the writer; a failing `work` (or a failed
@@ -46,11 +46,11 @@ class Database {
             return lease.error();
         Connection& connection = *lease.value();
         Result<T> result = Error{ErrorCode::store, "read not started"};
-        if (auto begun = connection.exec("BEGIN"); !begun) {
+        if (auto begun = connection.run_kept("BEGIN"); !begun) {
             result = begun.error();
         } else {
             result = work(connection);
-            connection.exec("COMMIT");
+            connection.run_kept("COMMIT");
         }
         release_reader(std::move(lease.value()));
         return result;

@@ -38,8 +38,8 @@ Status insert_project(Connection& c, const ProjectRow& row) {
 }
 
 Result<std::vector<ProjectRow>> list_projects(Connection& c) {
-    Statement query(c.handle(), "SELECT project_id, title, sector, created_at, revision "
-                                "FROM projects ORDER BY seq");
+    Statement query(c, "SELECT project_id, title, sector, created_at, revision "
+                       "FROM projects ORDER BY seq");
     if (!query.prepared())
         return c.last_error("prepare project list");
     std::vector<ProjectRow> out;

@@ -4,6 +4,8 @@
 #include "core/result.hpp"
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
@@ -14,9 +16,14 @@ namespace talvek::store {
 // read-only file, damaged file), or `otherwise`.
 ErrorCode store_error_code(int sqlite_code, ErrorCode otherwise);
 
+class Connection;
+
 class Statement {
   public:
     Statement(sqlite3* db, std::string_view sql);
+    // For a query the connection runs again and again: compiled once and kept on `connection`,
+    // reset for the next use when this ends. The connection must outlive the statement.
+    Statement(Connection& connection, std::string_view sql);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -41,7 +48,9 @@ class Statement {
     std::string blob(int column) const;
 
   private:
+    void prepare(sqlite3* db, std::string_view sql);
     sqlite3_stmt* stmt_ = nullptr;
+    bool* kept_busy_ = nullptr; // the kept statement's in-use mark, or null for a one-off
 };
 
 class Connection {
@@ -61,13 +70,24 @@ class Connection {
 
     sqlite3* handle() const { return db_; }
     Status exec(const std::string& sql);
+    // One statement without results (BEGIN, COMMIT) through a kept statement.
+    Status run_kept(std::string_view sql);
     Error last_error(const std::string& what) const;
     void close();
 
   private:
+    friend class Statement;
+    struct Kept {
+        sqlite3_stmt* stmt = nullptr;
+        bool busy = false; // a Statement holds it; a nested use of the same text gets its own
+    };
+
     explicit Connection(sqlite3* db) : db_(db) {}
     Status bound_wal();
+    Kept* kept_statement(std::string_view sql);
+    void finalize_kept();
     sqlite3* db_ = nullptr;
+    std::map<std::string, Kept, std::less<>> kept_;
 };
 
 } // namespace talvek::store

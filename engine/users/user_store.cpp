@@ -3,8 +3,8 @@
 namespace talvek::users {
 
 Result<std::optional<UserRow>> find_user(store::Connection& c, const std::string& user_id) {
-    store::Statement query(c.handle(), "SELECT user_id, username, display_name, role_id, is_active "
-                                       "FROM users WHERE user_id = ?");
+    store::Statement query(c, "SELECT user_id, username, display_name, role_id, is_active "
+                              "FROM users WHERE user_id = ?");
     if (!query.prepared())
         return c.last_error("prepare user query");
     query.bind(1, user_id);
