@@ -11,7 +11,7 @@ export interface PackedLists {
   entries: Int32Array;
 }
 
-export interface ArgumentIndex {
+interface NodeSlots {
   /** Distinct node ids in first-appearance order; a duplicate id shares its first node's slot. */
   ids: string[];
   kinds: string[];
@@ -24,6 +24,9 @@ export interface ArgumentIndex {
   sideEntry: Uint8Array;
   /** The side entries in node order. */
   sideEntries: number[];
+}
+
+export interface ArgumentIndex extends NodeSlots {
   children: PackedLists;
   parentCount: Int32Array;
   /** Per slot, the lowest slot that lists it among its contexts, or -1. */
@@ -61,16 +64,6 @@ function packLists(counts: Int32Array, from: Int32Array, to: Int32Array, pairs: 
   const entries = new Int32Array(pairs);
   for (let i = 0; i < pairs; i++) entries[fill[from[i]!]!++] = to[i]!;
   return { offsets, entries };
-}
-
-interface NodeSlots {
-  ids: string[];
-  kinds: string[];
-  slotOf: Map<string, number>;
-  slotOfEntry: Int32Array;
-  firstEntry: Int32Array;
-  sideEntry: Uint8Array;
-  sideEntries: number[];
 }
 
 function slotNodes(nodes: readonly GsnNode[]): NodeSlots {

@@ -87,7 +87,8 @@ export function withCardGeometry(nodes: readonly LayoutNode[]): LayoutNode[] {
   });
 }
 
-type DeclaredHandle = {
+/** A handle as a card declares it, in the card's own coordinates. */
+export type DeclaredHandle = {
   id?: string | null;
   position: string;
   x: number;

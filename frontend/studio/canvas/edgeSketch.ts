@@ -5,7 +5,7 @@
 // the canvas, as do those whose cards declare no geometry.
 import { getBezierPath, Position } from "@xyflow/react";
 import type { LayoutEdge, LayoutEdgeStyle } from "../../model";
-import { handleAnchor } from "./cardGeometry";
+import { type DeclaredHandle, handleAnchor } from "./cardGeometry";
 
 /** Edges per shared path: small enough that a tile draws only the groups that cross it. */
 export const SKETCH_CHUNK = 48;
@@ -27,14 +27,7 @@ export interface SketchedEdges {
 export interface SketchCard {
   id: string;
   position: { x: number; y: number };
-  handles?: readonly {
-    id?: string | null;
-    position: string;
-    x: number;
-    y: number;
-    width?: number;
-    height?: number;
-  }[];
+  handles?: readonly DeclaredHandle[];
 }
 
 const SIDES: Record<string, Position> = {
