@@ -38,7 +38,9 @@ error_code read_revision(od::value& value, std::int64_t& out) {
     return SUCCESS;
 }
 
-error_code read_end(od::value& value, std::string_view& node_id) {
+// Calls `on_member(key, value)` for each member of an object, in text order; a value of another
+// type has no members.
+template <typename OnMember> error_code each_member(od::value& value, OnMember&& on_member) {
     od::object members;
     if (!is_type(value, od::json_type::object))
         return SUCCESS;
@@ -48,68 +50,55 @@ error_code read_end(od::value& value, std::string_view& node_id) {
         od::field member;
         if (auto error = std::move(field).get(member))
             return error;
-        if (member.key() == "node_id")
-            if (auto error = read_text(member.value(), node_id))
-                return error;
+        if (auto error = on_member(member.key(), member.value()))
+            return error;
     }
     return SUCCESS;
 }
 
+error_code read_end(od::value& value, std::string_view& node_id) {
+    return each_member(value, [&](const od::raw_json_string& key, od::value& field) {
+        return key == "node_id" ? read_text(field, node_id) : SUCCESS;
+    });
+}
+
 error_code read_edge(od::value& item, RecordWalk& walk) {
-    od::object members;
-    if (!is_type(item, od::json_type::object))
-        return SUCCESS;
-    if (auto error = item.get_object().get(members))
-        return error;
     std::string_view kind, source, target;
-    for (auto field : members) {
-        od::field member;
-        if (auto error = std::move(field).get(member))
-            return error;
-        const od::raw_json_string key = member.key();
-        error_code error = SUCCESS;
+    auto error = each_member(item, [&](const od::raw_json_string& key, od::value& field) {
         if (key == "kind")
-            error = read_text(member.value(), kind);
-        else if (key == "source")
-            error = read_end(member.value(), source);
-        else if (key == "target")
-            error = read_end(member.value(), target);
-        if (error)
-            return error;
-    }
-    if (kind == "supported_by" && source.data() != nullptr && target.data() != nullptr)
+            return read_text(field, kind);
+        if (key == "source")
+            return read_end(field, source);
+        if (key == "target")
+            return read_end(field, target);
+        return SUCCESS;
+    });
+    if (!error && kind == "supported_by" && source.data() != nullptr && target.data() != nullptr)
         walk.links.supports.push_back({target, source});
-    return SUCCESS;
+    return error;
 }
 
 // A node's text runs from its opening brace to the separator after it: canonical text has no
 // white space in between.
 error_code read_node(od::document& doc, od::value& item, RecordWalk& walk) {
-    od::object members;
     if (!is_type(item, od::json_type::object))
         return SUCCESS;
     const char* begin = nullptr;
     if (auto error = doc.current_location().get(begin))
         return error;
-    if (auto error = item.get_object().get(members))
-        return error;
     std::string_view id, kind;
     std::int64_t revision = 1;
-    for (auto field : members) {
-        od::field member;
-        if (auto error = std::move(field).get(member))
-            return error;
-        const od::raw_json_string key = member.key();
-        error_code error = SUCCESS;
+    auto error = each_member(item, [&](const od::raw_json_string& key, od::value& field) {
         if (key == "id")
-            error = read_text(member.value(), id);
-        else if (key == "kind")
-            error = read_text(member.value(), kind);
-        else if (key == "revision")
-            error = read_revision(member.value(), revision);
-        if (error)
-            return error;
-    }
+            return read_text(field, id);
+        if (key == "kind")
+            return read_text(field, kind);
+        if (key == "revision")
+            return read_revision(field, revision);
+        return SUCCESS;
+    });
+    if (error)
+        return error;
     const char* end = nullptr;
     if (auto error = doc.current_location().get(end))
         return error;
