@@ -109,8 +109,12 @@ std::vector<graph::Issue> check_import(element body) {
     return issues;
 }
 
-// Room for the record's head beside a graph as large as the body (its source list included).
-constexpr std::size_t kHeadRoom = 64 * 1024;
+// Room for the record's head beside a graph as large as the body. Each declared source adds
+// 23 bytes to the head and takes at least 31 in the body (a 50k-node graph declares 17,000);
+// room reserved and never written costs no memory.
+std::size_t record_room(std::size_t body_bytes) {
+    return body_bytes + body_bytes / 31 * 23 + 1024;
+}
 
 struct PreparedSnapshot {
     std::string snapshot_id;
@@ -189,7 +193,7 @@ PreparedSnapshot prepare_snapshot(const std::string& project_id, element graph,
 std::optional<std::pair<std::int64_t, PreparedSnapshot>>
 prepare_directly(const std::string& project_id, std::string_view body) {
     PreparedSnapshot prepared;
-    prepared.record.reserve(body.size() + kHeadRoom);
+    prepared.record.reserve(record_room(body.size()));
     auto read = graph::read_import_directly(body, prepared.record, kDefaultSchema);
     if (!read)
         return std::nullopt;
