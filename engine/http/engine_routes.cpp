@@ -106,7 +106,7 @@ void EngineServer::install_routes(const process::TemporalSettings& temporal) {
             res.set_body(std::move(found.content), found.media_type);
         },
         needs(Role::viewer));
-    install_formal_routes(routes_, gate_, db_, limits_.other);
+    install_formal_routes(routes_, db_, limits_.other);
     install_ingest_routes(routes_, gate_, db_);
     install_signoff_routes(routes_, gate_, db_, limits_.other);
     install_planner_contract_routes(routes_, gate_, db_, limits_.other);
