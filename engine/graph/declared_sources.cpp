@@ -50,17 +50,29 @@ void collect_parsed(element graph, std::string_view list_key, DeclaredSourceList
     }
 }
 
-} // namespace
-
-void DeclaredSourceList::add(std::string_view system, std::string_view document_id) {
-    // Unit separator keeps ("a", "b/c") and ("a/b", "c") apart.
+// Unit separator keeps ("a", "b/c") and ("a/b", "c") apart.
+std::string pair_key(std::string_view system, std::string_view document_id) {
     std::string key(system);
     key.push_back('\x1f');
     key.append(document_id);
+    return key;
+}
+
+} // namespace
+
+void DeclaredSourceList::add(std::string_view system, std::string_view document_id) {
+    std::string key = pair_key(system, document_id);
     if (!seen_.insert(key).second)
         return;
     out_.push_back(
         {"src-" + sha256_hex(key).substr(0, 16), std::string(system), std::string(document_id)});
+}
+
+void DeclaredSourceList::append(DeclaredSourceList&& later) {
+    for (DeclaredSource& source : later.out_)
+        if (seen_.insert(pair_key(source.system, source.document_id)).second)
+            out_.push_back(std::move(source));
+    later = DeclaredSourceList();
 }
 
 std::vector<DeclaredSource> declared_sources(const GsnGraph& graph) {

@@ -21,6 +21,8 @@ struct DeclaredSource {
 class DeclaredSourceList {
   public:
     void add(std::string_view system, std::string_view document_id);
+    // Appends the sources of `later` not listed yet, in their order.
+    void append(DeclaredSourceList&& later);
     std::vector<DeclaredSource> take() { return std::move(out_); }
 
   private:

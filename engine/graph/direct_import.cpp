@@ -258,11 +258,8 @@ class ImportReader {
 
     // Node sources first, then edge sources, as declared_sources lists them.
     std::vector<DeclaredSource> all_sources() {
-        DeclaredSourceList all;
-        for (const auto& list : {node_sources_.take(), edge_sources_.take()})
-            for (const DeclaredSource& source : list)
-                all.add(source.system, source.document_id);
-        return all.take();
+        node_sources_.append(std::move(edge_sources_));
+        return node_sources_.take();
     }
 
     CanonicalScanner& s_;
