@@ -6,8 +6,8 @@
 #include "graph/canonical_scanner.hpp"
 #include "graph/graph_validation.hpp"
 
-#include <algorithm>
 #include <simdjson.h>
+#include <unordered_set>
 
 namespace talvek::graph {
 namespace {
@@ -16,10 +16,14 @@ namespace {
 // never taken here.
 constexpr std::size_t kDepth = kMaxJsonDepth - 8;
 
-bool distinct(std::vector<std::string_view>& ids) {
-    std::sort(ids.begin(), ids.end());
-    return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
-}
+// Ids seen so far in one list; hashing them costs a third of sorting them (50k nodes).
+class IdSet {
+  public:
+    bool insert(std::string_view id) { return ids_.insert(id).second; }
+
+  private:
+    std::unordered_set<std::string_view> ids_;
+};
 
 // Each reader below accepts exactly what validate_graph accepts at its place, and refuses at
 // the first thing it would report.
@@ -100,29 +104,23 @@ class ImportReader {
     }
 
     bool node_list() {
-        std::vector<std::string_view> ids;
-        const bool read = s_.array([&] {
+        IdSet ids;
+        return s_.array([&] {
             const std::size_t begin = s_.out().size();
             std::string_view id;
-            if (!node(id))
+            if (!node(id) || !ids.insert(id))
                 return false;
-            ids.push_back(id);
             spans_.push_back({std::string(id), begin, s_.out().size()});
             return true;
         });
-        return read && distinct(ids);
     }
 
     bool edge_list() {
-        std::vector<std::string_view> ids;
-        const bool read = s_.array([&] {
+        IdSet ids;
+        return s_.array([&] {
             std::string_view id;
-            if (!edge(id))
-                return false;
-            ids.push_back(id);
-            return true;
+            return edge(id) && ids.insert(id);
         });
-        return read && distinct(ids);
     }
 
     bool node(std::string_view& id) {
