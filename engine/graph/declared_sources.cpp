@@ -50,26 +50,27 @@ void collect_parsed(element graph, std::string_view list_key, DeclaredSourceList
     }
 }
 
-// The unit separator keeps ("a", "b/c") and ("a/b", "c") apart.
-void pair_key(std::string_view system, std::string_view document_id, std::string& key) {
-    key.assign(system).push_back('\x1f');
+// Unit separator keeps ("a", "b/c") and ("a/b", "c") apart.
+std::string pair_key(std::string_view system, std::string_view document_id) {
+    std::string key(system);
+    key.push_back('\x1f');
     key.append(document_id);
+    return key;
 }
 
 } // namespace
 
 void DeclaredSourceList::add(std::string_view system, std::string_view document_id) {
-    pair_key(system, document_id, key_);
-    if (seen_.count(key_))
+    std::string key = pair_key(system, document_id);
+    if (!seen_.insert(key).second)
         return;
-    seen_.insert(key_);
     out_.push_back(
-        {"src-" + sha256_hex(key_).substr(0, 16), std::string(system), std::string(document_id)});
+        {"src-" + sha256_hex(key).substr(0, 16), std::string(system), std::string(document_id)});
 }
 
 void DeclaredSourceList::append(DeclaredSourceList&& later) {
     for (DeclaredSource& source : later.out_)
-        if (pair_key(source.system, source.document_id, key_); seen_.insert(key_).second)
+        if (seen_.insert(pair_key(source.system, source.document_id)).second)
             out_.push_back(std::move(source));
     later = DeclaredSourceList();
 }

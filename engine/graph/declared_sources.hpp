@@ -28,7 +28,6 @@ class DeclaredSourceList {
   private:
     std::vector<DeclaredSource> out_;
     std::unordered_set<std::string> seen_;
-    std::string key_; // reused: most references name a source already seen
 };
 
 // Distinct (system, document_id) pairs of node and edge source references, in order of first

@@ -6,8 +6,8 @@
 #include "graph/canonical_scanner.hpp"
 #include "graph/graph_validation.hpp"
 
+#include <algorithm>
 #include <simdjson.h>
-#include <unordered_set>
 
 namespace talvek::graph {
 namespace {
@@ -16,14 +16,10 @@ namespace {
 // never taken here.
 constexpr std::size_t kDepth = kMaxJsonDepth - 8;
 
-// Ids seen so far in one list; hashing them costs a third of sorting them (50k nodes).
-class IdSet {
-  public:
-    bool insert(std::string_view id) { return ids_.insert(id).second; }
-
-  private:
-    std::unordered_set<std::string_view> ids_;
-};
+bool distinct(std::vector<std::string_view>& ids) {
+    std::sort(ids.begin(), ids.end());
+    return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+}
 
 // Each reader below accepts exactly what validate_graph accepts at its place, and refuses at
 // the first thing it would report.
@@ -104,23 +100,29 @@ class ImportReader {
     }
 
     bool node_list() {
-        IdSet ids;
-        return s_.array([&] {
+        std::vector<std::string_view> ids;
+        const bool read = s_.array([&] {
             const std::size_t begin = s_.out().size();
             std::string_view id;
-            if (!node(id) || !ids.insert(id))
+            if (!node(id))
                 return false;
+            ids.push_back(id);
             spans_.push_back({std::string(id), begin, s_.out().size()});
             return true;
         });
+        return read && distinct(ids);
     }
 
     bool edge_list() {
-        IdSet ids;
-        return s_.array([&] {
+        std::vector<std::string_view> ids;
+        const bool read = s_.array([&] {
             std::string_view id;
-            return edge(id) && ids.insert(id);
+            if (!edge(id))
+                return false;
+            ids.push_back(id);
+            return true;
         });
+        return read && distinct(ids);
     }
 
     bool node(std::string_view& id) {
