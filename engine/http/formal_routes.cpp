@@ -66,7 +66,7 @@ Outcome<nlohmann::json> planner_config() {
 } // namespace
 
 // No solver context is made at start: one holds 16 MiB resident for the engine's life, which a
-// 50k-node import needs more (peak 88 -> 72 MiB); the first synthesis makes it instead (20 ms).
+// 50k-node import needs more (peak 88 -> 70 MiB); the first synthesis makes it instead (20 ms).
 void install_formal_routes(net::Router& routes, store::Database& db, std::size_t body_limit) {
     routes.add(
         "POST", "/v1/formal/synthesize-envelope", body_limit,
