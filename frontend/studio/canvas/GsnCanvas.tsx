@@ -9,6 +9,7 @@ import {
   Panel,
   ReactFlow,
   ReactFlowProvider,
+  useNodesInitialized,
   useReactFlow,
   useReactFlowStoreApi,
   useViewportStore,
@@ -29,6 +30,7 @@ import { sketchEdges, type SketchCard } from "./edgeSketch";
 import { GsnEdge } from "./GsnEdge";
 import { GsnNodeCard, type GsnCardNode } from "./GsnNodeCard";
 import { useCanvasReadiness } from "./useCanvasReadiness";
+import { markStartup } from "../shell/startupMarks";
 import {
   centringViewport,
   FIT_PADDING,
@@ -114,6 +116,12 @@ function GsnCanvasView(props: GsnCanvasProps) {
   }, [nodes]);
 
   const ready = useCanvasReadiness(handedIds, userMoving || framingPending, focusing);
+  const measured = useNodesInitialized();
+  useEffect(() => {
+    if (handedIds.length > 0) markStartup("canvas-nodes-committed");
+    if (measured) markStartup("canvas-measured");
+    if (ready) markStartup("canvas-ready");
+  }, [handedIds, measured, ready]);
 
   const canvasSize = useCallback(() => {
     const { width, height } = stores.viewportStore.getState();
@@ -154,22 +162,33 @@ function GsnCanvasView(props: GsnCanvasProps) {
     framedGraphId: framedGraphId.current,
     pickedSinceLoad,
   });
+  // The framing delay counts from when the canvas was handed these inputs, not from after
+  // their cards were rendered: drawing a large argument used to add its own time to the wait.
+  const framingInputs = `${hasSnapshot} ${nodeCount} ${graphId} ${selectedNodeId ?? ""}`;
+  const inputsSince = useRef({ inputs: "", at: 0 });
+  if (inputsSince.current.inputs !== framingInputs)
+    inputsSince.current = { inputs: framingInputs, at: performance.now() };
 
   // First framing of a larger graph; a change of any input before the delay cancels it.
   useEffect(() => {
     if (plan === "settle") framedGraphId.current = graphId;
     if (plan !== "anchor") return undefined;
     setFramingPending(true);
-    const timer = setTimeout(() => {
-      setFramingPending(false);
-      const size = helpers.current.canvasSize();
-      const anchor = pickFramingAnchor(latestNodes.current);
-      if (size === null || anchor === null) return;
-      void helpers.current.flow.setViewport(framingViewport(anchor, size.width, size.height), {
-        duration: 0,
-      });
-      framedGraphId.current = graphId;
-    }, FRAMING_DELAY_MS);
+    const waited = performance.now() - inputsSince.current.at;
+    const timer = setTimeout(
+      () => {
+        markStartup("canvas-framed");
+        setFramingPending(false);
+        const size = helpers.current.canvasSize();
+        const anchor = pickFramingAnchor(latestNodes.current);
+        if (size === null || anchor === null) return;
+        void helpers.current.flow.setViewport(framingViewport(anchor, size.width, size.height), {
+          duration: 0,
+        });
+        framedGraphId.current = graphId;
+      },
+      Math.max(0, FRAMING_DELAY_MS - waited),
+    );
     return () => {
       clearTimeout(timer);
       setFramingPending(false);
