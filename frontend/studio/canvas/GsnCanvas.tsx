@@ -5,7 +5,6 @@ import {
   Background,
   BackgroundVariant,
   Controls,
-  MiniMap,
   Panel,
   ReactFlow,
   ReactFlowProvider,
@@ -25,6 +24,7 @@ import { TidyLayoutToggle } from "./TidyLayoutToggle";
 import { CULLING_THRESHOLD } from "./cardGeometry";
 import { minimapColour, MINIMAP_MASK } from "./cardRules";
 import { EdgeSketchLayer } from "./EdgeSketchLayer";
+import { GsnMiniMap } from "./GsnMiniMap";
 import { sketchEdges, type SketchCard } from "./edgeSketch";
 import { GsnEdge } from "./GsnEdge";
 import { GsnNodeCard, type GsnCardNode } from "./GsnNodeCard";
@@ -49,7 +49,8 @@ import { isZoomedOut } from "./zoomDetail";
 const NODE_TYPES = { gsnStudio: GsnNodeCard };
 const EDGE_TYPES = { default: GsnEdge };
 const FIT_VIEW_OPTIONS = { padding: FIT_PADDING };
-const MINIMAP_STYLE = { width: 168, height: 112 };
+const MINIMAP_WIDTH = 168;
+const MINIMAP_HEIGHT = 112;
 
 export interface GsnCanvasProps {
   nodes: LayoutNode[];
@@ -86,8 +87,8 @@ function afterFrames(count: number): Promise<void> {
   });
 }
 
-function miniMapColour(node: Node): string {
-  return minimapColour(getStudioVisualStatus((node as unknown as LayoutNode).data));
+function miniMapColour(node: LayoutNode): string {
+  return minimapColour(getStudioVisualStatus(node.data));
 }
 
 function GsnCanvasView(props: GsnCanvasProps) {
@@ -263,13 +264,12 @@ function GsnCanvasView(props: GsnCanvasProps) {
             )}
           </Panel>
         )}
-        <MiniMap
-          position="bottom-right"
-          nodeColor={miniMapColour}
-          maskColor={MINIMAP_MASK}
-          style={MINIMAP_STYLE}
-          pannable
-          zoomable
+        <GsnMiniMap
+          cards={nodes}
+          colourOf={miniMapColour}
+          maskColour={MINIMAP_MASK}
+          width={MINIMAP_WIDTH}
+          height={MINIMAP_HEIGHT}
         />
         {showGraph && (
           <Panel position="top-left">

@@ -14,6 +14,8 @@ import { createPortal } from "react-dom";
 import { Search, X } from "lucide-react";
 import { useI18n } from "../../i18n";
 import type { LayoutNode } from "../../model";
+import { RowSpacer } from "../listWindow/RowSpacer";
+import { useListScroll } from "../listWindow/useListScroll";
 import { RESULT_ROW_HEIGHT, visibleRows } from "./resultWindow";
 import { queryIndex, refreshSearchIndex, type SearchIndex } from "./searchIndex";
 import {
@@ -24,7 +26,6 @@ import {
   type SearchFilter,
 } from "./searchMatch";
 import { SearchResultRow } from "./SearchResultRow";
-import { useResultScroll } from "./useResultScroll";
 
 export function SearchPalette(props: {
   nodes: readonly LayoutNode[];
@@ -36,7 +37,7 @@ export function SearchPalette(props: {
   const [query, setQuery] = useState("");
   const [filter, setFilter] = useState<SearchFilter>("all");
   const [highlight, setHighlight] = useState(0);
-  const { scroll, listRef, onScroll, showRow } = useResultScroll();
+  const { scroll, listRef, onScroll, showRow } = useListScroll(RESULT_ROW_HEIGHT);
   const inputRef = useRef<HTMLInputElement>(null);
 
   const lastIndex = useRef<SearchIndex<LayoutNode> | null>(null);
@@ -187,7 +188,7 @@ export function SearchPalette(props: {
                   role="listbox"
                   onScroll={onScroll}
                 >
-                  <RowSpacer rows={rows.first} />
+                  <ResultSpacer rows={rows.first} />
                   {results.slice(rows.first, rows.end).map((node, offset) => (
                     <SearchResultRow
                       key={node.id}
@@ -198,7 +199,7 @@ export function SearchPalette(props: {
                       onPick={pick}
                     />
                   ))}
-                  <RowSpacer rows={results.length - rows.end} />
+                  <ResultSpacer rows={results.length - rows.end} />
                 </ul>
               )}
               <div className="search-palette__footer">
@@ -213,16 +214,6 @@ export function SearchPalette(props: {
   );
 }
 
-// Stands in for rows not drawn. Spacers rather than padding on the list: a flex item cannot shrink
-// below its padding, so a padded list grew to its full height, was measured so, and drew every row.
-function RowSpacer(props: { rows: number }) {
-  if (props.rows <= 0) return null;
-  return (
-    <li
-      role="none"
-      aria-hidden
-      className="search-palette__spacer"
-      style={{ height: props.rows * RESULT_ROW_HEIGHT }}
-    />
-  );
+function ResultSpacer(props: { rows: number }) {
+  return <RowSpacer rows={props.rows} rowHeight={RESULT_ROW_HEIGHT} className="search-palette__spacer" />;
 }
