@@ -127,6 +127,9 @@ export function SearchPalette(props: {
                   data-testid="canvas-search-input"
                   placeholder={t("search.placeholder")}
                   value={query}
+                  // Ids and statement words are not prose: no spelling pass after every key.
+                  spellCheck={false}
+                  autoComplete="off"
                   role="combobox"
                   aria-expanded="true"
                   aria-controls="canvas-search-results"
