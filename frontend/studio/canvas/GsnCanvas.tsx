@@ -204,7 +204,13 @@ function GsnCanvasView(props: GsnCanvasProps) {
   // Zoomed out, ordinary edges are one sketch layer; an export draws them as the canvas does.
   // Not while a first framing is pending: the fitted view it replaces lasts a moment, and
   // sketching a large argument for it only delayed the settled canvas.
-  const sketching = useViewportStore(isZoomedOut) && !drawAll && !framingPending;
+  // Under the open palette the canvas stands still behind a dimmed backdrop: a large argument's
+  // edges are then one sketch layer too, so each frame drawn while typing does not carry hundreds
+  // of edge elements. Opening and closing the palette redraw the edges; a key never does.
+  const [paletteOpen, setPaletteOpen] = useState(false);
+  const zoomedOut = useViewportStore(isZoomedOut);
+  const coveredLarge = paletteOpen && nodes.length > CULLING_THRESHOLD;
+  const sketching = (zoomedOut || coveredLarge) && !drawAll && !framingPending;
   const sketch = useMemo(
     () => (sketching ? sketchEdges(nodes as unknown as SketchCard[], edges) : { drawn: edges, strokes: [] }),
     [sketching, nodes, edges],
@@ -273,7 +279,12 @@ function GsnCanvasView(props: GsnCanvasProps) {
         />
         {showGraph && (
           <Panel position="top-left">
-            <SearchPalette nodes={nodes} onSelectNode={props.onSelectNodeId} onFocusNode={focusFromSearch} />
+            <SearchPalette
+              nodes={nodes}
+              onSelectNode={props.onSelectNodeId}
+              onFocusNode={focusFromSearch}
+              onOpenChange={setPaletteOpen}
+            />
           </Panel>
         )}
       </ReactFlow>

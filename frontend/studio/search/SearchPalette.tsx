@@ -31,6 +31,8 @@ export function SearchPalette(props: {
   nodes: readonly LayoutNode[];
   onSelectNode: (id: string) => void;
   onFocusNode: (node: LayoutNode) => void;
+  /** Told when the palette opens and closes; typing is never reported. */
+  onOpenChange?: (open: boolean) => void;
 }) {
   const { t } = useI18n();
   const [open, setOpen] = useState(false);
@@ -66,14 +68,16 @@ export function SearchPalette(props: {
     if (open) inputRef.current?.focus();
   }, [open]);
 
+  // Rows keep one pick handler for the palette's life; it reads the latest callbacks.
+  const callbacks = useRef(props);
+  callbacks.current = props;
+  useEffect(() => callbacks.current.onOpenChange?.(open), [open]);
+
   // Keep the highlighted row in view; the scroll event then moves the drawn window.
   useEffect(() => {
     if (open) showRow(highlightedRow);
   }, [open, highlightedRow, results, showRow]);
 
-  // Rows keep one pick handler for the palette's life; it reads the latest callbacks.
-  const callbacks = useRef(props);
-  callbacks.current = props;
   const pick = useCallback((node: LayoutNode) => {
     callbacks.current.onSelectNode(node.id);
     callbacks.current.onFocusNode(node);
