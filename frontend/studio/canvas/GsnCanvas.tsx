@@ -25,7 +25,7 @@ import { CULLING_THRESHOLD } from "./cardGeometry";
 import { minimapColour, MINIMAP_MASK } from "./cardRules";
 import { EdgeSketchLayer } from "./EdgeSketchLayer";
 import { GsnMiniMap } from "./GsnMiniMap";
-import { sketchEdges, type SketchCard } from "./edgeSketch";
+import { sketchEdges, type SketchCard, type SketchedEdges } from "./edgeSketch";
 import { GsnEdge } from "./GsnEdge";
 import { GsnNodeCard, type GsnCardNode } from "./GsnNodeCard";
 import { useCanvasReadiness } from "./useCanvasReadiness";
@@ -211,10 +211,16 @@ function GsnCanvasView(props: GsnCanvasProps) {
   const zoomedOut = useViewportStore(isZoomedOut);
   const coveredLarge = paletteOpen && nodes.length > CULLING_THRESHOLD;
   const sketching = (zoomedOut || coveredLarge) && !drawAll && !framingPending;
-  const sketch = useMemo(
-    () => (sketching ? sketchEdges(nodes as unknown as SketchCard[], edges) : { drawn: edges, strokes: [] }),
-    [sketching, nodes, edges],
-  );
+  // The sketch of one argument is kept, so reopening the palette or zooming out again reuses it.
+  const lastSketch = useRef<{ nodes: LayoutNode[]; edges: LayoutEdge[]; sketch: SketchedEdges } | null>(null);
+  const sketch = useMemo(() => {
+    if (!sketching) return { drawn: edges, strokes: [] };
+    const last = lastSketch.current;
+    if (last !== null && last.nodes === nodes && last.edges === edges) return last.sketch;
+    const fresh = sketchEdges(nodes as unknown as SketchCard[], edges);
+    lastSketch.current = { nodes, edges, sketch: fresh };
+    return fresh;
+  }, [sketching, nodes, edges]);
 
   const focusFromSearch = useCallback(
     (node: LayoutNode) => focusOn(node.id, SEARCH_FOCUS_ZOOM, SEARCH_FOCUS_MS),
