@@ -1,6 +1,6 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { OUTLINE_ROW_HEIGHT, OutlineList, type OutlineListProps } from "./OutlineList";
+import { OUTLINE_ROW_HEIGHT, OutlineList, rowToReveal, type OutlineListProps } from "./OutlineList";
 import { buildOutline } from "./outlineTree";
 
 // A root claim with 1999 evidence children: one entry per node, in node order.
@@ -61,6 +61,21 @@ describe("outline list", () => {
     expect(ul.scrollTop).toBe((1235 - VIEW_ROWS) * OUTLINE_ROW_HEIGHT);
     fireEvent.scroll(ul);
     expect(screen.getByTestId("studio-outline-node-Sn-1234").className).toContain("is-selected");
+  });
+
+  it.each([
+    ["a node not in view: its first entry", "Sn-3", { first: 100, end: 110 }, 3],
+    ["a node listed twice, one entry in view: no move", "Sn-3", { first: 1998, end: 2001 }, -1],
+    ["a node in view", "Sn-105", { first: 100, end: 110 }, -1],
+    ["an unknown node", "Sn-nope", { first: 0, end: 10 }, -1],
+  ])("reveals %s", (_case, id, shown, expected) => {
+    // Sn-3 is listed again, as a shared entry, at the end of the outline.
+    const shared = buildOutline(nodes, [
+      ...edges,
+      { source: { node_id: "Sn-1999" }, target: { node_id: "Sn-3" } },
+    ]);
+    expect(shared.at(-1)).toMatchObject({ id: "Sn-3", shared: true });
+    expect(rowToReveal(shared, id, shown)).toBe(expected);
   });
 
   it("walks the entries with the arrow keys, stopping at the first, and picks on click", () => {

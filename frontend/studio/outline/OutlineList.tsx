@@ -4,7 +4,7 @@
 // scrolled into view, and the arrow keys walk the entries as Tab does.
 import { memo, useEffect, useRef, type KeyboardEvent } from "react";
 import { RowSpacer } from "../listWindow/RowSpacer";
-import { windowRows, type RowWindowShape } from "../listWindow/rowWindow";
+import { windowRows, type RowRange, type RowWindowShape } from "../listWindow/rowWindow";
 import { useListScroll } from "../listWindow/useListScroll";
 import { outlineEntryTestId, outlineIndent, type OutlineEntry } from "./outlineTree";
 
@@ -28,10 +28,16 @@ function OutlineListView({ entries, statements, dots, selectedNodeId, onPick }: 
   const latestEntries = useRef(entries);
   latestEntries.current = entries;
 
-  // A selection made elsewhere (canvas, palette) brings its entry into view.
+  const latestScroll = useRef(scroll);
+  latestScroll.current = scroll;
+
+  // A selection made elsewhere (canvas, palette) brings its entry into view; a node listed more
+  // than once is left where it is when one of its entries is already in view (a click on it).
   useEffect(() => {
     if (selectedNodeId === null) return;
-    const row = latestEntries.current.findIndex((entry) => entry.id === selectedNodeId);
+    const { top, height } = latestScroll.current;
+    const shown = windowRows({ ...OUTLINE_WINDOW, overscan: 0 }, top, height, latestEntries.current.length);
+    const row = rowToReveal(latestEntries.current, selectedNodeId, shown);
     if (row >= 0) showRow(row);
   }, [selectedNodeId, showRow]);
 
@@ -68,6 +74,17 @@ function OutlineListView({ entries, statements, dots, selectedNodeId, onPick }: 
       <OutlineSpacer rows={entries.length - rows.end} />
     </ul>
   );
+}
+
+/** The first entry of `id`, or -1 when none is listed or one already lies in the `shown` rows. */
+export function rowToReveal(entries: readonly OutlineEntry[], id: string, shown: RowRange): number {
+  let first = -1;
+  for (let row = 0; row < entries.length; row++) {
+    if (entries[row]!.id !== id) continue;
+    if (row >= shown.first && row < shown.end) return -1;
+    if (first === -1) first = row;
+  }
+  return first;
 }
 
 function OutlineSpacer(props: { rows: number }) {
