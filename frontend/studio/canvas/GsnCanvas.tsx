@@ -5,7 +5,6 @@ import {
   Background,
   BackgroundVariant,
   Controls,
-  MiniMap,
   Panel,
   ReactFlow,
   ReactFlowProvider,
@@ -26,7 +25,8 @@ import { TidyLayoutToggle } from "./TidyLayoutToggle";
 import { CULLING_THRESHOLD } from "./cardGeometry";
 import { minimapColour, MINIMAP_MASK } from "./cardRules";
 import { EdgeSketchLayer } from "./EdgeSketchLayer";
-import { sketchEdges, type SketchCard } from "./edgeSketch";
+import { GsnMiniMap } from "./GsnMiniMap";
+import { sketchEdges, type SketchCard, type SketchedEdges } from "./edgeSketch";
 import { GsnEdge } from "./GsnEdge";
 import { GsnNodeCard, type GsnCardNode } from "./GsnNodeCard";
 import { useCanvasReadiness } from "./useCanvasReadiness";
@@ -51,7 +51,8 @@ import { isZoomedOut } from "./zoomDetail";
 const NODE_TYPES = { gsnStudio: GsnNodeCard };
 const EDGE_TYPES = { default: GsnEdge };
 const FIT_VIEW_OPTIONS = { padding: FIT_PADDING };
-const MINIMAP_STYLE = { width: 168, height: 112 };
+const MINIMAP_WIDTH = 168;
+const MINIMAP_HEIGHT = 112;
 
 export interface GsnCanvasProps {
   nodes: LayoutNode[];
@@ -88,8 +89,8 @@ function afterFrames(count: number): Promise<void> {
   });
 }
 
-function miniMapColour(node: Node): string {
-  return minimapColour(getStudioVisualStatus((node as unknown as LayoutNode).data));
+function miniMapColour(node: LayoutNode): string {
+  return minimapColour(getStudioVisualStatus(node.data));
 }
 
 function GsnCanvasView(props: GsnCanvasProps) {
@@ -222,11 +223,23 @@ function GsnCanvasView(props: GsnCanvasProps) {
   // Zoomed out, ordinary edges are one sketch layer; an export draws them as the canvas does.
   // Not while a first framing is pending: the fitted view it replaces lasts a moment, and
   // sketching a large argument for it only delayed the settled canvas.
-  const sketching = useViewportStore(isZoomedOut) && !drawAll && !framingPending;
-  const sketch = useMemo(
-    () => (sketching ? sketchEdges(nodes as unknown as SketchCard[], edges) : { drawn: edges, strokes: [] }),
-    [sketching, nodes, edges],
-  );
+  // Under the open palette the canvas stands still behind a dimmed backdrop: a large argument's
+  // edges are then one sketch layer too, so each frame drawn while typing does not carry hundreds
+  // of edge elements. Opening and closing the palette redraw the edges; a key never does.
+  const [paletteOpen, setPaletteOpen] = useState(false);
+  const zoomedOut = useViewportStore(isZoomedOut);
+  const coveredLarge = paletteOpen && nodes.length > CULLING_THRESHOLD;
+  const sketching = (zoomedOut || coveredLarge) && !drawAll && !framingPending;
+  // The sketch of one argument is kept, so reopening the palette or zooming out again reuses it.
+  const lastSketch = useRef<{ nodes: LayoutNode[]; edges: LayoutEdge[]; sketch: SketchedEdges } | null>(null);
+  const sketch = useMemo(() => {
+    if (!sketching) return { drawn: edges, strokes: [] };
+    const last = lastSketch.current;
+    if (last !== null && last.nodes === nodes && last.edges === edges) return last.sketch;
+    const fresh = sketchEdges(nodes as unknown as SketchCard[], edges);
+    lastSketch.current = { nodes, edges, sketch: fresh };
+    return fresh;
+  }, [sketching, nodes, edges]);
 
   const focusFromSearch = useCallback(
     (node: LayoutNode) => focusOn(node.id, SEARCH_FOCUS_ZOOM, SEARCH_FOCUS_MS),
@@ -282,17 +295,21 @@ function GsnCanvasView(props: GsnCanvasProps) {
             )}
           </Panel>
         )}
-        <MiniMap
-          position="bottom-right"
-          nodeColor={miniMapColour}
-          maskColor={MINIMAP_MASK}
-          style={MINIMAP_STYLE}
-          pannable
-          zoomable
+        <GsnMiniMap
+          cards={nodes}
+          colourOf={miniMapColour}
+          maskColour={MINIMAP_MASK}
+          width={MINIMAP_WIDTH}
+          height={MINIMAP_HEIGHT}
         />
         {showGraph && (
           <Panel position="top-left">
-            <SearchPalette nodes={nodes} onSelectNode={props.onSelectNodeId} onFocusNode={focusFromSearch} />
+            <SearchPalette
+              nodes={nodes}
+              onSelectNode={props.onSelectNodeId}
+              onFocusNode={focusFromSearch}
+              onOpenChange={setPaletteOpen}
+            />
           </Panel>
         )}
       </ReactFlow>
