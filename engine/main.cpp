@@ -1,5 +1,6 @@
 // talvek-engine: reads its start line, opens the store, serves HTTP on loopback, announces
 // readiness, and stops cleanly on "shutdown", end of input, SIGTERM or SIGINT.
+#include "common/digest.hpp"
 #include "http/engine_server.hpp"
 #include "process/allocator_tuning.hpp"
 #include "process/engine_settings.hpp"
@@ -102,8 +103,11 @@ int main(int argc, char** argv) {
         return fail(1, process::start_failure_reason(dir.error()), start->data_dir,
                     dir.error().message);
 
+    // Beside the store's opening, so the start does not wait for it.
+    std::thread digests(load_digests);
     const std::string store_path = start->data_dir + "/talvek.db";
     auto db = store::Database::open(store_path);
+    digests.join();
     if (!db) {
         return fail(1, process::start_failure_reason(db.error()), store_path, db.error().message);
     }
