@@ -245,8 +245,10 @@ Outcome<Submitted> TemporalJobService::submit(const std::string& project_id, con
         return no_project(project_id);
     if (stored->job) // the same key won a race with this submission
         return repeat_of(*stored->job, request);
+    // The answer first: a woken pool thread claims the job and starts its worker beside it.
+    Submitted answer{true, dump(job_json(row))};
     runner_.enqueue(JobKey{project_id, row.job_id});
-    return Submitted{true, dump(job_json(row))};
+    return answer;
 }
 
 Outcome<PinnedSolution> TemporalJobService::pin(const std::string& project_id,
