@@ -19,9 +19,19 @@ bool is_type(od::value& value, od::json_type wanted) {
     return value.type().get(type) == SUCCESS && type == wanted;
 }
 
-// Members of another type are left unread, as the graph's records leave them out.
+// Members of another type are left unread, as the graph's records leave them out. A text
+// without escapes is taken where it stands in the record: unescaping every id and kind into
+// the parser's buffer cost a first pin at 50k nodes a tenth of its time.
 error_code read_text(od::value& value, std::string_view& out) {
-    return is_type(value, od::json_type::string) ? value.get_string().get(out) : SUCCESS;
+    if (!is_type(value, od::json_type::string))
+        return SUCCESS;
+    std::string_view token = value.raw_json_token(); // quoted, then any white space
+    token = token.substr(0, token.rfind('"') + 1);
+    if (token.size() >= 2 && token.find('\\') == std::string_view::npos) {
+        out = token.substr(1, token.size() - 2);
+        return SUCCESS;
+    }
+    return value.get_string().get(out);
 }
 
 // A signed integer as it is; an integer past the signed range matches no revision.

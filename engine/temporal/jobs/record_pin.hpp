@@ -36,7 +36,7 @@ class PinnableRecord {
     PinnableRecord() = default;
 
     simdjson::padded_string record_;
-    simdjson::ondemand::parser parser_; // holds the ids and kinds the views below point to
+    simdjson::ondemand::parser parser_; // holds the escaped ids and kinds, unescaped
     ArgumentLinks links_;
     std::vector<NodeText> node_texts_; // one for each of links_.nodes, at the same place
 };
