@@ -195,6 +195,19 @@ TemporalJobService::TemporalJobService(store::Database& db, service::SnapshotCac
     if (queued)
         for (JobKey& job : *queued)
             runner_.enqueue(std::move(job));
+    look_up_once();
+}
+
+// The lookups of a submission, made once with keys that match nothing on the reader that
+// serves the first request: it compiles and keeps their statements and reads their indexes'
+// first pages here rather than in that request.
+void TemporalJobService::look_up_once() {
+    db_.read<bool>([](store::Connection& c) -> Result<bool> {
+        store::find_project(c, "");
+        find_job_by_key(c, "", "");
+        store::snapshot_digest(c, "", "");
+        return true;
+    });
 }
 
 Outcome<std::string> TemporalJobService::capabilities(const std::string& project_id) {
