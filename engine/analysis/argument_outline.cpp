@@ -1,0 +1,236 @@
+#include "analysis/argument_outline.hpp"
+
+#include "analysis/outline_walk.hpp"
+
+#include <cstdint>
+#include <utility>
+
+namespace talvek::analysis {
+namespace {
+
+// Fixed-size entries, then one pool of texts. Integers are little-endian.
+constexpr std::string_view kMagic{"TVO\x01", 4};
+constexpr std::size_t kHeaderSize = 16;
+constexpr std::size_t kNodeSize = 40;
+constexpr std::size_t kSupportSize = 32;
+constexpr std::size_t kContextSize = 8;
+
+enum Flag : std::uint8_t {
+    has_revision = 1,
+    revision_unsigned = 2,
+    dated = 4,
+    has_lower_bound = 8,
+    has_id = 16,
+};
+
+class Writer {
+  public:
+    void number(std::uint64_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out_.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+    }
+    // Appends `text` to the pool and writes where it lies there.
+    void text(std::string_view text) {
+        number(pool_.size(), 4);
+        number(text.size(), 4);
+        pool_.append(text);
+    }
+    // Flags, `pad` zero bytes, then the revision's bits.
+    void revision(const std::optional<graph::Integer>& revision, std::uint8_t flags, int pad) {
+        if (revision)
+            flags |= has_revision | (revision->is_unsigned_above_signed ? revision_unsigned : 0);
+        number(flags, 1);
+        number(0, pad);
+        number(revision ? static_cast<std::uint64_t>(revision->value) : 0, 8);
+    }
+    std::string finish() { return std::move(out_.append(pool_)); }
+
+  private:
+    std::string out_;
+    std::string pool_;
+};
+
+class Reader {
+  public:
+    explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+    std::uint64_t number(std::size_t at, int bytes) const {
+        std::uint64_t value = 0;
+        for (int i = 0; i < bytes; ++i)
+            value |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes_[at + i]))
+                     << (8 * i);
+        return value;
+    }
+
+  private:
+    std::string_view bytes_;
+};
+
+struct Resolved {
+    std::vector<const DraftNode*> nodes;
+    GraphIndex index; // ids view into the draft
+    std::vector<const DraftEdge*> support;
+    std::vector<std::pair<int, int>> context;
+};
+
+int end_node(const GraphIndex& index, const std::optional<std::string>& id) {
+    return id ? index.find(*id) : -1;
+}
+
+// The same nodes and edges, in the same order, as index_graph takes from the graph's records.
+Resolved resolve(const OutlineDraft& draft) {
+    Resolved out;
+    out.index.positions.reserve(draft.nodes.size());
+    for (const DraftNode& node : draft.nodes) {
+        if (!node.id || !out.index.positions.insert(*node.id, out.index.size(), out.index.ids))
+            continue;
+        out.nodes.push_back(&node);
+        out.index.ids.push_back(*node.id);
+    }
+    for (const DraftEdge& edge : draft.edges) {
+        if (!edge.kind)
+            continue;
+        const int source = end_node(out.index, edge.source);
+        const int target = end_node(out.index, edge.target);
+        if (source < 0 || target < 0)
+            continue;
+        if (*edge.kind == "supported_by") {
+            out.support.push_back(&edge);
+            out.index.support_edges.push_back({source, target, edge.target_revision, std::nullopt});
+        } else if (*edge.kind == "in_context_of") {
+            out.context.emplace_back(source, target);
+        }
+    }
+    return out;
+}
+
+std::string encode(const Resolved& resolved) {
+    Writer out;
+    for (char c : kMagic)
+        out.number(static_cast<unsigned char>(c), 1);
+    out.number(resolved.nodes.size(), 4);
+    out.number(resolved.support.size(), 4);
+    out.number(resolved.context.size(), 4);
+    for (const DraftNode* node : resolved.nodes) {
+        out.text(*node->id);
+        out.number(node->text.begin, 8);
+        out.number(node->text.length, 4);
+        out.number(
+            static_cast<std::uint8_t>(node->kind ? node_kind_of(*node->kind) : NodeKind::unknown),
+            1);
+        out.revision(node->revision,
+                     static_cast<std::uint8_t>((node->dated ? dated : 0) |
+                                               (node->lower_bound ? has_lower_bound : 0)),
+                     2);
+        out.text(node->lower_bound ? std::string_view(*node->lower_bound) : std::string_view());
+    }
+    for (std::size_t i = 0; i < resolved.support.size(); ++i) {
+        const SupportEdge& edge = resolved.index.support_edges[i];
+        out.number(static_cast<std::uint32_t>(edge.source), 4);
+        out.number(static_cast<std::uint32_t>(edge.target), 4);
+        out.revision(edge.referenced_revision, resolved.support[i]->id ? has_id : 0, 3);
+        out.text(resolved.support[i]->id ? std::string_view(*resolved.support[i]->id)
+                                         : std::string_view());
+        out.number(0, 4);
+    }
+    for (const auto& [source, target] : resolved.context) {
+        out.number(static_cast<std::uint32_t>(source), 4);
+        out.number(static_cast<std::uint32_t>(target), 4);
+    }
+    return out.finish();
+}
+
+std::optional<graph::Integer> revision_of(std::uint64_t flags, std::uint64_t value) {
+    if (!(flags & has_revision))
+        return std::nullopt;
+    return graph::Integer{static_cast<std::int64_t>(value), (flags & revision_unsigned) != 0};
+}
+
+// Decodes into `out`; false at the first entry that does not fit the block.
+bool decode(OutlinedArgument& out) {
+    const std::string_view bytes = out.bytes;
+    if (bytes.size() < kHeaderSize || bytes.substr(0, 4) != kMagic)
+        return false;
+    const Reader in(bytes);
+    const std::size_t nodes = in.number(4, 4), supports = in.number(8, 4),
+                      contexts = in.number(12, 4);
+    const std::size_t pool_at =
+        kHeaderSize + nodes * kNodeSize + supports * kSupportSize + contexts * kContextSize;
+    if (pool_at > bytes.size())
+        return false;
+    const std::string_view pool = bytes.substr(pool_at);
+    auto text = [&](std::size_t at, std::string_view& view) {
+        const std::size_t begin = in.number(at, 4), length = in.number(at + 4, 4);
+        if (begin > pool.size() || length > pool.size() - begin)
+            return false;
+        view = pool.substr(begin, length);
+        return true;
+    };
+    GraphIndex& index = out.index;
+    index.ids.resize(nodes);
+    index.kinds.resize(nodes);
+    index.facts.resize(nodes);
+    out.node_texts.resize(nodes);
+    index.positions.reserve(nodes);
+    for (std::size_t i = 0, at = kHeaderSize; i < nodes; ++i, at += kNodeSize) {
+        const std::uint64_t kind = in.number(at + 20, 1), flags = in.number(at + 21, 1);
+        std::string_view lower;
+        if (!text(at, index.ids[i]) || !text(at + 32, lower) ||
+            kind > static_cast<std::uint64_t>(NodeKind::unknown))
+            return false;
+        out.node_texts[i] = {in.number(at + 8, 8), in.number(at + 16, 4)};
+        index.kinds[i] = static_cast<NodeKind>(kind);
+        index.facts[i] = {revision_of(flags, in.number(at + 24, 8)), (flags & dated) != 0,
+                          flags & has_lower_bound ? std::optional<std::string_view>(lower)
+                                                  : std::nullopt};
+        if (!index.positions.insert(index.ids[i], static_cast<int>(i), index.ids))
+            return false;
+    }
+    std::vector<std::pair<int, int>> down, up, context;
+    const auto node_at = [&](std::size_t at, int& node) {
+        node = static_cast<int>(in.number(at, 4));
+        return node >= 0 && static_cast<std::size_t>(node) < nodes;
+    };
+    std::size_t at = kHeaderSize + nodes * kNodeSize;
+    for (std::size_t i = 0; i < supports; ++i, at += kSupportSize) {
+        SupportEdge edge{};
+        std::string_view id;
+        const std::uint64_t flags = in.number(at + 8, 1);
+        if (!node_at(at, edge.source) || !node_at(at + 4, edge.target) || !text(at + 20, id))
+            return false;
+        edge.referenced_revision = revision_of(flags, in.number(at + 12, 8));
+        if (flags & has_id)
+            edge.id = id;
+        index.support_edges.push_back(edge);
+        down.emplace_back(edge.source, edge.target);
+        up.emplace_back(edge.target, edge.source);
+    }
+    for (std::size_t i = 0; i < contexts; ++i, at += kContextSize) {
+        int source = 0, target = 0;
+        if (!node_at(at, source) || !node_at(at + 4, target))
+            return false;
+        context.emplace_back(source, target);
+    }
+    index.children = pack(index.size(), down);
+    index.parents = pack(index.size(), up);
+    index.contexts = pack(index.size(), context);
+    return true;
+}
+
+} // namespace
+
+Result<std::string> outline_of_record(const std::string& record) {
+    auto draft = walk_record(record);
+    if (!draft)
+        return draft.error();
+    return encode(resolve(*draft));
+}
+
+std::shared_ptr<const OutlinedArgument> read_outline(std::string bytes) {
+    auto outline = std::make_shared<OutlinedArgument>();
+    outline->bytes = std::move(bytes);
+    if (!decode(*outline))
+        return nullptr;
+    return outline;
+}
+
+} // namespace talvek::analysis

@@ -1,0 +1,39 @@
+// A snapshot's argument as the analyses and job pinning read it, packed into one small block
+// written beside the stored record at import. A run after a restart then reads a few megabytes
+// instead of parsing the whole record into records: on this kind of machine the fresh memory
+// that parsing touches cost more than the analysis itself.
+#pragma once
+
+#include "analysis/graph_index.hpp"
+#include "core/result.hpp"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace talvek::analysis {
+
+// Where a node's own text lies in the stored record.
+struct TextSpan {
+    std::size_t begin = 0;
+    std::size_t length = 0;
+};
+
+// An outline read back: the index views into `bytes`, which it keeps.
+struct OutlinedArgument {
+    std::string bytes;
+    GraphIndex index;
+    std::vector<TextSpan> node_texts; // by index position
+};
+
+// The outline of a stored snapshot record (canonical text with its graph under "graph"). The
+// index it holds is what index_graph builds from that graph's records. Fails when the record
+// is not such JSON.
+Result<std::string> outline_of_record(const std::string& record);
+
+// Null when `bytes` is not an outline this engine writes (another format or damaged).
+std::shared_ptr<const OutlinedArgument> read_outline(std::string bytes);
+
+} // namespace talvek::analysis
