@@ -1,7 +1,9 @@
 #include "analysis/argument_outline.hpp"
 
 #include "analysis/outline_walk.hpp"
+#include "common/fresh_memory.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -166,31 +168,30 @@ bool decode(OutlinedArgument& out) {
         return true;
     };
     GraphIndex& index = out.index;
+    reserve_populated(index.ids, nodes);
+    reserve_populated(index.facts, nodes);
     index.ids.resize(nodes);
     index.kinds.resize(nodes);
     index.facts.resize(nodes);
-    out.node_texts.resize(nodes);
-    index.positions.reserve(nodes);
     for (std::size_t i = 0, at = kHeaderSize; i < nodes; ++i, at += kNodeSize) {
         const std::uint64_t kind = in.number(at + 20, 1), flags = in.number(at + 21, 1);
         std::string_view lower;
         if (!text(at, index.ids[i]) || !text(at + 32, lower) ||
             kind > static_cast<std::uint64_t>(NodeKind::unknown))
             return false;
-        out.node_texts[i] = {in.number(at + 8, 8), in.number(at + 16, 4)};
         index.kinds[i] = static_cast<NodeKind>(kind);
         index.facts[i] = {revision_of(flags, in.number(at + 24, 8)), (flags & dated) != 0,
                           flags & has_lower_bound ? std::optional<std::string_view>(lower)
                                                   : std::nullopt};
-        if (!index.positions.insert(index.ids[i], static_cast<int>(i), index.ids))
-            return false;
     }
-    std::vector<std::pair<int, int>> down, up, context;
+    std::vector<std::pair<int, int>> pairs;
+    reserve_populated(pairs, std::max(supports, contexts));
     const auto node_at = [&](std::size_t at, int& node) {
         node = static_cast<int>(in.number(at, 4));
         return node >= 0 && static_cast<std::size_t>(node) < nodes;
     };
     std::size_t at = kHeaderSize + nodes * kNodeSize;
+    reserve_populated(index.support_edges, supports);
     for (std::size_t i = 0; i < supports; ++i, at += kSupportSize) {
         SupportEdge edge{};
         std::string_view id;
@@ -201,18 +202,20 @@ bool decode(OutlinedArgument& out) {
         if (flags & has_id)
             edge.id = id;
         index.support_edges.push_back(edge);
-        down.emplace_back(edge.source, edge.target);
-        up.emplace_back(edge.target, edge.source);
+        pairs.emplace_back(edge.source, edge.target);
     }
+    index.children = pack(index.size(), pairs);
+    for (auto& [from, to] : pairs)
+        std::swap(from, to);
+    index.parents = pack(index.size(), pairs);
+    pairs.clear();
     for (std::size_t i = 0; i < contexts; ++i, at += kContextSize) {
         int source = 0, target = 0;
         if (!node_at(at, source) || !node_at(at + 4, target))
             return false;
-        context.emplace_back(source, target);
+        pairs.emplace_back(source, target);
     }
-    index.children = pack(index.size(), down);
-    index.parents = pack(index.size(), up);
-    index.contexts = pack(index.size(), context);
+    index.contexts = pack(index.size(), pairs);
     return true;
 }
 
@@ -223,6 +226,12 @@ Result<std::string> outline_of_record(const std::string& record) {
     if (!draft)
         return draft.error();
     return encode(resolve(*draft));
+}
+
+TextSpan OutlinedArgument::node_text(int node) const {
+    const Reader in(bytes);
+    const std::size_t at = kHeaderSize + static_cast<std::size_t>(node) * kNodeSize;
+    return {in.number(at + 8, 8), in.number(at + 16, 4)};
 }
 
 std::shared_ptr<const OutlinedArgument> read_outline(std::string bytes) {

@@ -21,11 +21,13 @@ struct TextSpan {
     std::size_t length = 0;
 };
 
-// An outline read back: the index views into `bytes`, which it keeps.
+// An outline read back: the index views into `bytes`, which it keeps. Its ids are looked up
+// by a scan rather than a table, as runs and pinning look up one or two.
 struct OutlinedArgument {
     std::string bytes;
     GraphIndex index;
-    std::vector<TextSpan> node_texts; // by index position
+
+    TextSpan node_text(int node) const; // node: a position of the index
 };
 
 // The outline of a stored snapshot record (canonical text with its graph under "graph"). The

@@ -1,5 +1,8 @@
 #include "analysis/graph_index.hpp"
 
+#include "common/fresh_memory.hpp"
+
+#include <algorithm>
 #include <utility>
 
 namespace talvek::analysis {
@@ -21,6 +24,8 @@ int end_node(const GraphIndex& index, const std::optional<NodeReference>& end) {
 
 Adjacency pack(int node_count, const std::vector<std::pair<int, int>>& pairs) {
     Adjacency adjacency;
+    reserve_populated(adjacency.start, static_cast<size_t>(node_count) + 1);
+    reserve_populated(adjacency.items, pairs.size());
     adjacency.start.assign(static_cast<size_t>(node_count) + 1, 0);
     for (const auto& [from, to] : pairs)
         ++adjacency.start[static_cast<size_t>(from) + 1];
@@ -165,7 +170,10 @@ int IdTable::find(std::string_view id, const std::vector<std::string_view>& ids)
 }
 
 int GraphIndex::find(std::string_view id) const {
-    return positions.find(id, ids);
+    if (!positions.empty())
+        return positions.find(id, ids);
+    const auto found = std::find(ids.begin(), ids.end(), id);
+    return found == ids.end() ? -1 : static_cast<int>(found - ids.begin());
 }
 
 GraphIndex index_graph(const graph::GsnGraph& graph) {

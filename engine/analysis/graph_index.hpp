@@ -49,6 +49,7 @@ class IdTable {
     // False when the id is already present.
     bool insert(std::string_view id, int position, const std::vector<std::string_view>& ids);
     int find(std::string_view id, const std::vector<std::string_view>& ids) const; // -1 when absent
+    bool empty() const { return used_ == 0; }
 
   private:
     struct Slot {
@@ -67,7 +68,7 @@ struct GraphIndex {
     std::vector<std::string_view> ids;
     std::vector<NodeKind> kinds;
     std::vector<NodeFacts> facts;
-    IdTable positions;
+    IdTable positions; // empty: ids are found by a scan (they are then distinct)
 
     // Only edges whose two ends name nodes of the graph take part.
     std::vector<SupportEdge> support_edges; // supported_by, in edge order

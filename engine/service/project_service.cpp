@@ -7,6 +7,7 @@
 #include "graph/declared_sources.hpp"
 #include "graph/graph_validation.hpp"
 #include "graph/parsed_canonical.hpp"
+#include "service/snapshot_outline.hpp"
 #include "signoff/snapshot_followup.hpp"
 #include "store/project_store.hpp"
 #include "store/run_store.hpp"
@@ -247,6 +248,8 @@ Outcome<ImportedSnapshot> import_snapshot(store::Database& db, const std::string
         if (auto s = store::insert_snapshot(c, project_id, snapshot.snapshot_id,
                                             snapshot.graph_digest, snapshot.record);
             !s)
+            return s;
+        if (auto s = keep_outline(c, project_id, snapshot.snapshot_id, snapshot.record); !s)
             return s;
         const signoff::NewSnapshot followed{project_id, snapshot.snapshot_id, snapshot.graph_digest,
                                             snapshot.record, &snapshot.nodes};

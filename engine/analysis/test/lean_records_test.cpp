@@ -90,10 +90,11 @@ TEST(StoredOutline, PointsAtEachNodesOwnTextInTheRecord) {
     ASSERT_TRUE(bytes.ok());
     const auto outlined = read_outline(std::move(*bytes));
     ASSERT_TRUE(outlined);
-    ASSERT_EQ(outlined->node_texts.size(), graph["nodes"].size());
-    for (std::size_t i = 0; i < graph["nodes"].size(); ++i) {
-        const TextSpan span = outlined->node_texts[i];
-        EXPECT_EQ(record.substr(span.begin, span.length), graph["nodes"][i].dump());
+    ASSERT_EQ(outlined->index.size(), static_cast<int>(graph["nodes"].size()));
+    for (int i = 0; i < outlined->index.size(); ++i) {
+        const TextSpan span = outlined->node_text(i);
+        EXPECT_EQ(record.substr(span.begin, span.length),
+                  graph["nodes"][static_cast<std::size_t>(i)].dump());
     }
 }
 
