@@ -3,6 +3,7 @@
 // answer the same.
 #include "test/api_support.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -41,8 +42,8 @@ void stop(EngineProcess& engine) {
     ASSERT_EQ(engine.wait_exit(std::chrono::seconds(5)).code, 0);
 }
 
-// Every run a client would make on the argument: a gap scan and impacts of a few solutions on
-// the first goal, plus the submission of a temporal job on one of them.
+// Runs a client would make on the argument: a gap scan and impacts of a few solutions on the
+// first goal.
 std::vector<json> requests_on(const json& graph) {
     std::string goal;
     std::vector<std::string> solutions;
@@ -75,11 +76,45 @@ std::string run_outcome(httplib::Client& client, const ImportedProject& project,
            run.body["error"].dump();
 }
 
+// What pinning a small job to the solution answered: the node's digest and the goals resting on
+// it, or the refusal.
+std::string pin_outcome(httplib::Client& client, const ImportedProject& project,
+                        const std::string& solution) {
+    static int key = 0;
+    const json input = {{"schema_version", 1},
+                        {"operation", "bounded_check"},
+                        {"model",
+                         {{"tick_seconds", "1/10"},
+                          {"states", {{{"name", "velocity"}, {"initial", "5"}}}},
+                          {"inputs", json::array()},
+                          {"updates", {{"velocity", "max(velocity - 1, 0)"}}},
+                          {"outputs", json::object()}}},
+                        {"requirement", {{"kind", "invariant"}, {"condition", "velocity >= 0"}}},
+                        {"horizon", 3}};
+    const json body = {{"snapshot",
+                        {{"snapshot_id", project.snapshot["snapshot_id"]},
+                         {"graph_digest", project.snapshot["graph_digest"]}}},
+                       {"solution", {{"node_id", solution}, {"revision", 1}}},
+                       {"generation", 1},
+                       {"idempotency_key", "outline-" + std::to_string(++key)},
+                       {"input", input}};
+    const std::string jobs = "/v1/projects/" + project.project_id + "/temporal-jobs";
+    const Reply submitted = post(client, jobs, body);
+    if (submitted.status != 201)
+        return std::to_string(submitted.status) + " " + submitted.body.dump();
+    const Reply entry = get(client, jobs + "/" + submitted.body["job_id"].get<std::string>());
+    return submitted.body["pin"]["solution"].dump() + " " +
+           entry.body["evidence"]["consumers"].dump();
+}
+
 std::vector<std::string> outcomes(httplib::Client& client, const ImportedProject& project,
                                   const json& graph) {
     std::vector<std::string> all;
     for (const json& request : requests_on(graph))
         all.push_back(run_outcome(client, project, request));
+    for (const json& node : graph["nodes"])
+        if (node["kind"] == "solution" || node["kind"] == "goal")
+            all.push_back(pin_outcome(client, project, node["id"]));
     return all;
 }
 
@@ -107,6 +142,9 @@ TEST(EngineOutlines, AStoreFromBeforeOutlinesOpensAndItsRunsAnswerAsNewOnes) {
     const auto expected = outcomes(*client, old_project, graph);
     EXPECT_EQ(outcomes(*client, new_project, graph), expected);
     EXPECT_NE(expected.front().find("completed"), std::string::npos) << expected.front();
+    EXPECT_TRUE(std::any_of(expected.begin(), expected.end(), [](const std::string& outcome) {
+        return outcome.find("node_digest") != std::string::npos;
+    })) << "no job was pinned";
     // After a restart each snapshot is read afresh from the store.
     stop(*engine);
     engine = EngineProcess::launch(dir.path());
