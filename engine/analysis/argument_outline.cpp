@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace talvek::analysis {
@@ -57,6 +58,10 @@ class Reader {
     explicit Reader(std::string_view bytes) : bytes_(bytes) {}
     std::uint64_t number(std::size_t at, int bytes) const {
         std::uint64_t value = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        std::memcpy(&value, bytes_.data() + at, static_cast<std::size_t>(bytes));
+        return value;
+#endif
         for (int i = 0; i < bytes; ++i)
             value |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes_[at + i]))
                      << (8 * i);
@@ -170,19 +175,18 @@ bool decode(OutlinedArgument& out) {
     GraphIndex& index = out.index;
     reserve_populated(index.ids, nodes);
     reserve_populated(index.facts, nodes);
-    index.ids.resize(nodes);
-    index.kinds.resize(nodes);
-    index.facts.resize(nodes);
+    index.kinds.reserve(nodes);
     for (std::size_t i = 0, at = kHeaderSize; i < nodes; ++i, at += kNodeSize) {
         const std::uint64_t kind = in.number(at + 20, 1), flags = in.number(at + 21, 1);
-        std::string_view lower;
-        if (!text(at, index.ids[i]) || !text(at + 32, lower) ||
+        std::string_view id, lower;
+        if (!text(at, id) || !text(at + 32, lower) ||
             kind > static_cast<std::uint64_t>(NodeKind::unknown))
             return false;
-        index.kinds[i] = static_cast<NodeKind>(kind);
-        index.facts[i] = {revision_of(flags, in.number(at + 24, 8)), (flags & dated) != 0,
-                          flags & has_lower_bound ? std::optional<std::string_view>(lower)
-                                                  : std::nullopt};
+        index.ids.push_back(id);
+        index.kinds.push_back(static_cast<NodeKind>(kind));
+        index.facts.push_back(
+            {revision_of(flags, in.number(at + 24, 8)), (flags & dated) != 0,
+             flags & has_lower_bound ? std::optional<std::string_view>(lower) : std::nullopt});
     }
     std::vector<std::pair<int, int>> pairs;
     reserve_populated(pairs, std::max(supports, contexts));
