@@ -79,7 +79,7 @@ struct Resolved {
     std::vector<std::pair<int, int>> context;
 };
 
-int end_node(const GraphIndex& index, const std::optional<std::string>& id) {
+int end_node(const GraphIndex& index, const std::optional<std::string_view>& id) {
     return id ? index.find(*id) : -1;
 }
 
@@ -225,8 +225,9 @@ bool decode(OutlinedArgument& out) {
 
 } // namespace
 
-Result<std::string> outline_of_record(const std::string& record) {
-    auto draft = walk_record(record);
+Result<std::string> outline_of_record(const std::string& record,
+                                      const std::vector<graph::NodeSpan>& node_spans) {
+    auto draft = walk_record(record, node_spans);
     if (!draft)
         return draft.error();
     return encode(resolve(*draft));

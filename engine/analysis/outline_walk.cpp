@@ -1,208 +1,147 @@
 #include "analysis/outline_walk.hpp"
 
-#include <simdjson.h>
-
 namespace talvek::analysis {
 namespace {
 
-namespace od = simdjson::ondemand;
-using simdjson::error_code;
 using simdjson::SUCCESS;
+using simdjson::dom::element;
+using simdjson::dom::element_type;
 
-bool is_type(od::value& value, od::json_type wanted) {
-    od::json_type type;
-    return value.type().get(type) == SUCCESS && type == wanted;
-}
-
-error_code read_text(od::value& value, std::optional<std::string>& out) {
-    if (!is_type(value, od::json_type::string))
-        return SUCCESS;
+std::optional<std::string_view> text_member(element value) {
     std::string_view text;
-    if (auto error = value.get_string().get(text))
-        return error;
-    out = std::string(text);
-    return SUCCESS;
+    if (value.type() != element_type::STRING || value.get(text) != SUCCESS)
+        return std::nullopt;
+    return text;
 }
 
 // Integers as the records read them; a number of another form is left out.
-error_code read_integer(od::value& value, std::optional<graph::Integer>& out) {
-    if (!is_type(value, od::json_type::number))
-        return SUCCESS;
-    od::number_type type;
-    if (auto error = value.get_number_type().get(type))
-        return error;
-    if (type == od::number_type::signed_integer) {
-        std::int64_t small = 0;
-        if (auto error = value.get_int64().get(small))
-            return error;
-        out = graph::Integer{small, false};
-    } else if (type == od::number_type::unsigned_integer) {
-        std::uint64_t big = 0;
-        if (auto error = value.get_uint64().get(big))
-            return error;
-        out = graph::Integer{static_cast<std::int64_t>(big), big > INT64_MAX};
-    }
-    return SUCCESS;
+std::optional<graph::Integer> integer_member(element value) {
+    std::int64_t small = 0;
+    std::uint64_t big = 0;
+    if (value.type() == element_type::INT64 && value.get(small) == SUCCESS)
+        return graph::Integer{small, false};
+    if (value.type() == element_type::UINT64 && value.get(big) == SUCCESS)
+        return graph::Integer{static_cast<std::int64_t>(big), big > INT64_MAX};
+    return std::nullopt;
 }
 
 // Calls `on_member(key, value)` for each member of an object; other values have none.
-template <typename OnMember> error_code each_member(od::value& value, OnMember&& on_member) {
-    if (!is_type(value, od::json_type::object))
-        return SUCCESS;
-    od::object members;
-    if (auto error = value.get_object().get(members))
-        return error;
-    for (auto field : members) {
-        od::field member;
-        if (auto error = std::move(field).get(member))
-            return error;
-        if (auto error = on_member(member.key(), member.value()))
-            return error;
-    }
-    return SUCCESS;
+template <typename OnMember> void each_member(element value, OnMember&& on_member) {
+    if (value.type() != element_type::OBJECT)
+        return;
+    for (auto member : simdjson::dom::object(value))
+        on_member(member.key, member.value);
 }
 
-template <typename OnItem> error_code each_item(od::value& value, OnItem&& on_item) {
-    if (!is_type(value, od::json_type::array))
-        return SUCCESS;
-    od::array items;
-    if (auto error = value.get_array().get(items))
-        return error;
-    for (auto entry : items) {
-        od::value item;
-        if (auto error = std::move(entry).get(item))
-            return error;
-        if (auto error = on_item(item))
-            return error;
-    }
-    return SUCCESS;
+template <typename OnItem> void each_item(element value, OnItem&& on_item) {
+    if (value.type() != element_type::ARRAY)
+        return;
+    for (element item : simdjson::dom::array(value))
+        on_item(item);
 }
 
-error_code read_sources(od::value& value, bool& dated) {
-    return each_item(value, [&](od::value& source) {
-        return each_member(source, [&](const od::raw_json_string& key, od::value& field) {
-            std::optional<std::string> revision;
-            if (key != "document_revision")
-                return SUCCESS;
-            auto error = read_text(field, revision);
-            dated = dated || (revision && !revision->empty());
-            return error;
+bool names_document_revision(element sources) {
+    bool dated = false;
+    each_item(sources, [&](element source) {
+        each_member(source, [&](std::string_view key, element field) {
+            const auto revision = text_member(field);
+            dated = dated || (key == "document_revision" && revision && !revision->empty());
         });
     });
+    return dated;
 }
 
-error_code read_lower_bound(od::value& value, std::optional<std::string>& lower) {
-    return each_member(value, [&](const od::raw_json_string& key, od::value& field) {
-        if (key != "interval")
-            return SUCCESS;
-        return each_member(field, [&](const od::raw_json_string& bound, od::value& text) {
-            return bound == "lower" ? read_text(text, lower) : SUCCESS;
-        });
+std::optional<std::string_view> lower_bound(element uncertain_value) {
+    std::optional<std::string_view> lower;
+    each_member(uncertain_value, [&](std::string_view key, element interval) {
+        if (key == "interval")
+            each_member(interval, [&](std::string_view bound, element text) {
+                if (bound == "lower")
+                    lower = text_member(text);
+            });
     });
+    return lower;
 }
 
-error_code read_node(od::document& doc, od::value& item, const char* record, OutlineDraft& draft) {
-    if (!is_type(item, od::json_type::object))
-        return SUCCESS;
-    const char* begin = nullptr;
-    if (auto error = doc.current_location().get(begin))
-        return error;
+DraftNode read_node(element item) {
     DraftNode node;
-    auto error = each_member(item, [&](const od::raw_json_string& key, od::value& field) {
+    each_member(item, [&](std::string_view key, element field) {
         if (key == "id")
-            return read_text(field, node.id);
-        if (key == "kind")
-            return read_text(field, node.kind);
-        if (key == "revision")
-            return read_integer(field, node.revision);
-        if (key == "sources")
-            return read_sources(field, node.dated);
-        if (key == "uncertain_value")
-            return read_lower_bound(field, node.lower_bound);
-        return SUCCESS;
+            node.id = text_member(field);
+        else if (key == "kind")
+            node.kind = text_member(field);
+        else if (key == "revision")
+            node.revision = integer_member(field);
+        else if (key == "sources")
+            node.dated = names_document_revision(field);
+        else if (key == "uncertain_value")
+            node.lower_bound = lower_bound(field);
     });
-    if (error)
-        return error;
-    // Canonical text has no white space: the node's text ends where the next token starts.
-    const char* end = nullptr;
-    if (auto error = doc.current_location().get(end))
-        return error;
-    node.text = {static_cast<std::size_t>(begin - record), static_cast<std::size_t>(end - begin)};
-    draft.nodes.push_back(std::move(node));
-    return SUCCESS;
+    return node;
 }
 
-error_code read_end(od::value& value, std::optional<std::string>& node_id,
-                    std::optional<graph::Integer>* revision) {
-    return each_member(value, [&](const od::raw_json_string& key, od::value& field) {
-        if (key == "node_id")
-            return read_text(field, node_id);
-        if (revision != nullptr && key == "revision")
-            return read_integer(field, *revision);
-        return SUCCESS;
-    });
-}
-
-error_code read_edge(od::value& item, OutlineDraft& draft) {
-    if (!is_type(item, od::json_type::object))
-        return SUCCESS;
+DraftEdge read_edge(element item) {
     DraftEdge edge;
-    auto error = each_member(item, [&](const od::raw_json_string& key, od::value& field) {
+    each_member(item, [&](std::string_view key, element field) {
         if (key == "id")
-            return read_text(field, edge.id);
-        if (key == "kind")
-            return read_text(field, edge.kind);
-        if (key == "source")
-            return read_end(field, edge.source, nullptr);
-        if (key == "target")
-            return read_end(field, edge.target, &edge.target_revision);
-        return SUCCESS;
+            edge.id = text_member(field);
+        else if (key == "kind")
+            edge.kind = text_member(field);
+        else if (key == "source" || key == "target")
+            each_member(field, [&](std::string_view end_key, element end) {
+                if (end_key == "node_id")
+                    (key == "source" ? edge.source : edge.target) = text_member(end);
+                else if (end_key == "revision" && key == "target")
+                    edge.target_revision = integer_member(end);
+            });
     });
-    if (!error)
-        draft.edges.push_back(std::move(edge));
-    return error;
+    return edge;
 }
 
-error_code read_graph(od::document& doc, od::object& graph, const char* record,
-                      OutlineDraft& draft) {
-    for (auto field : graph) {
-        od::field member;
-        if (auto error = std::move(field).get(member))
-            return error;
-        const od::raw_json_string key = member.key();
-        error_code error = SUCCESS;
-        if (key == "nodes")
-            error = each_item(member.value(),
-                              [&](od::value& item) { return read_node(doc, item, record, draft); });
-        else if (key == "edges")
-            error =
-                each_item(member.value(), [&](od::value& item) { return read_edge(item, draft); });
-        if (error)
-            return error;
-    }
-    return SUCCESS;
+// Each node with a text id takes the next span, which must name the same id.
+bool read_nodes(element nodes, const std::vector<graph::NodeSpan>& spans, OutlineDraft& draft) {
+    std::size_t next = 0;
+    bool matched = true;
+    each_item(nodes, [&](element item) {
+        if (item.type() != element_type::OBJECT)
+            return;
+        DraftNode node = read_node(item);
+        if (node.id) {
+            matched = matched && next < spans.size() && spans[next].id == *node.id;
+            if (matched)
+                node.text = {spans[next].begin, spans[next].end - spans[next].begin};
+            ++next;
+        }
+        draft.nodes.push_back(node);
+    });
+    return matched && next == spans.size();
 }
 
 } // namespace
 
-Result<OutlineDraft> walk_record(const std::string& record) {
-    // The record's own spare capacity usually covers the parser's padding, saving a copy.
-    std::optional<simdjson::padded_string> copy;
-    const bool padded = record.capacity() - record.size() >= simdjson::SIMDJSON_PADDING;
-    if (!padded)
-        copy.emplace(record);
-    const char* text = padded ? record.data() : copy->data();
-    const std::size_t capacity =
-        padded ? record.capacity() : copy->size() + simdjson::SIMDJSON_PADDING;
-    od::parser parser;
-    od::document doc;
-    od::object graph;
-    if (parser.iterate(text, record.size(), capacity).get(doc) != SUCCESS ||
-        doc.find_field_unordered("graph").get_object().get(graph) != SUCCESS)
-        return Error{ErrorCode::invalid_input, "the snapshot record is not readable"};
+Result<OutlineDraft> walk_record(const std::string& record,
+                                 const std::vector<graph::NodeSpan>& spans) {
     OutlineDraft draft;
-    if (read_graph(doc, graph, text, draft) != SUCCESS)
+    draft.parser = std::make_unique<simdjson::dom::parser>();
+    // The record's own spare capacity usually covers the parser's padding, saving a copy.
+    const bool padded = record.capacity() - record.size() >= simdjson::SIMDJSON_PADDING;
+    element root, graph;
+    if (draft.parser->parse(record.data(), record.size(), !padded).get(root) != SUCCESS ||
+        root.type() != element_type::OBJECT || root["graph"].get(graph) != SUCCESS ||
+        graph.type() != element_type::OBJECT)
         return Error{ErrorCode::invalid_input, "the snapshot record is not readable"};
+    bool spans_match = true;
+    each_member(graph, [&](std::string_view key, element value) {
+        if (key == "nodes")
+            spans_match = read_nodes(value, spans, draft) && spans_match;
+        else if (key == "edges")
+            each_item(value, [&](element item) {
+                if (item.type() == element_type::OBJECT)
+                    draft.edges.push_back(read_edge(item));
+            });
+    });
+    if (!spans_match)
+        return Error{ErrorCode::invalid_input, "the node spans do not match the record"};
     return draft;
 }
 

@@ -249,7 +249,9 @@ Outcome<ImportedSnapshot> import_snapshot(store::Database& db, const std::string
                                             snapshot.graph_digest, snapshot.record);
             !s)
             return s;
-        if (auto s = keep_outline(c, project_id, snapshot.snapshot_id, snapshot.record); !s)
+        if (auto s =
+                keep_outline(c, project_id, snapshot.snapshot_id, snapshot.record, snapshot.nodes);
+            !s)
             return s;
         const signoff::NewSnapshot followed{project_id, snapshot.snapshot_id, snapshot.graph_digest,
                                             snapshot.record, &snapshot.nodes};

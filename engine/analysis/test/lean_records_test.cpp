@@ -6,6 +6,7 @@
 #include "analysis/test/generated_graph.hpp"
 #include "analysis/test/support.hpp"
 #include "graph/graph_reader.hpp"
+#include "graph/parsed_canonical.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,27 @@ graph::GsnGraph lean_records(const json& graph) {
     return parsed ? graph::read_graph_for_analysis(parsed->root) : graph::GsnGraph{};
 }
 
+// A snapshot record as imports write it, and where its nodes lie in it.
+struct StoredRecord {
+    std::string text;
+    std::vector<graph::NodeSpan> spans;
+};
+
+StoredRecord stored_record(const json& graph) {
+    const std::string graph_text = graph.dump();
+    auto parsed = parse_json_body(graph_text, graph::kAnyDepth);
+    EXPECT_TRUE(parsed.ok());
+    StoredRecord record{R"({"snapshot_id":"s","graph":)", {}};
+    if (parsed)
+        record.spans = graph::append_canonical_graph(parsed->root, record.text, "0.5");
+    record.text += "}";
+    return record;
+}
+
 // The outline of the graph stored as a snapshot record would hold it.
 std::shared_ptr<const OutlinedArgument> outline(const json& graph) {
-    auto bytes = outline_of_record(json{{"graph", graph}, {"snapshot_id", "s"}}.dump());
+    const StoredRecord record = stored_record(graph);
+    auto bytes = outline_of_record(record.text, record.spans);
     EXPECT_TRUE(bytes.ok());
     return bytes ? read_outline(std::move(*bytes)) : nullptr;
 }
@@ -85,8 +104,9 @@ TEST(LeanRecords, RunsAnswerAsOnTheFullRecords) {
 
 TEST(StoredOutline, PointsAtEachNodesOwnTextInTheRecord) {
     const json graph = fixture("pump-review.json");
-    const std::string record = json{{"graph", graph}}.dump();
-    auto bytes = outline_of_record(record);
+    const StoredRecord stored = stored_record(graph);
+    const std::string& record = stored.text;
+    auto bytes = outline_of_record(record, stored.spans);
     ASSERT_TRUE(bytes.ok());
     const auto outlined = read_outline(std::move(*bytes));
     ASSERT_TRUE(outlined);
@@ -99,7 +119,8 @@ TEST(StoredOutline, PointsAtEachNodesOwnTextInTheRecord) {
 }
 
 TEST(StoredOutline, RefusesBlocksItDidNotWrite) {
-    auto bytes = outline_of_record(json{{"graph", fixture("openpilot-aeb-asil-d.json")}}.dump());
+    const StoredRecord stored = stored_record(fixture("openpilot-aeb-asil-d.json"));
+    auto bytes = outline_of_record(stored.text, stored.spans);
     ASSERT_TRUE(bytes.ok());
     for (std::size_t cut = 0; cut < bytes->size(); cut += 1 + cut / 3)
         EXPECT_FALSE(read_outline(bytes->substr(0, cut))) << "cut at " << cut;
@@ -110,8 +131,12 @@ TEST(StoredOutline, RefusesBlocksItDidNotWrite) {
     const std::size_t first_edge = 16 + 40 * static_cast<std::size_t>(far_node[4]);
     far_node[first_edge + 3] = '\x7f';
     EXPECT_FALSE(read_outline(far_node));
-    EXPECT_FALSE(outline_of_record("{\"graph\":[1]}").ok());
-    EXPECT_FALSE(outline_of_record("not json").ok());
+    EXPECT_FALSE(outline_of_record("{\"graph\":[1]}", {}).ok());
+    EXPECT_FALSE(outline_of_record("not json", {}).ok());
+    // Spans from another record.
+    EXPECT_FALSE(outline_of_record(stored.text, {}).ok());
+    EXPECT_FALSE(
+        outline_of_record(stored.text, stored_record(fixture("pump-review.json")).spans).ok());
 }
 
 TEST(LeanRecords, LeaveOutWhatNoAnalysisReads) {
