@@ -28,6 +28,12 @@ enum Flag : std::uint8_t {
 
 class Writer {
   public:
+    // Room for the fixed entries and the texts, so that neither buffer grows on the way.
+    Writer(std::size_t fixed, std::size_t texts) {
+        out_.reserve(fixed + texts);
+        populate_for_writing(out_.data(), out_.capacity());
+        pool_.reserve(texts);
+    }
     void number(std::uint64_t value, int bytes) {
         for (int i = 0; i < bytes; ++i)
             out_.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
@@ -110,8 +116,19 @@ Resolved resolve(const OutlineDraft& draft) {
     return out;
 }
 
+std::size_t text_bytes(const Resolved& resolved) {
+    std::size_t bytes = 0;
+    for (const DraftNode* node : resolved.nodes)
+        bytes += node->id->size() + (node->lower_bound ? node->lower_bound->size() : 0);
+    for (const DraftEdge* edge : resolved.support)
+        bytes += edge->id ? edge->id->size() : 0;
+    return bytes;
+}
+
 std::string encode(const Resolved& resolved) {
-    Writer out;
+    Writer out(kHeaderSize + resolved.nodes.size() * kNodeSize +
+                   resolved.support.size() * kSupportSize + resolved.context.size() * kContextSize,
+               text_bytes(resolved));
     for (char c : kMagic)
         out.number(static_cast<unsigned char>(c), 1);
     out.number(resolved.nodes.size(), 4);

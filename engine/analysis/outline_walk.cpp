@@ -1,5 +1,7 @@
 #include "analysis/outline_walk.hpp"
 
+#include "common/fresh_memory.hpp"
+
 namespace talvek::analysis {
 namespace {
 
@@ -102,6 +104,8 @@ DraftEdge read_edge(element item) {
 bool read_nodes(element nodes, const std::vector<graph::NodeSpan>& spans, OutlineDraft& draft) {
     std::size_t next = 0;
     bool matched = true;
+    if (nodes.type() == element_type::ARRAY)
+        reserve_populated(draft.nodes, simdjson::dom::array(nodes).size());
     each_item(nodes, [&](element item) {
         if (item.type() != element_type::OBJECT)
             return;
@@ -134,11 +138,14 @@ Result<OutlineDraft> walk_record(const std::string& record,
     each_member(graph, [&](std::string_view key, element value) {
         if (key == "nodes")
             spans_match = read_nodes(value, spans, draft) && spans_match;
-        else if (key == "edges")
+        else if (key == "edges") {
+            if (value.type() == element_type::ARRAY)
+                reserve_populated(draft.edges, simdjson::dom::array(value).size());
             each_item(value, [&](element item) {
                 if (item.type() == element_type::OBJECT)
                     draft.edges.push_back(read_edge(item));
             });
+        }
     });
     if (!spans_match)
         return Error{ErrorCode::invalid_input, "the node spans do not match the record"};

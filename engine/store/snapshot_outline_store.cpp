@@ -57,7 +57,8 @@ Status insert_snapshot_outline(Connection& c, const std::string& project_id,
     Statement insert(c.handle(),
                      "INSERT INTO snapshot_outlines(snapshot_seq, outline) SELECT seq, ? "
                      "FROM snapshots WHERE project_id = ? AND snapshot_id = ?");
-    insert.bind_blob(1, outline).bind(2, project_id).bind(3, snapshot_id);
+    // Bound in place: the outline is megabytes at 50k nodes.
+    insert.bind_borrowed_blob(1, outline).bind(2, project_id).bind(3, snapshot_id);
     if (!insert.prepared() || insert.step() != SQLITE_DONE)
         return c.last_error("insert snapshot outline");
     if (sqlite3_changes(c.handle()) != 1)
