@@ -11,8 +11,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <simdjson.h>
 #include <sqlite3.h>
+#include <sstream>
+#include <unistd.h>
 #include <vector>
 
 using namespace talvek::test;
@@ -31,6 +34,20 @@ double memory_mib(pid_t pid, const char* field) {
         if (line.rfind(field, 0) == 0)
             return std::stod(line.substr(std::string(field).size())) / 1024.0;
     return -1;
+}
+
+// CPU time the process has used so far (all its threads), in ms: on a loaded machine a steadier
+// figure for the engine's own work than the wall time.
+double cpu_ms(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i >= 14)
+            ticks += std::stod(field);
+    return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // The floor an import cannot beat: parsing the body with simdjson and writing the same bytes
@@ -82,7 +99,7 @@ int main() {
     std::printf("generated graph: %zu nodes, %zu edges, import body %.1f MB\n",
                 graph["nodes"].size(), graph["edges"].size(), body_text.size() / 1e6);
 
-    std::vector<double> imports, floors, answer_parses, gaps, impacts;
+    std::vector<double> imports, import_cpu, floors, answer_parses, gaps, impacts;
     double peak_after_first = 0, resident_after_ten = 0, resident_at_start = 0;
     json snapshot;
     std::string project;
@@ -99,10 +116,12 @@ int main() {
             project = created.body["project"]["project_id"];
             // Timed to the last byte of the answer: parsing the echoed graph is the client's
             // own work, and reported apart.
+            const double cpu_before = cpu_ms(engine->pid());
             const auto start = Clock::now();
             const auto imported = client->Post("/v1/projects/" + project + "/snapshots", body_text,
                                                "application/json");
             imports.push_back(ms_since(start));
+            import_cpu.push_back(cpu_ms(engine->pid()) - cpu_before);
             if (!imported || imported->status != 201)
                 return std::printf("import failed: %d\n", imported ? imported->status : 0), 1;
             if (i == 0)
@@ -187,6 +206,7 @@ int main() {
     report("start to ready line (existing database)", starts);
     report("  of which: quick_check of the store", checks);
     report("import 50k nodes / 60k edges (HTTP, 201)", imports);
+    report("  of which: engine CPU time (10 ms ticks)", import_cpu);
     report("  beside: simdjson parse + SQLite write", floors);
     report("client parsing the import answer", answer_parses);
     report("gap scan, first run after a restart", first_gaps);

@@ -40,12 +40,4 @@ ContextLease::~ContextLease() {
         idle.push_back(std::move(context_));
 }
 
-void prepare_context() {
-    try {
-        ContextLease lease;
-    } catch (...) {
-        // the first request makes its own context then
-    }
-}
-
 } // namespace talvek::formal

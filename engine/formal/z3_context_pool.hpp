@@ -19,7 +19,4 @@ class ContextLease {
     std::unique_ptr<z3::context> context_;
 };
 
-// Makes one context and leaves it in the pool, so the first synthesis does not pay for it.
-void prepare_context();
-
 } // namespace talvek::formal

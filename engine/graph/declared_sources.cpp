@@ -10,33 +10,14 @@ namespace {
 using simdjson::dom::element;
 using simdjson::dom::element_type;
 
-class Collector {
-  public:
-    void add(std::string_view system, std::string_view document_id) {
-        // Unit separator keeps ("a", "b/c") and ("a/b", "c") apart.
-        std::string key(system);
-        key.push_back('\x1f');
-        key.append(document_id);
-        if (!seen_.insert(key).second)
-            return;
-        out_.push_back({"src-" + sha256_hex(key).substr(0, 16), std::string(system),
-                        std::string(document_id)});
-    }
-
-    void add(const std::optional<std::vector<SourceReference>>& sources) {
-        if (!sources)
-            return;
-        for (const SourceReference& ref : *sources)
-            if (ref.system && ref.document_id)
-                add(*ref.system, *ref.document_id);
-    }
-
-    std::vector<DeclaredSource> take() { return std::move(out_); }
-
-  private:
-    std::vector<DeclaredSource> out_;
-    std::unordered_set<std::string> seen_;
-};
+void add_references(DeclaredSourceList& list,
+                    const std::optional<std::vector<SourceReference>>& sources) {
+    if (!sources)
+        return;
+    for (const SourceReference& ref : *sources)
+        if (ref.system && ref.document_id)
+            list.add(*ref.system, *ref.document_id);
+}
 
 // The last value of a name, as records read it; nothing for another type than `type`.
 std::optional<element> last_member(element object, std::string_view key, element_type type) {
@@ -48,7 +29,7 @@ std::optional<element> last_member(element object, std::string_view key, element
 }
 
 // The source references of each object item of the graph's list `list_key`.
-void collect_parsed(element graph, std::string_view list_key, Collector& collector) {
+void collect_parsed(element graph, std::string_view list_key, DeclaredSourceList& collector) {
     const auto items = last_member(graph, list_key, element_type::ARRAY);
     if (!items)
         return;
@@ -69,19 +50,42 @@ void collect_parsed(element graph, std::string_view list_key, Collector& collect
     }
 }
 
+// Unit separator keeps ("a", "b/c") and ("a/b", "c") apart.
+std::string pair_key(std::string_view system, std::string_view document_id) {
+    std::string key(system);
+    key.push_back('\x1f');
+    key.append(document_id);
+    return key;
+}
+
 } // namespace
 
+void DeclaredSourceList::add(std::string_view system, std::string_view document_id) {
+    std::string key = pair_key(system, document_id);
+    if (!seen_.insert(key).second)
+        return;
+    out_.push_back(
+        {"src-" + sha256_hex(key).substr(0, 16), std::string(system), std::string(document_id)});
+}
+
+void DeclaredSourceList::append(DeclaredSourceList&& later) {
+    for (DeclaredSource& source : later.out_)
+        if (seen_.insert(pair_key(source.system, source.document_id)).second)
+            out_.push_back(std::move(source));
+    later = DeclaredSourceList();
+}
+
 std::vector<DeclaredSource> declared_sources(const GsnGraph& graph) {
-    Collector collector;
+    DeclaredSourceList collector;
     for (const GsnNode& node : graph.node_list())
-        collector.add(node.sources);
+        add_references(collector, node.sources);
     for (const GsnEdge& edge : graph.edge_list())
-        collector.add(edge.sources);
+        add_references(collector, edge.sources);
     return collector.take();
 }
 
 std::vector<DeclaredSource> declared_sources(element graph) {
-    Collector collector;
+    DeclaredSourceList collector;
     if (graph.type() != element_type::OBJECT)
         return collector.take();
     collect_parsed(graph, "nodes", collector);

@@ -265,6 +265,16 @@ void check_list(Checker& c, element graph, const char* key, CheckItem check_item
 
 } // namespace
 
+bool is_node_kind(std::string_view kind) {
+    return kNodeKinds.count(kind) != 0;
+}
+bool is_edge_kind(std::string_view kind) {
+    return kEdgeKinds.count(kind) != 0;
+}
+bool is_proof_status(std::string_view status) {
+    return kProofStatuses.count(status) != 0;
+}
+
 std::vector<Issue> validate_graph(element graph, const json& loc_prefix, std::size_t max_issues) {
     Checker c(loc_prefix, max_issues);
     if (!is_object(graph)) {

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace talvek::graph {
@@ -14,6 +15,11 @@ struct Issue {
     std::string msg;
     nlohmann::json loc; // list of keys and indexes, starting with the caller's prefix
 };
+
+// The kinds and statuses a graph may name.
+bool is_node_kind(std::string_view kind);
+bool is_edge_kind(std::string_view kind);
+bool is_proof_status(std::string_view status);
 
 // Checks shapes, kinds, id uniqueness and rational intervals. An edge naming a node that is not
 // in `nodes` is allowed (the layout skips such edges); unknown extra fields are allowed. Stops

@@ -1,5 +1,4 @@
 // The /v1 endpoints: thin handlers that read the request, call a service and answer JSON.
-#include "common/json_body.hpp"
 #include "common/json_input.hpp"
 #include "http/body_limits.hpp"
 #include "http/engine_server.hpp"
@@ -29,12 +28,8 @@ template <> Result<nlohmann::json> parse_body(const std::string& text) {
     return parse_untrusted_json(text);
 }
 
-template <> Result<JsonBody> parse_body(const std::string& text) {
-    return parse_json_body(text);
-}
-
-// The handler gets the body parsed as `Body`: nlohmann::json for small documents, or a JsonBody
-// for a large one that is read into records. The raw text is released before the handler runs.
+// The handler gets the body parsed as `Body` (nlohmann::json for small documents). The raw text
+// is released before the handler runs.
 template <typename Body = nlohmann::json, typename Handler> auto with_body(Handler handler) {
     return [handler](Request& req, Response& res) {
         auto parsed = parse_body<Body>(req.body);
@@ -81,16 +76,17 @@ void EngineServer::install_routes(const process::TemporalSettings& temporal) {
             answer(res, 200, service::project_document(db, req.matches[1]));
         },
         needs(Role::viewer));
-    routes_.add("POST", project + "/snapshots", limits_.graph_import,
-                with_body<JsonBody>([&db](const Request& req, Response& res, JsonBody body,
-                                          std::size_t size) {
-                    auto imported = service::import_snapshot(db, req.matches[1], std::move(body),
-                                                             size, req.header(users::kUserHeader));
-                    if (!imported.ok())
-                        return send_failure(res, imported.failure());
-                    send_json(res, 201, std::move(imported.value().record));
-                }),
-                needs(Role::editor));
+    routes_.add(
+        "POST", project + "/snapshots", limits_.graph_import,
+        // The text itself: most imports are written straight from it, with no parse tree.
+        [&db](Request& req, Response& res) {
+            auto imported = service::import_snapshot(db, req.matches[1], std::move(req.body),
+                                                     req.header(users::kUserHeader));
+            if (!imported.ok())
+                return send_failure(res, imported.failure());
+            send_json(res, 201, std::move(imported.value().record));
+        },
+        needs(Role::editor));
     routes_.add("POST", project + "/runs", limits_.other,
                 with_body([&db, &run_graphs](const Request& req, Response& res, nlohmann::json body,
                                              std::size_t) {
@@ -110,7 +106,7 @@ void EngineServer::install_routes(const process::TemporalSettings& temporal) {
             res.set_body(std::move(found.content), found.media_type);
         },
         needs(Role::viewer));
-    install_formal_routes(routes_, gate_, db_, limits_.other);
+    install_formal_routes(routes_, db_, limits_.other);
     install_ingest_routes(routes_, gate_, db_);
     install_signoff_routes(routes_, gate_, db_, limits_.other);
     install_planner_contract_routes(routes_, gate_, db_, limits_.other);

@@ -4,7 +4,6 @@
 #include "common/json_input.hpp"
 #include "formal/envelope_request.hpp"
 #include "formal/envelope_synthesis.hpp"
-#include "formal/z3_context_pool.hpp"
 #include "http/body_limits.hpp"
 #include "http/json_response.hpp"
 #include "integrations/autoware_config.hpp"
@@ -13,7 +12,6 @@
 #include "store/project_store.hpp"
 
 #include <memory>
-#include <thread>
 
 namespace talvek::http {
 namespace {
@@ -67,12 +65,9 @@ Outcome<nlohmann::json> planner_config() {
 
 } // namespace
 
-void install_formal_routes(net::Router& routes, RequestGate& gate, store::Database& db,
-                           std::size_t body_limit) {
-    // The solver context is made beside start-up under a gate pass, so shutdown waits for it.
-    auto pass = std::make_shared<RequestGate::Pass>(gate);
-    std::thread([pass] { formal::prepare_context(); }).detach();
-
+// No solver context is made at start: one holds 16 MiB resident for the engine's life, which a
+// 50k-node import needs more (peak 88 -> 70 MiB); the first synthesis makes it instead (20 ms).
+void install_formal_routes(net::Router& routes, store::Database& db, std::size_t body_limit) {
     routes.add(
         "POST", "/v1/formal/synthesize-envelope", body_limit,
         json_route([](const Request&, const nlohmann::json& body) { return synthesize(body); }));

@@ -1,7 +1,6 @@
 // Routes of the formal and integration services: envelope synthesis and the planner bridge.
 #pragma once
 
-#include "http/request_gate.hpp"
 #include "net/router.hpp"
 #include "store/database.hpp"
 
@@ -9,9 +8,8 @@
 
 namespace talvek::http {
 
-// Also makes a solver context beside start-up, under a pass of `gate`. Every body is held to
-// `body_limit`; the routes are open to every known user (they change nothing stored).
-void install_formal_routes(net::Router& routes, RequestGate& gate, store::Database& db,
-                           std::size_t body_limit);
+// Every body is held to `body_limit`; the routes are open to every known user (they change
+// nothing stored).
+void install_formal_routes(net::Router& routes, store::Database& db, std::size_t body_limit);
 
 } // namespace talvek::http

@@ -5,6 +5,7 @@
 #include "common/digest.hpp"
 #include "core/random.hpp"
 #include "graph/declared_sources.hpp"
+#include "graph/direct_import.hpp"
 #include "graph/graph_validation.hpp"
 #include "graph/parsed_canonical.hpp"
 #include "service/snapshot_outline.hpp"
@@ -109,6 +110,13 @@ std::vector<graph::Issue> check_import(element body) {
     return issues;
 }
 
+// Room for the record's head beside a graph as large as the body. Each declared source adds
+// 23 bytes to the head and takes at least 31 in the body (a 50k-node graph declares 17,000);
+// room reserved and never written costs no memory.
+std::size_t record_room(std::size_t body_bytes) {
+    return body_bytes + body_bytes / 31 * 23 + 1024;
+}
+
 struct PreparedSnapshot {
     std::string snapshot_id;
     std::string graph_digest;
@@ -117,15 +125,18 @@ struct PreparedSnapshot {
     std::vector<std::pair<std::string, std::string>> sources; // id, registration record
 };
 
-// Written from the parsed body itself: building the graph's records first cost more time and
-// memory than the record (50k-node import: peak 7.9x -> 6.9x the body, 303 -> 125 MiB after ten).
-PreparedSnapshot prepare_snapshot(const std::string& project_id, element graph,
-                                  std::size_t graph_bytes_hint) {
-    PreparedSnapshot prepared;
+// The record's head up to its graph, with a placeholder where the graph's digest goes.
+struct SnapshotHead {
+    std::string text;
+    std::size_t digest_at = 0;
+};
+
+SnapshotHead snapshot_head(PreparedSnapshot& prepared, const std::string& project_id,
+                           const std::vector<graph::DeclaredSource>& sources) {
     prepared.snapshot_id = random_id("snap-");
     const std::string now = utc_now_iso();
     json source_ids = json::array();
-    for (const auto& source : graph::declared_sources(graph)) {
+    for (const auto& source : sources) {
         source_ids.push_back(source.source_id);
         const json registration = {
             {"source_id", source.source_id},
@@ -134,9 +145,6 @@ PreparedSnapshot prepare_snapshot(const std::string& project_id, element graph,
             {"provenance", "declared_reference_only"}};
         prepared.sources.emplace_back(source.source_id, canonical_json(registration));
     }
-    // The record is written once, in place: the head with a placeholder digest, then the
-    // graph's canonical text, whose digest then replaces the placeholder. Copying a graph of
-    // tens of megabytes from one buffer to the next would cost more than writing it.
     const std::string placeholder(64, '0');
     const json head = {{"schema_version", "talvek-snapshot/0.1"},
                        {"snapshot_id", prepared.snapshot_id},
@@ -145,19 +153,78 @@ PreparedSnapshot prepare_snapshot(const std::string& project_id, element graph,
                        {"recorded_at", now},
                        {"source_ids", source_ids},
                        {"origin", "imported_candidate"}};
-    std::string head_text = canonical_json(head);
-    head_text.pop_back(); // drop '}' to append the graph
-    const std::size_t digest_at = head_text.find("\"graph_digest\":\"" + placeholder) + 16;
+    SnapshotHead out{canonical_json(head), 0};
+    out.text.pop_back(); // drop '}' to append the graph
+    out.digest_at = out.text.find("\"graph_digest\":\"" + placeholder) + 16;
+    out.text.append(",\"graph\":");
+    return out;
+}
+
+// Digests the graph text that follows the head in the record and closes the record.
+void seal_record(PreparedSnapshot& prepared, const SnapshotHead& head) {
     auto& record = prepared.record;
-    record.reserve(head_text.size() + graph_bytes_hint + graph_bytes_hint / 16 + 64);
-    record.append(head_text).append(",\"graph\":");
-    const std::size_t graph_at = record.size();
-    // A graph without a schema version (or with an empty one) is stored as version 0.5.
-    prepared.nodes = graph::append_canonical_graph(graph, record, "0.5");
-    prepared.graph_digest = sha256_hex(std::string_view(record).substr(graph_at));
-    record.replace(digest_at, placeholder.size(), prepared.graph_digest);
+    prepared.graph_digest = sha256_hex(std::string_view(record).substr(head.text.size()));
+    record.replace(head.digest_at, prepared.graph_digest.size(), prepared.graph_digest);
     record.push_back('}');
+}
+
+// A graph without a schema version (or with an empty one) is stored as version 0.5.
+constexpr std::string_view kDefaultSchema = "0.5";
+
+// Written from the parsed body itself: building the graph's records first cost more time and
+// memory than the record (50k-node import: peak 7.9x -> 6.9x the body, 303 -> 125 MiB after ten).
+PreparedSnapshot prepare_snapshot(const std::string& project_id, element graph,
+                                  std::size_t graph_bytes_hint) {
+    PreparedSnapshot prepared;
+    const SnapshotHead head = snapshot_head(prepared, project_id, graph::declared_sources(graph));
+    // The record is written once, in place: the head with a placeholder digest, then the
+    // graph's canonical text, whose digest then replaces the placeholder. Copying a graph of
+    // tens of megabytes from one buffer to the next would cost more than writing it.
+    auto& record = prepared.record;
+    record.reserve(head.text.size() + graph_bytes_hint + graph_bytes_hint / 16 + 64);
+    record.append(head.text);
+    prepared.nodes = graph::append_canonical_graph(graph, record, kDefaultSchema);
+    seal_record(prepared, head);
     return prepared;
+}
+
+// Read straight from the body text when it is plainly a valid import, with no parse tree
+// (50k-node import: peak 107-109 -> 69-71 MiB). The graph's canonical text is never longer than
+// the body, so the record is written into one buffer and its head put in front afterwards.
+std::optional<std::pair<std::int64_t, PreparedSnapshot>>
+prepare_directly(const std::string& project_id, std::string_view body) {
+    PreparedSnapshot prepared;
+    prepared.record.reserve(record_room(body.size()));
+    auto read = graph::read_import_directly(body, prepared.record, kDefaultSchema);
+    if (!read)
+        return std::nullopt;
+    const SnapshotHead head = snapshot_head(prepared, project_id, read->sources);
+    prepared.record.insert(0, head.text);
+    for (graph::NodeSpan& span : read->nodes) {
+        span.begin += head.text.size();
+        span.end += head.text.size();
+    }
+    prepared.nodes = std::move(read->nodes);
+    seal_record(prepared, head);
+    return std::pair{read->expected_revision, std::move(prepared)};
+}
+
+using PreparedImport = std::pair<std::int64_t, PreparedSnapshot>; // expected revision, snapshot
+
+// Anything the direct reading does not take is parsed in full, which also names its problems.
+Outcome<PreparedImport> prepare_import(const std::string& project_id, std::string& body) {
+    if (auto direct = prepare_directly(project_id, body))
+        return std::move(*direct);
+    const std::size_t body_bytes = body.size();
+    auto parsed = parse_json_body(body);
+    if (!parsed)
+        return invalid({{parsed.error().message, json::array({"body"})}});
+    std::string().swap(body); // the parsed tape holds its own copy of every text
+    if (auto issues = check_import(parsed->root); !issues.empty())
+        return invalid(issues);
+    const std::int64_t expected = *expected_revision(parsed->root);
+    return PreparedImport{expected,
+                          prepare_snapshot(project_id, *member(parsed->root, "graph"), body_bytes)};
 }
 
 } // namespace
@@ -224,14 +291,13 @@ Outcome<std::string> project_document(store::Database& db, const std::string& pr
 }
 
 Outcome<ImportedSnapshot> import_snapshot(store::Database& db, const std::string& project_id,
-                                          JsonBody body, std::size_t body_bytes,
-                                          std::string_view importer_header) {
-    if (auto issues = check_import(body.root); !issues.empty())
-        return invalid(issues);
-    const std::int64_t expected = *expected_revision(body.root);
-    PreparedSnapshot snapshot =
-        prepare_snapshot(project_id, *member(body.root, "graph"), body_bytes);
-    body = JsonBody{}; // the record holds everything now; give the tape back before writing
+                                          std::string body, std::string_view importer_header) {
+    auto prepared = prepare_import(project_id, body);
+    if (!prepared.ok())
+        return prepared.failure();
+    std::string().swap(body); // the record holds everything now; give the body back before writing
+    const std::int64_t expected = prepared.value().first;
+    PreparedSnapshot& snapshot = prepared.value().second;
 
     auto stored = db.write<Unit>([&](store::Connection& c) -> Status {
         auto project = store::find_project(c, project_id);

@@ -18,16 +18,15 @@ Outcome<std::string> project_document(store::Database& db, const std::string& pr
 
 // Appends a snapshot when `expected_revision` is the project's revision at commit time; the
 // check and the revision bump happen in one transaction, so of two imports naming the same
-// revision exactly one wins and the other gets 409. The parsed body is dropped as soon as the
-// graph's records are read from it. `body_bytes`, the size of the request body when known, sizes
-// the record's buffer. The project's sign-offs follow the new snapshot in the same transaction;
-// `importer_header` names the importing user (empty for none).
+// revision exactly one wins and the other gets 409. `body` is the request's JSON text, dropped
+// as soon as the record is written from it; a body that is not JSON is refused as the other
+// routes refuse one (422 at "body"). The project's sign-offs follow the new snapshot in the same
+// transaction; `importer_header` names the importing user (empty for none).
 struct ImportedSnapshot {
     std::string snapshot_id;
     std::string record; // the answer
 };
 Outcome<ImportedSnapshot> import_snapshot(store::Database& db, const std::string& project_id,
-                                          JsonBody body, std::size_t body_bytes = 0,
-                                          std::string_view importer_header = {});
+                                          std::string body, std::string_view importer_header = {});
 
 } // namespace talvek::service

@@ -1,4 +1,5 @@
 // Projects and snapshots: the records, the revision rule and graph validation.
+#include "common/canonical_json.hpp"
 #include "common/digest.hpp"
 #include "test/api_support.hpp"
 
@@ -107,6 +108,8 @@ TEST_F(EngineProjects, ImportRecordsTheSnapshotAndRaisesTheRevision) {
     const json& source = document.body["sources"][0];
     EXPECT_EQ(source["reference"], json({{"system", "local"}, {"document_id", "pump-test"}}));
     EXPECT_EQ(source["provenance"], "declared_reference_only");
+    EXPECT_NE(document.raw.find(talvek::canonical_json(source)), std::string::npos)
+        << "a source is stored as its canonical text";
     EXPECT_EQ(snapshot["source_ids"], json::array({source["source_id"]}));
 
     // A second import at revision 2 is appended; the same graph gives the same digest.

@@ -1,16 +1,14 @@
 // The desktop window's page: its own title bar with the window buttons, and below it either
-// the engine's state or, once the engine is ready, the studio.
-import { Suspense, type ComponentType } from "react";
+// the engine's state or, once the engine is ready, the studio it is handed.
+import type { ComponentType } from "react";
 import { hostWindow, isDesktop } from "../engine";
 import { useI18n } from "../i18n";
-import { LazyStudioShell } from "./lazyStudio";
 import { connectionStatusText } from "./connectionStatusText";
-import { StudioLoading } from "./StudioLoading";
 import { useEngineConnectionPoll } from "./useEngineConnectionPoll";
 import "./desktop.css";
 
-export function DesktopPage(props: { Studio?: ComponentType }) {
-  const Studio = props.Studio ?? LazyStudioShell;
+export function DesktopPage(props: { Studio: ComponentType }) {
+  const { Studio } = props;
   const { t } = useI18n();
   const { connection, pageError, reportError } = useEngineConnectionPoll(t("desktop.openInApp"), t);
   const ready = connection !== null && connection.status === "ready" && pageError === null;
@@ -56,9 +54,7 @@ export function DesktopPage(props: { Studio?: ComponentType }) {
       </div>
       {ready ? (
         <div className="desktop__studio">
-          <Suspense fallback={<StudioLoading />}>
-            <Studio />
-          </Suspense>
+          <Studio />
         </div>
       ) : (
         <div className="desktop__status" role="status" data-testid="desktop-status">

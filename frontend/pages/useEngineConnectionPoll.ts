@@ -2,6 +2,7 @@
 // the page is shown, so a later engine failure replaces the studio again.
 import { useEffect, useState } from "react";
 import { engineConnection, isDesktop, type EngineConnection } from "../engine";
+import { markStartup } from "../studio/shell/startupMarks";
 
 export const POLL_INTERVAL_MS = 1000;
 
@@ -20,6 +21,7 @@ export function useEngineConnectionPoll(openInAppText: string, restartKey: unkno
       try {
         if (!isDesktop()) throw new Error(openInAppText);
         const record = await engineConnection();
+        markStartup(`connection-${record.status}`);
         if (current) setConnection(record);
       } catch (error) {
         if (current) setPageError(pageErrorText(error));

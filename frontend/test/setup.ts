@@ -19,3 +19,9 @@ class DOMMatrixReadOnlyStub {
 const g = globalThis as Record<string, unknown>;
 g.ResizeObserver ??= ResizeObserverStub;
 g.DOMMatrixReadOnly ??= DOMMatrixReadOnlyStub;
+
+// jsdom has no 2D drawing and reports every attempt on the console; views already draw nothing
+// without a context, so say so quietly. Tests that check drawing install their own context.
+if (typeof HTMLCanvasElement !== "undefined") {
+  HTMLCanvasElement.prototype.getContext = (() => null) as typeof HTMLCanvasElement.prototype.getContext;
+}

@@ -37,7 +37,27 @@ constexpr const char* kPageProbe = R"js((() => {
     if (!canvasTold && document.querySelector('[data-canvas-ready="true"]') !== null) {
       canvasTold = true;
       post("canvas-ready");
+      post(timeline());
     }
+  };
+  // The page's own account of the wait, in milliseconds after its time origin: navigation,
+  // every fetch (start-end) and the page's performance marks.
+  const timeline = () => {
+    const parts = [];
+    const at = (name, ms) => parts.push(name + "=" + ms.toFixed(1));
+    const nav = performance.getEntriesByType("navigation")[0];
+    if (nav !== undefined) {
+      at("nav-response-end", nav.responseEnd);
+      at("nav-dom-interactive", nav.domInteractive);
+      at("nav-load-event", nav.loadEventStart);
+    }
+    for (const entry of performance.getEntriesByType("resource")) {
+      const name = entry.name.replace(location.origin, "");
+      parts.push("fetch:" + name + "=" + entry.startTime.toFixed(1) + "-" + entry.responseEnd.toFixed(1));
+    }
+    for (const mark of performance.getEntriesByType("mark")) at("mark:" + mark.name, mark.startTime);
+    for (const paint of performance.getEntriesByType("paint")) at("paint:" + paint.name, paint.startTime);
+    return "page-timeline origin-ms=" + performance.timeOrigin.toFixed(1) + " " + parts.join(" ");
   };
   look();
   new MutationObserver(look).observe(document.documentElement, {

@@ -67,8 +67,11 @@ function packLists(counts: Int32Array, from: Int32Array, to: Int32Array, pairs: 
 }
 
 function slotNodes(nodes: readonly GsnNode[]): NodeSlots {
-  const ids: string[] = [];
-  const kinds: string[] = [];
+  // Sized once and cut to the slot count at the end: grown by pushes, they were copied a dozen
+  // times on the way to ten thousand.
+  const ids: string[] = new Array<string>(nodes.length);
+  const kinds: string[] = new Array<string>(nodes.length);
+  let slots = 0;
   const slotOf = new Map<string, number>();
   const slotOfEntry = new Int32Array(nodes.length);
   const firstEntry = new Int32Array(nodes.length);
@@ -79,10 +82,10 @@ function slotNodes(nodes: readonly GsnNode[]): NodeSlots {
     const id = nodeIdOf(node.id);
     let slot = slotOf.get(id);
     if (slot === undefined) {
-      slot = ids.length;
+      slot = slots++;
       slotOf.set(id, slot);
-      ids.push(id);
-      kinds.push(typeof node.kind === "string" ? node.kind : "");
+      ids[slot] = id;
+      kinds[slot] = typeof node.kind === "string" ? node.kind : "";
       firstEntry[slot] = entry;
     }
     slotOfEntry[entry] = slot;
@@ -91,7 +94,9 @@ function slotNodes(nodes: readonly GsnNode[]): NodeSlots {
       sideEntries.push(entry);
     }
   }
-  const firstOfSlot = firstEntry.subarray(0, ids.length);
+  ids.length = slots;
+  kinds.length = slots;
+  const firstOfSlot = firstEntry.subarray(0, slots);
   return { ids, kinds, slotOf, slotOfEntry, firstEntry: firstOfSlot, sideEntry, sideEntries };
 }
 

@@ -86,6 +86,14 @@ function layoutNodes(
   return laid;
 }
 
+const SUPPORT_DATA: LayoutEdgeData = Object.freeze({ kind: "supported_by" });
+const CONTEXT_DATA: LayoutEdgeData = Object.freeze({ kind: "in_context_of" });
+
+function sharedEdgeData(kind: string): LayoutEdgeData {
+  if (kind === "supported_by") return SUPPORT_DATA;
+  return kind === "in_context_of" ? CONTEXT_DATA : { kind };
+}
+
 function layoutEdge(
   edge: GsnEdge,
   position: number,
@@ -99,9 +107,9 @@ function layoutEdge(
   const contract = overlay === undefined ? undefined : findOverlayEntry(overlay, id, source, target);
   const inFocus = focus !== null && focus.edges.has(position);
   const context = kind === "in_context_of";
-  // A literal nested in another is copied through the slow path on every call, so `data` is
-  // built on its own.
-  const data: LayoutEdgeData = { kind };
+  // Edges of the two usual kinds share their data unless a contract verdict is added to it.
+  const data: LayoutEdgeData =
+    contract === undefined ? sharedEdgeData(kind) : { kind, contractStatus: contract.status };
   const laid: LayoutEdge = {
     id,
     source,
@@ -112,10 +120,7 @@ function layoutEdge(
     style: edgeStyle(kind, contract, focus !== null, inFocus),
     data,
   };
-  if (contract) {
-    Object.assign(laid, contractLabel(contract));
-    data.contractStatus = contract.status;
-  }
+  if (contract) Object.assign(laid, contractLabel(contract));
   return laid;
 }
 

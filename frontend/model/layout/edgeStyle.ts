@@ -48,18 +48,39 @@ function stroke(
   return style;
 }
 
+/** The looks of one rule, for a support edge (no dash) and a context edge (dashed). */
+function strokes(colour: string, width: number, opacity: number, glow: string | undefined) {
+  return {
+    plain: Object.freeze(stroke(colour, width, opacity, undefined, glow)),
+    dashed: Object.freeze(stroke(colour, width, opacity, "4 4", glow)),
+  };
+}
+
+// Made once and shared by every edge of a rule: thousands of edges then cost no style objects.
+// Frozen, so a caller that wrote to one instead of copying it fails at once.
+const MISMATCH = Object.freeze(stroke("#EF4444", 3.5, 1, "5 5", RED_GLOW));
+const COMPATIBLE = strokes("#71717A", 3, 1, GREY_GLOW);
+const IN_FOCUS = strokes("#A1A1AA", 3.5, 1, GREY_GLOW);
+const OUT_OF_FOCUS = strokes("#52525C", 1.5, 0.15, undefined);
+const PLAIN = strokes("#71717A", 2, 1, undefined);
+
 export function edgeStyle(
   kind: string,
   contract: ContractOverlayEntry | undefined,
   focusActive: boolean,
   inFocus: boolean,
 ): LayoutEdgeStyle {
-  const dash = kind === "in_context_of" ? "4 4" : undefined;
-  if (contract?.status === "mismatch") return stroke("#EF4444", 3.5, 1, "5 5", RED_GLOW);
-  if (contract?.status === "compatible") return stroke("#71717A", 3, 1, dash, GREY_GLOW);
-  if (focusActive && inFocus) return stroke("#A1A1AA", 3.5, 1, dash, GREY_GLOW);
-  if (focusActive) return stroke("#52525C", 1.5, 0.15, dash, undefined);
-  return stroke("#71717A", 2, 1, dash, undefined);
+  const dashed = kind === "in_context_of";
+  if (contract?.status === "mismatch") return MISMATCH;
+  const rule =
+    contract?.status === "compatible"
+      ? COMPATIBLE
+      : focusActive
+        ? inFocus
+          ? IN_FOCUS
+          : OUT_OF_FOCUS
+        : PLAIN;
+  return dashed ? rule.dashed : rule.plain;
 }
 
 type ContractLabel = Pick<

@@ -5,10 +5,10 @@ import {
   Background,
   BackgroundVariant,
   Controls,
-  MiniMap,
   Panel,
   ReactFlow,
   ReactFlowProvider,
+  useNodesInitialized,
   useReactFlow,
   useReactFlowStoreApi,
   useViewportStore,
@@ -25,10 +25,12 @@ import { TidyLayoutToggle } from "./TidyLayoutToggle";
 import { CULLING_THRESHOLD } from "./cardGeometry";
 import { minimapColour, MINIMAP_MASK } from "./cardRules";
 import { EdgeSketchLayer } from "./EdgeSketchLayer";
-import { sketchEdges, type SketchCard } from "./edgeSketch";
+import { GsnMiniMap } from "./GsnMiniMap";
+import { sketchEdges, type SketchCard, type SketchedEdges } from "./edgeSketch";
 import { GsnEdge } from "./GsnEdge";
 import { GsnNodeCard, type GsnCardNode } from "./GsnNodeCard";
 import { useCanvasReadiness } from "./useCanvasReadiness";
+import { markStartup } from "../shell/startupMarks";
 import {
   centringViewport,
   FIT_PADDING,
@@ -49,7 +51,8 @@ import { isZoomedOut } from "./zoomDetail";
 const NODE_TYPES = { gsnStudio: GsnNodeCard };
 const EDGE_TYPES = { default: GsnEdge };
 const FIT_VIEW_OPTIONS = { padding: FIT_PADDING };
-const MINIMAP_STYLE = { width: 168, height: 112 };
+const MINIMAP_WIDTH = 168;
+const MINIMAP_HEIGHT = 112;
 
 export interface GsnCanvasProps {
   nodes: LayoutNode[];
@@ -86,8 +89,8 @@ function afterFrames(count: number): Promise<void> {
   });
 }
 
-function miniMapColour(node: Node): string {
-  return minimapColour(getStudioVisualStatus((node as unknown as LayoutNode).data));
+function miniMapColour(node: LayoutNode): string {
+  return minimapColour(getStudioVisualStatus(node.data));
 }
 
 function GsnCanvasView(props: GsnCanvasProps) {
@@ -114,6 +117,12 @@ function GsnCanvasView(props: GsnCanvasProps) {
   }, [nodes]);
 
   const ready = useCanvasReadiness(handedIds, userMoving || framingPending, focusing);
+  const measured = useNodesInitialized();
+  useEffect(() => {
+    if (handedIds.length > 0) markStartup("canvas-nodes-committed");
+    if (measured) markStartup("canvas-measured");
+    if (ready) markStartup("canvas-ready");
+  }, [handedIds, measured, ready]);
 
   const canvasSize = useCallback(() => {
     const { width, height } = stores.viewportStore.getState();
@@ -154,22 +163,33 @@ function GsnCanvasView(props: GsnCanvasProps) {
     framedGraphId: framedGraphId.current,
     pickedSinceLoad,
   });
+  // The framing delay counts from when the canvas was handed these inputs, not from after
+  // their cards were rendered: drawing a large argument used to add its own time to the wait.
+  const framingInputs = `${hasSnapshot} ${nodeCount} ${graphId} ${selectedNodeId ?? ""}`;
+  const inputsSince = useRef({ inputs: "", at: 0 });
+  if (inputsSince.current.inputs !== framingInputs)
+    inputsSince.current = { inputs: framingInputs, at: performance.now() };
 
   // First framing of a larger graph; a change of any input before the delay cancels it.
   useEffect(() => {
     if (plan === "settle") framedGraphId.current = graphId;
     if (plan !== "anchor") return undefined;
     setFramingPending(true);
-    const timer = setTimeout(() => {
-      setFramingPending(false);
-      const size = helpers.current.canvasSize();
-      const anchor = pickFramingAnchor(latestNodes.current);
-      if (size === null || anchor === null) return;
-      void helpers.current.flow.setViewport(framingViewport(anchor, size.width, size.height), {
-        duration: 0,
-      });
-      framedGraphId.current = graphId;
-    }, FRAMING_DELAY_MS);
+    const waited = performance.now() - inputsSince.current.at;
+    const timer = setTimeout(
+      () => {
+        markStartup("canvas-framed");
+        setFramingPending(false);
+        const size = helpers.current.canvasSize();
+        const anchor = pickFramingAnchor(latestNodes.current);
+        if (size === null || anchor === null) return;
+        void helpers.current.flow.setViewport(framingViewport(anchor, size.width, size.height), {
+          duration: 0,
+        });
+        framedGraphId.current = graphId;
+      },
+      Math.max(0, FRAMING_DELAY_MS - waited),
+    );
     return () => {
       clearTimeout(timer);
       setFramingPending(false);
@@ -203,11 +223,23 @@ function GsnCanvasView(props: GsnCanvasProps) {
   // Zoomed out, ordinary edges are one sketch layer; an export draws them as the canvas does.
   // Not while a first framing is pending: the fitted view it replaces lasts a moment, and
   // sketching a large argument for it only delayed the settled canvas.
-  const sketching = useViewportStore(isZoomedOut) && !drawAll && !framingPending;
-  const sketch = useMemo(
-    () => (sketching ? sketchEdges(nodes as unknown as SketchCard[], edges) : { drawn: edges, strokes: [] }),
-    [sketching, nodes, edges],
-  );
+  // Under the open palette the canvas stands still behind a dimmed backdrop: a large argument's
+  // edges are then one sketch layer too, so each frame drawn while typing does not carry hundreds
+  // of edge elements. Opening and closing the palette redraw the edges; a key never does.
+  const [paletteOpen, setPaletteOpen] = useState(false);
+  const zoomedOut = useViewportStore(isZoomedOut);
+  const coveredLarge = paletteOpen && nodes.length > CULLING_THRESHOLD;
+  const sketching = (zoomedOut || coveredLarge) && !drawAll && !framingPending;
+  // The sketch of one argument is kept, so reopening the palette or zooming out again reuses it.
+  const lastSketch = useRef<{ nodes: LayoutNode[]; edges: LayoutEdge[]; sketch: SketchedEdges } | null>(null);
+  const sketch = useMemo(() => {
+    if (!sketching) return { drawn: edges, strokes: [] };
+    const last = lastSketch.current;
+    if (last !== null && last.nodes === nodes && last.edges === edges) return last.sketch;
+    const fresh = sketchEdges(nodes as unknown as SketchCard[], edges);
+    lastSketch.current = { nodes, edges, sketch: fresh };
+    return fresh;
+  }, [sketching, nodes, edges]);
 
   const focusFromSearch = useCallback(
     (node: LayoutNode) => focusOn(node.id, SEARCH_FOCUS_ZOOM, SEARCH_FOCUS_MS),
@@ -263,17 +295,21 @@ function GsnCanvasView(props: GsnCanvasProps) {
             )}
           </Panel>
         )}
-        <MiniMap
-          position="bottom-right"
-          nodeColor={miniMapColour}
-          maskColor={MINIMAP_MASK}
-          style={MINIMAP_STYLE}
-          pannable
-          zoomable
+        <GsnMiniMap
+          cards={nodes}
+          colourOf={miniMapColour}
+          maskColour={MINIMAP_MASK}
+          width={MINIMAP_WIDTH}
+          height={MINIMAP_HEIGHT}
         />
         {showGraph && (
           <Panel position="top-left">
-            <SearchPalette nodes={nodes} onSelectNode={props.onSelectNodeId} onFocusNode={focusFromSearch} />
+            <SearchPalette
+              nodes={nodes}
+              onSelectNode={props.onSelectNodeId}
+              onFocusNode={focusFromSearch}
+              onOpenChange={setPaletteOpen}
+            />
           </Panel>
         )}
       </ReactFlow>

@@ -4,7 +4,8 @@ import { memo, useMemo, useState } from "react";
 import { PanelLeftClose, PanelLeftOpen } from "lucide-react";
 import { STUDIO_I18N, useI18n } from "../../i18n";
 import { getStudioVisualStatus, type GsnGraph, type LayoutNode } from "../../model";
-import { buildOutline, filterOutline, outlineEntryTestId, outlineIndent } from "./outlineTree";
+import { OutlineList, type OutlineDot } from "./OutlineList";
+import { buildOutline, filterOutline } from "./outlineTree";
 
 function OutlineRailView(props: {
   graph: GsnGraph | null;
@@ -23,12 +24,7 @@ function OutlineRailView(props: {
     () => filterOutline(entries, statements, filter, locale),
     [entries, statements, filter, locale],
   );
-  const statusById = useMemo(
-    () => new Map(props.canvasNodes.map((n) => [n.id, getStudioVisualStatus(n.data)])),
-    [props.canvasNodes],
-  );
-  const proven = props.canvasNodes.filter((n) => getStudioVisualStatus(n.data) === "PROVEN").length;
-  const gaps = props.canvasNodes.filter((n) => getStudioVisualStatus(n.data) === "GAP").length;
+  const { dots, proven, gaps } = useMemo(() => outlineDots(props.canvasNodes), [props.canvasNodes]);
 
   return (
     <aside className={`outline-rail ${open ? "" : "is-collapsed"}`} data-testid="studio-outline-rail">
@@ -67,32 +63,31 @@ function OutlineRailView(props: {
               {gaps} {texts.gaps}
             </span>
           </div>
-          <ul className="outline-tree">
-            {visible.map((entry) => {
-              const status = statusById.get(entry.id);
-              const dot = status === "PROVEN" ? "proven" : status === "GAP" ? "gap" : "neutral";
-              return (
-                <li key={entry.position}>
-                  <button
-                    type="button"
-                    className={`outline-entry ${entry.id === props.selectedNodeId ? "is-selected" : ""}`}
-                    style={{ paddingInlineStart: outlineIndent(entry.depth) }}
-                    data-testid={outlineEntryTestId(entry)}
-                    title={statements.get(entry.id)}
-                    onClick={() => props.onPick(entry.id)}
-                  >
-                    <span className={`status-dot status-dot--${dot}`} />
-                    <span className="outline-entry__id">{entry.id}</span>
-                    {entry.shared && <span className="outline-entry__shared">↗</span>}
-                  </button>
-                </li>
-              );
-            })}
-          </ul>
+          <OutlineList
+            entries={visible}
+            statements={statements}
+            dots={dots}
+            selectedNodeId={props.selectedNodeId}
+            onPick={props.onPick}
+          />
         </>
       )}
     </aside>
   );
+}
+
+/** Each node's status dot, with the proven and gap counts shown above the entries. */
+function outlineDots(canvasNodes: readonly LayoutNode[]) {
+  const dots = new Map<string, OutlineDot>();
+  let proven = 0;
+  let gaps = 0;
+  for (const node of canvasNodes) {
+    const status = getStudioVisualStatus(node.data);
+    if (status === "PROVEN") proven += 1;
+    if (status === "GAP") gaps += 1;
+    dots.set(node.id, status === "PROVEN" ? "proven" : status === "GAP" ? "gap" : "neutral");
+  }
+  return { dots, proven, gaps };
 }
 
 export const OutlineRail = memo(OutlineRailView);

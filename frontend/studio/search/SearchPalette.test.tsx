@@ -77,6 +77,27 @@ describe("search palette", () => {
     expect(screen.queryByTestId("canvas-search-palette")).toBeNull();
   });
 
+  it("reports opening and closing to the canvas, but not the keys typed in between", async () => {
+    const user = userEvent.setup();
+    const onOpenChange = vi.fn();
+    const nodes = computeGsnLayout(pump.graph).nodes;
+    render(
+      <I18nProvider>
+        <SearchPalette
+          nodes={nodes}
+          onSelectNode={() => {}}
+          onFocusNode={() => {}}
+          onOpenChange={onOpenChange}
+        />
+      </I18nProvider>,
+    );
+    onOpenChange.mockClear();
+    await user.keyboard("{Control>}k{/Control}");
+    await user.type(screen.getByTestId("canvas-search-input"), "pump");
+    await user.keyboard("{Escape}");
+    expect(onOpenChange.mock.calls).toEqual([[true], [false]]);
+  });
+
   it("draws only the rows in view of a long result list while the footer counts them all", async () => {
     const user = userEvent.setup();
     const many = computeGsnLayout({

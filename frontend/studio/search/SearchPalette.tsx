@@ -14,6 +14,8 @@ import { createPortal } from "react-dom";
 import { Search, X } from "lucide-react";
 import { useI18n } from "../../i18n";
 import type { LayoutNode } from "../../model";
+import { RowSpacer } from "../listWindow/RowSpacer";
+import { useListScroll } from "../listWindow/useListScroll";
 import { RESULT_ROW_HEIGHT, visibleRows } from "./resultWindow";
 import { queryIndex, refreshSearchIndex, type SearchIndex } from "./searchIndex";
 import {
@@ -24,19 +26,20 @@ import {
   type SearchFilter,
 } from "./searchMatch";
 import { SearchResultRow } from "./SearchResultRow";
-import { useResultScroll } from "./useResultScroll";
 
 export function SearchPalette(props: {
   nodes: readonly LayoutNode[];
   onSelectNode: (id: string) => void;
   onFocusNode: (node: LayoutNode) => void;
+  /** Told when the palette opens and closes; typing is never reported. */
+  onOpenChange?: (open: boolean) => void;
 }) {
   const { t } = useI18n();
   const [open, setOpen] = useState(false);
   const [query, setQuery] = useState("");
   const [filter, setFilter] = useState<SearchFilter>("all");
   const [highlight, setHighlight] = useState(0);
-  const { scroll, listRef, onScroll, showRow } = useResultScroll();
+  const { scroll, listRef, onScroll, showRow } = useListScroll(RESULT_ROW_HEIGHT);
   const inputRef = useRef<HTMLInputElement>(null);
 
   const lastIndex = useRef<SearchIndex<LayoutNode> | null>(null);
@@ -65,14 +68,16 @@ export function SearchPalette(props: {
     if (open) inputRef.current?.focus();
   }, [open]);
 
+  // Rows keep one pick handler for the palette's life; it reads the latest callbacks.
+  const callbacks = useRef(props);
+  callbacks.current = props;
+  useEffect(() => callbacks.current.onOpenChange?.(open), [open]);
+
   // Keep the highlighted row in view; the scroll event then moves the drawn window.
   useEffect(() => {
     if (open) showRow(highlightedRow);
   }, [open, highlightedRow, results, showRow]);
 
-  // Rows keep one pick handler for the palette's life; it reads the latest callbacks.
-  const callbacks = useRef(props);
-  callbacks.current = props;
   const pick = useCallback((node: LayoutNode) => {
     callbacks.current.onSelectNode(node.id);
     callbacks.current.onFocusNode(node);
@@ -126,6 +131,9 @@ export function SearchPalette(props: {
                   data-testid="canvas-search-input"
                   placeholder={t("search.placeholder")}
                   value={query}
+                  // Ids and statement words are not prose: no spelling pass after every key.
+                  spellCheck={false}
+                  autoComplete="off"
                   role="combobox"
                   aria-expanded="true"
                   aria-controls="canvas-search-results"
@@ -187,7 +195,7 @@ export function SearchPalette(props: {
                   role="listbox"
                   onScroll={onScroll}
                 >
-                  <RowSpacer rows={rows.first} />
+                  <ResultSpacer rows={rows.first} />
                   {results.slice(rows.first, rows.end).map((node, offset) => (
                     <SearchResultRow
                       key={node.id}
@@ -198,7 +206,7 @@ export function SearchPalette(props: {
                       onPick={pick}
                     />
                   ))}
-                  <RowSpacer rows={results.length - rows.end} />
+                  <ResultSpacer rows={results.length - rows.end} />
                 </ul>
               )}
               <div className="search-palette__footer">
@@ -213,16 +221,6 @@ export function SearchPalette(props: {
   );
 }
 
-// Stands in for rows not drawn. Spacers rather than padding on the list: a flex item cannot shrink
-// below its padding, so a padded list grew to its full height, was measured so, and drew every row.
-function RowSpacer(props: { rows: number }) {
-  if (props.rows <= 0) return null;
-  return (
-    <li
-      role="none"
-      aria-hidden
-      className="search-palette__spacer"
-      style={{ height: props.rows * RESULT_ROW_HEIGHT }}
-    />
-  );
+function ResultSpacer(props: { rows: number }) {
+  return <RowSpacer rows={props.rows} rowHeight={RESULT_ROW_HEIGHT} className="search-palette__spacer" />;
 }

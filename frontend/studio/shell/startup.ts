@@ -3,14 +3,17 @@
 import { AUTOWARE_AEB_TEMPLATE } from "../../model";
 import { loadProject } from "./projectActions";
 import type { StudioPort } from "./studioData";
+import { markStartup } from "./startupMarks";
 
 export async function runStartup(port: StudioPort, alive: () => boolean): Promise<void> {
   const template = AUTOWARE_AEB_TEMPLATE;
   const desktop = port.ops.isDesktop();
   let chosenId: string | null = null;
   let projects;
+  markStartup("projects-requested");
   try {
     const existing = await port.ops.listProjects();
+    markStartup("projects-listed");
     if (existing.length > 0) {
       chosenId = existing[0].project_id;
       if (desktop && existing[0].title === template.title) {
@@ -26,6 +29,7 @@ export async function runStartup(port: StudioPort, alive: () => boolean): Promis
       await port.ops.importSnapshot(chosenId, template.graph, created.revision);
     }
     projects = await port.ops.listProjects();
+    markStartup("projects-relisted");
   } catch (error) {
     if (!alive()) return;
     if (!desktop) {
@@ -48,6 +52,7 @@ export async function runStartup(port: StudioPort, alive: () => boolean): Promis
     return;
   }
   const loaded = await loadProject(port, chosenId);
+  markStartup("project-loaded");
   if (loaded === null || !alive()) return;
   const keepsTemplateClaim = !desktop || (projects.length === 1 && projects[0].title === template.title);
   if (keepsTemplateClaim) port.update({ activeClaimId: template.recommendedClaimId });

@@ -6,6 +6,7 @@ import type { SnapshotRecord } from "../../engine";
 import { computeGsnLayout, type ContractEdgeOverlay, type LayoutEdge, type LayoutNode } from "../../model";
 import { withCardGeometry } from "../canvas/cardGeometry";
 import type { GsnCardNode } from "../canvas/GsnNodeCard";
+import { markStartup } from "./startupMarks";
 import { applyNodePipeline, type PipelineDiff, type PipelineScenario } from "../canvas/nodePipeline";
 
 interface Edited<T> {
@@ -45,6 +46,7 @@ export function useCanvasGraph(input: {
       scenario,
       diff,
     );
+    markStartup("graph-laid-out");
     return { nodes: withCardGeometry(finished.nodes), edges: finished.edges };
   }, [snapshot, gapNodeIds, onSelect, selectedNodeId, scenario, contractOverlay, diff, tidyLayout]);
 

@@ -1,5 +1,5 @@
 // The studio shell's whole state and the callbacks it hands to its views.
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import {
   createProject,
   formatApiError,
@@ -133,7 +133,9 @@ export function useStudioController(options: { onSwitchToDemoView?: () => void }
   );
 
   const startup = useRef<{ promise: Promise<void> | null; done: boolean }>({ promise: null, done: false });
-  useEffect(() => {
+  // Before the first paint of the shell rather than after it: the engine answers while the
+  // page paints, instead of the paint delaying the first request.
+  useLayoutEffect(() => {
     alive.current = true;
     const guard = startup.current;
     if (!guard.done && guard.promise === null) {

@@ -104,8 +104,13 @@ void StudioWebView::on_probe_message(WebKitUserContentManager*, WebKitJavascript
 }
 
 void StudioWebView::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-    if (event == WEBKIT_LOAD_FINISHED)
-        static_cast<StudioWebView*>(self)->report("page-loaded");
+    auto* shell = static_cast<StudioWebView*>(self);
+    if (event == WEBKIT_LOAD_STARTED)
+        shell->report("page-load-started");
+    else if (event == WEBKIT_LOAD_COMMITTED)
+        shell->report("page-committed");
+    else if (event == WEBKIT_LOAD_FINISHED)
+        shell->report("page-loaded");
 }
 
 gboolean StudioWebView::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,

@@ -1,16 +1,16 @@
-// The result list's scroll position and height as last seen, read only when the list scrolls or
+// A windowed list's scroll position and height as last seen, read only when the list scrolls or
 // resizes. Reading them after every key press forced a style and layout pass in the middle of
 // typing, before the browser's own frame would have done it anyway.
 import { useCallback, useRef, useState, type UIEvent } from "react";
-import { scrollToShow } from "./resultWindow";
+import { scrollTopShowing } from "./rowWindow";
 
-export interface ResultScroll {
+export interface ListScroll {
   top: number;
   height: number;
 }
 
-export function useResultScroll() {
-  const [scroll, setScroll] = useState<ResultScroll>({ top: 0, height: 0 });
+export function useListScroll(rowHeight: number) {
+  const [scroll, setScroll] = useState<ListScroll>({ top: 0, height: 0 });
   const seen = useRef(scroll);
   seen.current = scroll;
   const list = useRef<HTMLUListElement | null>(null);
@@ -44,13 +44,16 @@ export function useResultScroll() {
   const onScroll = useCallback((event: UIEvent<HTMLUListElement>) => record(event.currentTarget), [record]);
 
   /** Brings a row into view, judged by the last seen position; the scroll event records the move. */
-  const showRow = useCallback((row: number) => {
-    const element = list.current;
-    if (element === null) return;
-    const { top, height } = seen.current;
-    const wanted = scrollToShow(row, top, height);
-    if (wanted !== top) element.scrollTop = wanted;
-  }, []);
+  const showRow = useCallback(
+    (row: number) => {
+      const element = list.current;
+      if (element === null) return;
+      const { top, height } = seen.current;
+      const wanted = scrollTopShowing(rowHeight, row, top, height);
+      if (wanted !== top) element.scrollTop = wanted;
+    },
+    [rowHeight],
+  );
 
   return { scroll, listRef, onScroll, showRow };
 }

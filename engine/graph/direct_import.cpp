@@ -1,0 +1,287 @@
+#include "graph/direct_import.hpp"
+
+#include "common/canonical_json.hpp"
+#include "common/json_input.hpp"
+#include "common/rational.hpp"
+#include "graph/canonical_scanner.hpp"
+#include "graph/graph_validation.hpp"
+
+#include <algorithm>
+#include <simdjson.h>
+
+namespace talvek::graph {
+namespace {
+
+// Well inside the full parser's nesting limit, so that a body it would refuse as too deep is
+// never taken here.
+constexpr std::size_t kDepth = kMaxJsonDepth - 8;
+
+bool distinct(std::vector<std::string_view>& ids) {
+    std::sort(ids.begin(), ids.end());
+    return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+}
+
+// Each reader below accepts exactly what validate_graph accepts at its place, and refuses at
+// the first thing it would report.
+class ImportReader {
+  public:
+    ImportReader(CanonicalScanner& s, std::string_view default_schema)
+        : s_(s), default_schema_(default_schema) {}
+
+    bool read(DirectImport& result) {
+        std::optional<std::int64_t> expected;
+        bool has_graph = false;
+        const auto on_member = [&](std::string_view key) {
+            if (key == "graph")
+                return !std::exchange(has_graph, true) && graph();
+            const std::size_t mark = s_.out().size();
+            std::int64_t revision = 0;
+            const bool read = key == "expected_revision"
+                                  ? !expected && s_.integer(revision) && revision >= 1
+                                  : s_.any();
+            if (key == "expected_revision")
+                expected = revision;
+            s_.out().resize(mark); // only the graph is written
+            return read;
+        };
+        if (!s_.envelope(on_member) || !has_graph || !expected || !s_.at_end())
+            return false;
+        result.expected_revision = *expected;
+        result.nodes = std::move(spans_);
+        result.sources = all_sources();
+        return true;
+    }
+
+  private:
+    bool graph() {
+        bool schema = false, nodes = false, edges = false;
+        std::size_t nodes_at = 0;
+        const auto on_member = [&](std::string_view key) {
+            if (key == "schema_version")
+                return schema = true, schema_version();
+            if (key == "graph_id")
+                return plain_text();
+            if (key == "revision")
+                return plain_integer();
+            if (key == "nodes")
+                return nodes = true, nodes_at = s_.member_begin(), node_list();
+            if (key == "edges")
+                return edges = true, edge_list();
+            return s_.any();
+        };
+        const auto finish = [&] {
+            if (!schema && !default_schema_.empty())
+                s_.add_text_member("schema_version", default_schema_);
+            return nodes && edges;
+        };
+        std::vector<CanonicalScanner::Member> placed;
+        if (!s_.object(on_member, finish, &placed))
+            return false;
+        // The spans were taken from where the node list was read; members may have moved since.
+        for (const auto& member : placed)
+            if (member.key == "nodes")
+                for (NodeSpan& span : spans_) {
+                    span.begin += member.begin - nodes_at;
+                    span.end += member.begin - nodes_at;
+                }
+        return true;
+    }
+
+    bool schema_version() {
+        const std::size_t at = s_.out().size();
+        std::string_view version;
+        if (!s_.text(version))
+            return false;
+        if (version.empty() && !default_schema_.empty()) {
+            s_.out().resize(at);
+            append_canonical_text(default_schema_, s_.out());
+        }
+        return true;
+    }
+
+    bool node_list() {
+        std::vector<std::string_view> ids;
+        const bool read = s_.array([&] {
+            const std::size_t begin = s_.out().size();
+            std::string_view id;
+            if (!node(id))
+                return false;
+            ids.push_back(id);
+            spans_.push_back({std::string(id), begin, s_.out().size()});
+            return true;
+        });
+        return read && distinct(ids);
+    }
+
+    bool edge_list() {
+        std::vector<std::string_view> ids;
+        const bool read = s_.array([&] {
+            std::string_view id;
+            if (!edge(id))
+                return false;
+            ids.push_back(id);
+            return true;
+        });
+        return read && distinct(ids);
+    }
+
+    bool node(std::string_view& id) {
+        bool has_id = false, has_kind = false;
+        const auto on_member = [&](std::string_view key) {
+            if (key == "id")
+                return has_id = true, id_text(id);
+            if (key == "kind")
+                return has_kind = true, text_in(is_node_kind);
+            if (key == "revision")
+                return plain_integer();
+            if (key == "statement" || key == "title" || key == "description")
+                return plain_text();
+            if (key == "sources")
+                return source_list(node_sources_);
+            if (key == "uncertain_value")
+                return uncertain_value();
+            return s_.any();
+        };
+        return s_.object(on_member, [&] { return has_id && has_kind; });
+    }
+
+    bool edge(std::string_view& id) {
+        bool has_id = false, has_kind = false, has_source = false, has_target = false;
+        const auto on_member = [&](std::string_view key) {
+            if (key == "id")
+                return has_id = true, id_text(id);
+            if (key == "kind")
+                return has_kind = true, text_in(is_edge_kind);
+            if (key == "revision")
+                return plain_integer();
+            if (key == "source")
+                return has_source = true, node_ref();
+            if (key == "target")
+                return has_target = true, node_ref();
+            if (key == "sources")
+                return source_list(edge_sources_);
+            return s_.any();
+        };
+        return s_.object(on_member, [&] { return has_id && has_kind && has_source && has_target; });
+    }
+
+    bool node_ref() {
+        bool has_node_id = false;
+        const auto on_member = [&](std::string_view key) {
+            std::string_view node_id;
+            if (key == "node_id")
+                return has_node_id = true, id_text(node_id);
+            if (key == "revision")
+                return plain_integer();
+            return s_.any();
+        };
+        return s_.object(on_member, [&] { return has_node_id; });
+    }
+
+    bool source_list(DeclaredSourceList& list) {
+        return s_.array([&] { return source(list); });
+    }
+
+    bool source(DeclaredSourceList& list) {
+        std::optional<std::string> system, document;
+        const auto on_member = [&](std::string_view key) {
+            if (key == "system" || key == "document_id") {
+                std::string_view value;
+                if (!s_.text(value))
+                    return false;
+                (key == "system" ? system : document) = std::string(value);
+                return true;
+            }
+            if (key == "document_revision" || key == "locator" || key == "external_id")
+                return plain_text();
+            return s_.any();
+        };
+        return s_.object(on_member, [&] {
+            if (system && document)
+                list.add(*system, *document);
+            return true;
+        });
+    }
+
+    bool uncertain_value() {
+        bool has_interval = false;
+        const auto on_member = [&](std::string_view key) {
+            if (key == "interval")
+                return has_interval = true, interval();
+            if (key == "credal_set")
+                return s_.array([&] { return interval(); });
+            if (key == "proof_status")
+                return text_in(is_proof_status);
+            return s_.any();
+        };
+        return s_.object(on_member, [&] { return has_interval; });
+    }
+
+    bool interval() {
+        std::optional<mpq_class> lower, upper;
+        const auto on_member = [&](std::string_view key) {
+            if (key != "lower" && key != "upper")
+                return s_.any();
+            std::string_view text;
+            if (!s_.text(text))
+                return false;
+            auto bound = parse_rational(text);
+            if (!bound)
+                return false;
+            (key == "lower" ? lower : upper) = std::move(*bound);
+            return true;
+        };
+        return s_.object(on_member, [&] { return lower && upper && *lower <= *upper; });
+    }
+
+    bool id_text(std::string_view& id) {
+        if (!s_.text(id) || id.empty())
+            return false;
+        id = s_.keep(id);
+        return true;
+    }
+
+    bool text_in(bool (*allowed)(std::string_view)) {
+        std::string_view value;
+        return s_.text(value) && allowed(value);
+    }
+
+    bool plain_text() {
+        std::string_view ignored;
+        return s_.text(ignored);
+    }
+
+    bool plain_integer() {
+        std::int64_t ignored = 0;
+        return s_.integer(ignored);
+    }
+
+    // Node sources first, then edge sources, as declared_sources lists them.
+    std::vector<DeclaredSource> all_sources() {
+        node_sources_.append(std::move(edge_sources_));
+        return node_sources_.take();
+    }
+
+    CanonicalScanner& s_;
+    std::string_view default_schema_;
+    std::vector<NodeSpan> spans_;
+    DeclaredSourceList node_sources_, edge_sources_;
+};
+
+} // namespace
+
+std::optional<DirectImport> read_import_directly(std::string_view body, std::string& out,
+                                                 std::string_view default_schema_version) {
+    if (!simdjson::validate_utf8(body.data(), body.size()))
+        return std::nullopt;
+    const std::size_t start = out.size();
+    CanonicalScanner scanner(body, out, kDepth);
+    DirectImport result;
+    if (!ImportReader(scanner, default_schema_version).read(result)) {
+        out.resize(start);
+        return std::nullopt;
+    }
+    return result;
+}
+
+} // namespace talvek::graph
