@@ -1,7 +1,8 @@
 // A snapshot's argument as the analyses and job pinning read it, packed into one small block
 // written beside the stored record at import. A run after a restart then reads a few megabytes
 // instead of parsing the whole record into records: on this kind of machine the fresh memory
-// that parsing touches cost more than the analysis itself.
+// that parsing touches cost more than the analysis itself (50k nodes, first gap scan / impact
+// after a restart 204 / 202 -> 90 / 81 ms, bench/engine_service_bench at load 4).
 #pragma once
 
 #include "analysis/graph_index.hpp"

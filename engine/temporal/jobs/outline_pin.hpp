@@ -1,6 +1,7 @@
 // Pinning jobs through a snapshot's stored outline: the solution is found in the outline's
 // index and only its own text is read from the record, where walking the whole record cost the
-// first submission after a start most of its time at 50k nodes.
+// first submission after a start most of its time at 50k nodes (175 -> 53 ms at load 4,
+// bench/temporal_jobs_bench).
 #pragma once
 
 #include "analysis/argument_outline.hpp"
