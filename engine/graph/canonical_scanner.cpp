@@ -1,6 +1,7 @@
 #include "graph/canonical_scanner.hpp"
 
 #include "common/canonical_json.hpp"
+#include "core/hex.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -12,23 +13,13 @@ namespace {
 // so that a whole graph is never held twice.
 constexpr std::size_t kCopiedReorder = 1 << 20;
 
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Four hex digits at p, or -1.
 long hex4(const char* p, const char* end) {
     if (end - p < 4)
         return -1;
     long value = 0;
     for (int i = 0; i < 4; ++i) {
-        const int d = hex_digit(p[i]);
+        const int d = hex_digit_value(p[i]);
         if (d < 0)
             return -1;
         value = value * 16 + d;
