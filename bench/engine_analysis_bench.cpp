@@ -98,6 +98,7 @@ void BM_ArgumentSvg(benchmark::State& state) {
 struct StoredRecord {
     std::string text;
     std::vector<talvek::graph::NodeSpan> spans;
+    talvek::graph::OutlineFacts facts;
 };
 
 // As imports write it: canonical text in a buffer with room to spare, and its node spans.
@@ -108,21 +109,22 @@ const StoredRecord& large_record() {
         StoredRecord out;
         out.text.reserve(graph_text.size() + graph_text.size() / 16);
         out.text = R"({"snapshot_id":"s","graph":)";
-        out.spans = talvek::graph::append_canonical_graph(parsed->root, out.text, "0.5");
+        out.spans =
+            talvek::graph::append_canonical_graph(parsed->root, out.text, "0.5", &out.facts);
         out.text += "}";
         return out;
     }();
     return record;
 }
 
-// The import's extra work: outlining the record it is about to store.
+// The import's extra work beside gathering the facts: outlining the record it is about to store.
 void BM_OutlineOfRecord(benchmark::State& state) {
     for (auto _ : state)
-        benchmark::DoNotOptimize(outline_of_record(large_record().text, large_record().spans));
+        benchmark::DoNotOptimize(outline_of(large_record().facts, large_record().spans));
 }
 
 void BM_ReadOutline(benchmark::State& state) {
-    const std::string bytes = *outline_of_record(large_record().text, large_record().spans);
+    const std::string bytes = *outline_of(large_record().facts, large_record().spans);
     for (auto _ : state)
         benchmark::DoNotOptimize(read_outline(bytes));
     state.counters["outline_bytes"] = static_cast<double>(bytes.size());

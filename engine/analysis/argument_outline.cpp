@@ -1,6 +1,5 @@
 #include "analysis/argument_outline.hpp"
 
-#include "analysis/outline_walk.hpp"
 #include "common/fresh_memory.hpp"
 
 #include <algorithm>
@@ -79,81 +78,97 @@ class Reader {
 };
 
 struct Resolved {
-    std::vector<const DraftNode*> nodes;
-    GraphIndex index; // ids view into the draft
-    std::vector<const DraftEdge*> support;
+    std::vector<std::size_t> nodes; // positions in the facts and spans
+    GraphIndex index;               // ids view into the spans
+    std::vector<const graph::EdgeFacts*> support;
     std::vector<std::pair<int, int>> context;
 };
 
-int end_node(const GraphIndex& index, const std::optional<std::string_view>& id) {
-    return id ? index.find(*id) : -1;
+int end_node(const GraphIndex& index, const graph::OutlineFacts& facts, std::uint8_t flags,
+             graph::FactFlag flag, graph::FactText id) {
+    return flags & flag ? index.find(facts.text(id)) : -1;
 }
 
 // The same nodes and edges, in the same order, as index_graph takes from the graph's records.
-Resolved resolve(const OutlineDraft& draft) {
+Resolved resolve(const graph::OutlineFacts& facts, const std::vector<graph::NodeSpan>& spans) {
     Resolved out;
-    out.index.positions.reserve(draft.nodes.size());
-    for (const DraftNode& node : draft.nodes) {
-        if (!node.id || !out.index.positions.insert(*node.id, out.index.size(), out.index.ids))
+    out.index.positions.reserve(spans.size());
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const std::string_view id = spans[i].id;
+        if (!out.index.positions.insert(id, out.index.size(), out.index.ids))
             continue;
-        out.nodes.push_back(&node);
-        out.index.ids.push_back(*node.id);
+        out.nodes.push_back(i);
+        out.index.ids.push_back(id);
     }
-    for (const DraftEdge& edge : draft.edges) {
-        if (!edge.kind)
+    for (const graph::EdgeFacts& edge : facts.edges) {
+        if (!(edge.flags & graph::fact_has_kind))
             continue;
-        const int source = end_node(out.index, edge.source);
-        const int target = end_node(out.index, edge.target);
+        const int source =
+            end_node(out.index, facts, edge.flags, graph::fact_has_source, edge.source);
+        const int target =
+            end_node(out.index, facts, edge.flags, graph::fact_has_target, edge.target);
         if (source < 0 || target < 0)
             continue;
-        if (*edge.kind == "supported_by") {
+        const std::string_view kind = facts.text(edge.kind);
+        if (kind == "supported_by") {
             out.support.push_back(&edge);
-            out.index.support_edges.push_back({source, target, edge.target_revision, std::nullopt});
-        } else if (*edge.kind == "in_context_of") {
+            out.index.support_edges.push_back({source, target,
+                                               graph::revision_of(edge.target_revision, edge.flags),
+                                               std::nullopt});
+        } else if (kind == "in_context_of") {
             out.context.emplace_back(source, target);
         }
     }
     return out;
 }
 
-std::size_t text_bytes(const Resolved& resolved) {
+std::size_t text_bytes(const Resolved& resolved, const graph::OutlineFacts& facts,
+                       const std::vector<graph::NodeSpan>& spans) {
     std::size_t bytes = 0;
-    for (const DraftNode* node : resolved.nodes)
-        bytes += node->id->size() + (node->lower_bound ? node->lower_bound->size() : 0);
-    for (const DraftEdge* edge : resolved.support)
-        bytes += edge->id ? edge->id->size() : 0;
+    for (const std::size_t i : resolved.nodes)
+        bytes += spans[i].id.size() + (facts.nodes[i].flags & graph::fact_has_lower_bound
+                                           ? facts.nodes[i].lower_bound.length
+                                           : 0);
+    for (const graph::EdgeFacts* edge : resolved.support)
+        bytes += edge->flags & graph::fact_has_id ? edge->id.length : 0;
     return bytes;
 }
 
-std::string encode(const Resolved& resolved) {
+void encode_node(Writer& out, const graph::OutlineFacts& facts, const graph::NodeSpan& span,
+                 const graph::NodeFacts& node) {
+    out.text(span.id);
+    out.number(span.begin, 8);
+    out.number(span.end - span.begin, 4);
+    const auto kind = facts.text_if(node.flags, graph::fact_has_kind, node.kind);
+    out.number(static_cast<std::uint8_t>(kind ? node_kind_of(*kind) : NodeKind::unknown), 1);
+    const auto lower = facts.text_if(node.flags, graph::fact_has_lower_bound, node.lower_bound);
+    out.revision(graph::revision_of(node.revision, node.flags),
+                 static_cast<std::uint8_t>((node.flags & graph::fact_dated ? dated : 0) |
+                                           (lower ? has_lower_bound : 0)),
+                 2);
+    out.text(lower.value_or(std::string_view()));
+}
+
+std::string encode(const Resolved& resolved, const graph::OutlineFacts& facts,
+                   const std::vector<graph::NodeSpan>& spans) {
     Writer out(kHeaderSize + resolved.nodes.size() * kNodeSize +
                    resolved.support.size() * kSupportSize + resolved.context.size() * kContextSize,
-               text_bytes(resolved));
+               text_bytes(resolved, facts, spans));
     for (char c : kMagic)
         out.number(static_cast<unsigned char>(c), 1);
     out.number(resolved.nodes.size(), 4);
     out.number(resolved.support.size(), 4);
     out.number(resolved.context.size(), 4);
-    for (const DraftNode* node : resolved.nodes) {
-        out.text(*node->id);
-        out.number(node->text.begin, 8);
-        out.number(node->text.length, 4);
-        out.number(
-            static_cast<std::uint8_t>(node->kind ? node_kind_of(*node->kind) : NodeKind::unknown),
-            1);
-        out.revision(node->revision,
-                     static_cast<std::uint8_t>((node->dated ? dated : 0) |
-                                               (node->lower_bound ? has_lower_bound : 0)),
-                     2);
-        out.text(node->lower_bound ? std::string_view(*node->lower_bound) : std::string_view());
-    }
+    for (const std::size_t i : resolved.nodes)
+        encode_node(out, facts, spans[i], facts.nodes[i]);
     for (std::size_t i = 0; i < resolved.support.size(); ++i) {
         const SupportEdge& edge = resolved.index.support_edges[i];
+        const graph::EdgeFacts& facts_of = *resolved.support[i];
         out.number(static_cast<std::uint32_t>(edge.source), 4);
         out.number(static_cast<std::uint32_t>(edge.target), 4);
-        out.revision(edge.referenced_revision, resolved.support[i]->id ? has_id : 0, 3);
-        out.text(resolved.support[i]->id ? std::string_view(*resolved.support[i]->id)
-                                         : std::string_view());
+        out.revision(edge.referenced_revision, facts_of.flags & graph::fact_has_id ? has_id : 0, 3);
+        out.text(facts.text_if(facts_of.flags, graph::fact_has_id, facts_of.id)
+                     .value_or(std::string_view()));
         out.number(0, 4);
     }
     for (const auto& [source, target] : resolved.context) {
@@ -242,12 +257,13 @@ bool decode(OutlinedArgument& out) {
 
 } // namespace
 
-Result<std::string> outline_of_record(const std::string& record,
-                                      const std::vector<graph::NodeSpan>& node_spans) {
-    auto draft = walk_record(record, node_spans);
-    if (!draft)
-        return draft.error();
-    return encode(resolve(*draft));
+Result<std::string> outline_of(const graph::OutlineFacts& facts,
+                               const std::vector<graph::NodeSpan>& node_spans) {
+    if (facts.nodes.size() != node_spans.size())
+        return Error{ErrorCode::invalid_input, "the outline facts do not match the node spans"};
+    if (facts.texts.size() > UINT32_MAX)
+        return Error{ErrorCode::invalid_input, "the graph's texts are too long to outline"};
+    return encode(resolve(facts, node_spans), facts, node_spans);
 }
 
 TextSpan OutlinedArgument::node_text(int node) const {

@@ -7,6 +7,7 @@
 
 #include "analysis/graph_index.hpp"
 #include "core/result.hpp"
+#include "graph/outline_facts.hpp"
 #include "graph/parsed_canonical.hpp"
 
 #include <cstddef>
@@ -32,12 +33,12 @@ struct OutlinedArgument {
     TextSpan node_text(int node) const; // node: a position of the index
 };
 
-// The outline of a stored snapshot record (canonical text with its graph under "graph"), given
-// where its nodes lie in it (as writing the record found them). The index it holds is what
-// index_graph builds from that graph's records. Fails when the record is not such JSON or the
-// spans do not fit it.
-Result<std::string> outline_of_record(const std::string& record,
-                                      const std::vector<graph::NodeSpan>& node_spans);
+// The outline of a stored snapshot record, from the facts gathered while its graph was written
+// and where its nodes lie in it (as writing the record found them, one span per node fact). The
+// index it holds is what index_graph builds from that graph's records. Fails when the facts do
+// not fit the spans.
+Result<std::string> outline_of(const graph::OutlineFacts& facts,
+                               const std::vector<graph::NodeSpan>& node_spans);
 
 // Null when `bytes` is not an outline this engine writes (another format or damaged).
 std::shared_ptr<const OutlinedArgument> read_outline(std::string bytes);

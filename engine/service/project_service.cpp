@@ -122,6 +122,7 @@ struct PreparedSnapshot {
     std::string graph_digest;
     std::string record;
     std::vector<graph::NodeSpan> nodes;                       // where each node sits in `record`
+    graph::OutlineFacts outline;                              // one node fact per span
     std::vector<std::pair<std::string, std::string>> sources; // id, registration record
 };
 
@@ -183,7 +184,8 @@ PreparedSnapshot prepare_snapshot(const std::string& project_id, element graph,
     auto& record = prepared.record;
     record.reserve(head.text.size() + graph_bytes_hint + graph_bytes_hint / 16 + 64);
     record.append(head.text);
-    prepared.nodes = graph::append_canonical_graph(graph, record, kDefaultSchema);
+    prepared.nodes =
+        graph::append_canonical_graph(graph, record, kDefaultSchema, &prepared.outline);
     seal_record(prepared, head);
     return prepared;
 }
@@ -205,6 +207,7 @@ prepare_directly(const std::string& project_id, std::string_view body) {
         span.end += head.text.size();
     }
     prepared.nodes = std::move(read->nodes);
+    prepared.outline = std::move(read->outline);
     seal_record(prepared, head);
     return std::pair{read->expected_revision, std::move(prepared)};
 }
@@ -316,7 +319,7 @@ Outcome<ImportedSnapshot> import_snapshot(store::Database& db, const std::string
             !s)
             return s;
         if (auto s =
-                keep_outline(c, project_id, snapshot.snapshot_id, snapshot.record, snapshot.nodes);
+                keep_outline(c, project_id, snapshot.snapshot_id, snapshot.outline, snapshot.nodes);
             !s)
             return s;
         const signoff::NewSnapshot followed{project_id, snapshot.snapshot_id, snapshot.graph_digest,

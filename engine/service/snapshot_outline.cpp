@@ -5,9 +5,9 @@
 namespace talvek::service {
 
 Status keep_outline(store::Connection& c, const std::string& project_id,
-                    const std::string& snapshot_id, const std::string& record,
+                    const std::string& snapshot_id, const graph::OutlineFacts& facts,
                     const std::vector<graph::NodeSpan>& node_spans) {
-    auto outline = analysis::outline_of_record(record, node_spans);
+    auto outline = analysis::outline_of(facts, node_spans);
     if (!outline)
         return ok_status();
     return store::insert_snapshot_outline(c, project_id, snapshot_id, *outline);

@@ -10,11 +10,11 @@
 
 namespace talvek::service {
 
-// Outlines the record just stored for that snapshot (its nodes at `node_spans`) and stores the
-// outline beside it. A record the outline cannot be read from keeps none: it is then read
-// whole, as before outlines.
+// Outlines the record just stored for that snapshot from the facts gathered while writing it
+// (its nodes at `node_spans`) and stores the outline beside it. Facts that do not fit keep
+// none: the record is then read whole, as before outlines.
 Status keep_outline(store::Connection& c, const std::string& project_id,
-                    const std::string& snapshot_id, const std::string& record,
+                    const std::string& snapshot_id, const graph::OutlineFacts& facts,
                     const std::vector<graph::NodeSpan>& node_spans);
 
 // The stored outline of that snapshot; null when it has none (stored before outlines) or the

@@ -138,9 +138,16 @@ TEST(EngineOutlines, AStoreFromBeforeOutlinesOpensAndItsRunsAnswerAsNewOnes) {
     const ImportedProject new_project = create_with_snapshot(*client, graph);
     EXPECT_EQ(sqlite_number(store, "PRAGMA user_version"), "5");
     EXPECT_EQ(sqlite_number(store, "SELECT count(*) FROM snapshot_outlines"), "1");
+    // A fraction anywhere leaves the body to the full parser, whose import outlines it as well.
+    json parsed_graph = graph;
+    parsed_graph["weight"] = 1.5;
+    const ImportedProject parsed_project = create_with_snapshot(*client, parsed_graph);
+    ASSERT_FALSE(parsed_project.snapshot.is_null());
+    EXPECT_EQ(sqlite_number(store, "SELECT count(*) FROM snapshot_outlines"), "2");
 
     const auto expected = outcomes(*client, old_project, graph);
     EXPECT_EQ(outcomes(*client, new_project, graph), expected);
+    EXPECT_EQ(outcomes(*client, parsed_project, graph), expected);
     EXPECT_NE(expected.front().find("completed"), std::string::npos) << expected.front();
     EXPECT_TRUE(std::any_of(expected.begin(), expected.end(), [](const std::string& outcome) {
         return outcome.find("node_digest") != std::string::npos;
@@ -151,6 +158,7 @@ TEST(EngineOutlines, AStoreFromBeforeOutlinesOpensAndItsRunsAnswerAsNewOnes) {
     ASSERT_TRUE(engine);
     client = engine->client();
     EXPECT_EQ(outcomes(*client, new_project, graph), expected);
+    EXPECT_EQ(outcomes(*client, parsed_project, graph), expected);
     EXPECT_EQ(outcomes(*client, old_project, graph), expected);
 }
 

@@ -26,15 +26,17 @@ graph::GsnGraph lean_records(const json& graph) {
 struct StoredRecord {
     std::string text;
     std::vector<graph::NodeSpan> spans;
+    graph::OutlineFacts facts;
 };
 
 StoredRecord stored_record(const json& graph) {
     const std::string graph_text = graph.dump();
     auto parsed = parse_json_body(graph_text, graph::kAnyDepth);
     EXPECT_TRUE(parsed.ok());
-    StoredRecord record{R"({"snapshot_id":"s","graph":)", {}};
+    StoredRecord record{R"({"snapshot_id":"s","graph":)", {}, {}};
     if (parsed)
-        record.spans = graph::append_canonical_graph(parsed->root, record.text, "0.5");
+        record.spans =
+            graph::append_canonical_graph(parsed->root, record.text, "0.5", &record.facts);
     record.text += "}";
     return record;
 }
@@ -42,7 +44,7 @@ StoredRecord stored_record(const json& graph) {
 // The outline of the graph stored as a snapshot record would hold it.
 std::shared_ptr<const OutlinedArgument> outline(const json& graph) {
     const StoredRecord record = stored_record(graph);
-    auto bytes = outline_of_record(record.text, record.spans);
+    auto bytes = outline_of(record.facts, record.spans);
     EXPECT_TRUE(bytes.ok());
     return bytes ? read_outline(std::move(*bytes)) : nullptr;
 }
@@ -106,7 +108,7 @@ TEST(StoredOutline, PointsAtEachNodesOwnTextInTheRecord) {
     const json graph = fixture("pump-review.json");
     const StoredRecord stored = stored_record(graph);
     const std::string& record = stored.text;
-    auto bytes = outline_of_record(record, stored.spans);
+    auto bytes = outline_of(stored.facts, stored.spans);
     ASSERT_TRUE(bytes.ok());
     const auto outlined = read_outline(std::move(*bytes));
     ASSERT_TRUE(outlined);
@@ -120,7 +122,7 @@ TEST(StoredOutline, PointsAtEachNodesOwnTextInTheRecord) {
 
 TEST(StoredOutline, RefusesBlocksItDidNotWrite) {
     const StoredRecord stored = stored_record(fixture("openpilot-aeb-asil-d.json"));
-    auto bytes = outline_of_record(stored.text, stored.spans);
+    auto bytes = outline_of(stored.facts, stored.spans);
     ASSERT_TRUE(bytes.ok());
     for (std::size_t cut = 0; cut < bytes->size(); cut += 1 + cut / 3)
         EXPECT_FALSE(read_outline(bytes->substr(0, cut))) << "cut at " << cut;
@@ -131,12 +133,9 @@ TEST(StoredOutline, RefusesBlocksItDidNotWrite) {
     const std::size_t first_edge = 16 + 40 * static_cast<std::size_t>(far_node[4]);
     far_node[first_edge + 3] = '\x7f';
     EXPECT_FALSE(read_outline(far_node));
-    EXPECT_FALSE(outline_of_record("{\"graph\":[1]}", {}).ok());
-    EXPECT_FALSE(outline_of_record("not json", {}).ok());
     // Spans from another record.
-    EXPECT_FALSE(outline_of_record(stored.text, {}).ok());
-    EXPECT_FALSE(
-        outline_of_record(stored.text, stored_record(fixture("pump-review.json")).spans).ok());
+    EXPECT_FALSE(outline_of(stored.facts, {}).ok());
+    EXPECT_FALSE(outline_of(stored.facts, stored_record(fixture("pump-review.json")).spans).ok());
 }
 
 TEST(LeanRecords, LeaveOutWhatNoAnalysisReads) {

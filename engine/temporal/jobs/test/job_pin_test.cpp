@@ -41,12 +41,13 @@ constexpr const char* kGraph = R"({
 // A snapshot record as imports store it: the head, then the graph's canonical text; and where
 // its nodes lie in it.
 std::string record_text(const std::string& graph_text,
-                        std::vector<graph::NodeSpan>* spans = nullptr) {
+                        std::vector<graph::NodeSpan>* spans = nullptr,
+                        graph::OutlineFacts* facts = nullptr) {
     auto parsed = parse_json_body(graph_text);
     EXPECT_TRUE(parsed) << graph_text;
     std::string record = R"({"graph_digest":"0","snapshot_id":"snap-1","graph":)";
     if (parsed) {
-        auto found = graph::append_canonical_graph(parsed->root, record, "0.5");
+        auto found = graph::append_canonical_graph(parsed->root, record, "0.5", facts);
         if (spans)
             *spans = std::move(found);
     }
@@ -244,11 +245,12 @@ std::string pin_answer(const std::variant<PinnedSolution, graph::Issue>& pinned)
 
 TEST(TemporalJobPin, TheStoredOutlinePinsAsTheRecordWalkDoes) {
     const json large = analysis::test::generated_argument(400, 520, 11);
-    for (const std::string graph : {std::string(kGraph), large.dump()}) {
+    for (const std::string& graph : {std::string(kGraph), large.dump()}) {
         std::vector<graph::NodeSpan> spans;
-        const std::string record = record_text(graph, &spans);
+        graph::OutlineFacts facts;
+        const std::string record = record_text(graph, &spans, &facts);
         const auto walked = stored_record(graph);
-        auto bytes = analysis::outline_of_record(record, spans);
+        auto bytes = analysis::outline_of(facts, spans);
         ASSERT_TRUE(bytes.ok());
         const auto outline = analysis::read_outline(std::move(*bytes));
         ASSERT_TRUE(outline);
@@ -270,8 +272,9 @@ TEST(TemporalJobPin, TheStoredOutlinePinsAsTheRecordWalkDoes) {
 
 TEST(TemporalJobPin, AnOutlineWhoseRecordCannotBeReadIsNoPin) {
     std::vector<graph::NodeSpan> spans;
-    const std::string record = record_text(kGraph, &spans);
-    auto bytes = analysis::outline_of_record(record, spans);
+    graph::OutlineFacts facts;
+    const std::string record = record_text(kGraph, &spans, &facts);
+    auto bytes = analysis::outline_of(facts, spans);
     ASSERT_TRUE(bytes.ok());
     const auto outline = analysis::read_outline(std::move(*bytes));
     ASSERT_TRUE(outline);
