@@ -81,7 +81,8 @@ describe.runIf(existsSync(hostBinary))("node sign-off against the real engine", 
     const errors = collectPageErrors(page);
     await page.goto(host!.launchUrl);
     await waitForCanvas(page, 14, 60000);
-    await page.getByTestId(`studio-node-${NODE}`).click();
+    // The first framing may leave the evidence below the visible canvas: pick it in the outline.
+    await page.getByTestId(`studio-outline-node-${NODE}`).click();
     await page.waitForSelector('[data-testid="studio-node-inspector"]');
     await expect(page.getByTestId("inspector-node-id").textContent()).resolves.toBe(NODE);
 
