@@ -101,7 +101,8 @@ Resolved resolve(const graph::OutlineFacts& facts, const std::vector<graph::Node
         out.index.ids.push_back(id);
     }
     for (const graph::EdgeFacts& edge : facts.edges) {
-        if (!(edge.flags & graph::fact_has_kind))
+        if (edge.kind != graph::EdgeKind::supported_by &&
+            edge.kind != graph::EdgeKind::in_context_of)
             continue;
         const int source =
             end_node(out.index, facts, edge.flags, graph::fact_has_source, edge.source);
@@ -109,13 +110,12 @@ Resolved resolve(const graph::OutlineFacts& facts, const std::vector<graph::Node
             end_node(out.index, facts, edge.flags, graph::fact_has_target, edge.target);
         if (source < 0 || target < 0)
             continue;
-        const std::string_view kind = facts.text(edge.kind);
-        if (kind == "supported_by") {
+        if (edge.kind == graph::EdgeKind::supported_by) {
             out.support.push_back(&edge);
             out.index.support_edges.push_back({source, target,
                                                graph::revision_of(edge.target_revision, edge.flags),
                                                std::nullopt});
-        } else if (kind == "in_context_of") {
+        } else {
             out.context.emplace_back(source, target);
         }
     }
@@ -261,7 +261,7 @@ Result<std::string> outline_of(const graph::OutlineFacts& facts,
                                const std::vector<graph::NodeSpan>& node_spans) {
     if (facts.nodes.size() != node_spans.size())
         return Error{ErrorCode::invalid_input, "the outline facts do not match the node spans"};
-    if (facts.texts.size() > UINT32_MAX)
+    if (facts.overflowed)
         return Error{ErrorCode::invalid_input, "the graph's texts are too long to outline"};
     return encode(resolve(facts, node_spans), facts, node_spans);
 }

@@ -16,9 +16,17 @@ namespace {
 // never taken here.
 constexpr std::size_t kDepth = kMaxJsonDepth - 8;
 
-bool distinct(std::vector<std::string_view>& ids) {
-    std::sort(ids.begin(), ids.end());
-    return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+// Whether the `count` ids given by `id_at(i)` differ. Sorting places rather than views keeps
+// this small beside a large list.
+template <typename IdAt> bool distinct(std::size_t count, IdAt id_at) {
+    std::vector<std::uint32_t> order(count);
+    for (std::size_t i = 0; i < count; ++i)
+        order[i] = static_cast<std::uint32_t>(i);
+    std::sort(order.begin(), order.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return id_at(a) < id_at(b); });
+    return std::adjacent_find(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+               return id_at(a) == id_at(b);
+           }) == order.end();
 }
 
 // Each reader below accepts exactly what validate_graph accepts at its place, and refuses at
@@ -101,33 +109,33 @@ class ImportReader {
     }
 
     bool node_list() {
-        std::vector<std::string_view> ids;
         const bool read = s_.array([&] {
             const std::size_t begin = s_.out().size();
             std::string_view id;
             NodeFacts facts;
             if (!node(id, facts))
                 return false;
-            ids.push_back(id);
             spans_.push_back({std::string(id), begin, s_.out().size()});
             facts_.nodes.push_back(facts);
             return true;
         });
-        return read && distinct(ids);
+        return read && spans_.size() <= UINT32_MAX &&
+               distinct(spans_.size(),
+                        [&](std::size_t i) -> const std::string& { return spans_[i].id; });
     }
 
     bool edge_list() {
-        std::vector<std::string_view> ids;
         const bool read = s_.array([&] {
             std::string_view id;
             EdgeFacts facts;
             if (!edge(id, facts))
                 return false;
-            ids.push_back(id);
             facts_.edges.push_back(facts);
             return true;
         });
-        return read && distinct(ids);
+        return read && facts_.edges.size() <= UINT32_MAX &&
+               distinct(facts_.edges.size(),
+                        [&](std::size_t i) { return facts_.text(facts_.edges[i].id); });
     }
 
     bool node(std::string_view& id, NodeFacts& facts) {
@@ -136,7 +144,7 @@ class ImportReader {
             if (key == "id")
                 return has_id = true, id_text(id);
             if (key == "kind")
-                return has_kind = true, kind_in(is_node_kind, facts.kind, facts.flags);
+                return has_kind = true, node_kind(facts.kind, facts.flags);
             if (key == "revision")
                 return revision(facts.revision, facts.flags);
             if (key == "statement" || key == "title" || key == "description")
@@ -158,7 +166,7 @@ class ImportReader {
             if (key == "id")
                 return has_id = true, id_text(id) && kept(id, facts.id, facts.flags, fact_has_id);
             if (key == "kind")
-                return has_kind = true, kind_in(is_edge_kind, facts.kind, facts.flags);
+                return has_kind = true, edge_kind(facts.kind);
             if (key == "revision")
                 return plain_integer();
             if (key == "source")
@@ -245,8 +253,9 @@ class ImportReader {
             std::string_view text;
             if (!s_.text(text))
                 return false;
-            if (key == "lower" && facts)
-                kept(text, facts->lower_bound, facts->flags, fact_has_lower_bound);
+            if (key == "lower" && facts &&
+                !kept(text, facts->lower_bound, facts->flags, fact_has_lower_bound))
+                return false;
             auto bound = parse_rational(text);
             if (!bound)
                 return false;
@@ -268,12 +277,19 @@ class ImportReader {
         return s_.text(value) && allowed(value);
     }
 
-    bool kind_in(bool (*allowed)(std::string_view), FactText& kind, std::uint8_t& flags) {
+    bool node_kind(FactText& kind, std::uint8_t& flags) {
         std::string_view value;
-        if (!s_.text(value) || !allowed(value))
+        if (!s_.text(value) || !is_node_kind(value) || !facts_.keep_kind(value, kind))
             return false;
-        kind = facts_.keep_kind(value);
         flags |= fact_has_kind;
+        return true;
+    }
+
+    bool edge_kind(EdgeKind& kind) {
+        std::string_view value;
+        if (!s_.text(value) || !is_edge_kind(value))
+            return false;
+        kind = edge_kind_of(value);
         return true;
     }
 
@@ -285,9 +301,10 @@ class ImportReader {
         return true;
     }
 
-    // Puts `text` in the facts' pool; always true, to chain after reading it.
+    // Puts `text` in the facts' pool.
     bool kept(std::string_view text, FactText& at, std::uint8_t& flags, FactFlag flag) {
-        at = facts_.keep(text);
+        if (!facts_.keep(text, at))
+            return false;
         flags |= flag;
         return true;
     }

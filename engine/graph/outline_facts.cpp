@@ -1,28 +1,55 @@
 #include "graph/outline_facts.hpp"
 
+#include <algorithm>
+
 namespace talvek::graph {
 namespace {
 
+constexpr int kBlockBits = 18; // 256 KiB blocks
+constexpr std::size_t kBlockSize = std::size_t{1} << kBlockBits;
+constexpr std::size_t kMaxBlocks = std::size_t{1} << (32 - kBlockBits);
 // Enough for the kinds a graph may name; a body naming many odd ones just repeats them.
 constexpr std::size_t kKnownKinds = 16;
 
 } // namespace
 
-FactText OutlineFacts::keep(std::string_view text) {
-    const FactText at{static_cast<std::uint32_t>(texts.size()),
-                      static_cast<std::uint32_t>(text.size())};
-    texts.append(text);
-    return at;
+EdgeKind edge_kind_of(std::string_view kind) {
+    if (kind == "supported_by")
+        return EdgeKind::supported_by;
+    if (kind == "in_context_of")
+        return EdgeKind::in_context_of;
+    return EdgeKind::other;
 }
 
-FactText OutlineFacts::keep_kind(std::string_view kind) {
+// A text longer than a block gets a block of its own.
+bool OutlineFacts::keep(std::string_view text, FactText& at) {
+    // Strictly below a block's end, so a place never reaches into the block bits.
+    if (blocks_.empty() || blocks_.back().size() + text.size() >= kBlockSize) {
+        if (blocks_.size() == kMaxBlocks || text.size() > UINT32_MAX)
+            return overflowed = true, false;
+        blocks_.emplace_back().reserve(std::max(kBlockSize, text.size()));
+    }
+    std::string& block = blocks_.back();
+    at = {static_cast<std::uint32_t>(((blocks_.size() - 1) << kBlockBits) | block.size()),
+          static_cast<std::uint32_t>(text.size())};
+    block.append(text);
+    return true;
+}
+
+bool OutlineFacts::keep_kind(std::string_view kind, FactText& at) {
     for (const FactText known : kinds_)
         if (text(known) == kind)
-            return known;
-    const FactText kept = keep(kind);
+            return at = known, true;
+    if (!keep(kind, at))
+        return false;
     if (kinds_.size() < kKnownKinds)
-        kinds_.push_back(kept);
-    return kept;
+        kinds_.push_back(at);
+    return true;
+}
+
+std::string_view OutlineFacts::text(FactText at) const {
+    return std::string_view(blocks_[at.at >> kBlockBits])
+        .substr(at.at & (kBlockSize - 1), at.length);
 }
 
 void set_revision(const Integer& revision, std::int64_t& value, std::uint8_t& flags) {

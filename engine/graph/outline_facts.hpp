@@ -1,11 +1,13 @@
 // What a snapshot's stored outline keeps of each node and edge, gathered while the import reads
 // its graph, so that the outline is built without reading the stored record a second time.
-// Texts sit in one shared pool: far fewer allocations, and little memory beside the body.
+// Gathered beside a body of tens of megabytes, so kept lean: texts sit in a pool of fixed-size
+// blocks and the entries in deques, neither of which ever copies itself to grow.
 #pragma once
 
 #include "graph/gsn_graph.hpp"
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,10 +15,15 @@
 
 namespace talvek::graph {
 
+// `at`: the pool block in its high bits, the place in that block in the low ones.
 struct FactText {
     std::uint32_t at = 0;
     std::uint32_t length = 0;
 };
+
+// What an outline tells apart among edge kinds.
+enum class EdgeKind : std::uint8_t { none, supported_by, in_context_of, other };
+EdgeKind edge_kind_of(std::string_view kind);
 
 enum FactFlag : std::uint8_t {
     fact_has_kind = 1,
@@ -39,26 +46,27 @@ struct NodeFacts {
 
 struct EdgeFacts {
     std::int64_t target_revision = 0;
-    FactText id, kind, source, target; // source and target: node ids
+    FactText id, source, target; // source and target: node ids
+    EdgeKind kind = EdgeKind::none;
     std::uint8_t flags = 0;
 };
 
 struct OutlineFacts {
-    std::vector<NodeFacts> nodes;
-    std::vector<EdgeFacts> edges; // objects only, in list order
-    std::string texts;
+    std::deque<NodeFacts> nodes;
+    std::deque<EdgeFacts> edges; // objects only, in list order
+    bool overflowed = false;     // a text did not fit the pool: the facts are not whole
 
-    // Adds `text` to the pool; kinds, which repeat, are given once.
-    FactText keep(std::string_view text);
-    FactText keep_kind(std::string_view kind);
-    std::string_view text(FactText at) const {
-        return std::string_view(texts).substr(at.at, at.length);
-    }
+    // Adds `text` to the pool; node kinds, which repeat, are given once. Fails when the pool
+    // cannot address it (some four gigabytes of texts).
+    bool keep(std::string_view text, FactText& at);
+    bool keep_kind(std::string_view kind, FactText& at);
+    std::string_view text(FactText at) const;
     std::optional<std::string_view> text_if(std::uint8_t flags, FactFlag flag, FactText at) const {
         return flags & flag ? std::optional(text(at)) : std::nullopt;
     }
 
   private:
+    std::vector<std::string> blocks_;
     std::vector<FactText> kinds_;
 };
 

@@ -52,20 +52,16 @@ bool names_document_revision(element node) {
 
 void keep_text(OutlineFacts& facts, std::optional<std::string_view> text, FactFlag flag,
                FactText& at, std::uint8_t& flags) {
-    if (!text)
-        return;
-    at = facts.keep(*text);
-    flags |= flag;
+    if (text && facts.keep(*text, at))
+        flags |= flag;
 }
 
 } // namespace
 
 void add_node_facts(element node, OutlineFacts& facts) {
     NodeFacts out;
-    if (const auto kind = last_text(node, "kind")) {
-        out.kind = facts.keep_kind(*kind);
+    if (const auto kind = last_text(node, "kind"); kind && facts.keep_kind(*kind, out.kind))
         out.flags |= fact_has_kind;
-    }
     if (const auto revision = last_integer(node, "revision"))
         set_revision(*revision, out.revision, out.flags);
     if (names_document_revision(node))
@@ -80,16 +76,13 @@ void add_node_facts(element node, OutlineFacts& facts) {
 void add_edge_facts(element edges, OutlineFacts& facts) {
     if (edges.type() != element_type::ARRAY)
         return;
-    facts.edges.reserve(facts.edges.size() + array_of(edges).size());
     for (element edge : array_of(edges)) {
         if (edge.type() != element_type::OBJECT)
             continue;
         EdgeFacts out;
         keep_text(facts, last_text(edge, "id"), fact_has_id, out.id, out.flags);
-        if (const auto kind = last_text(edge, "kind")) {
-            out.kind = facts.keep_kind(*kind);
-            out.flags |= fact_has_kind;
-        }
+        if (const auto kind = last_text(edge, "kind"))
+            out.kind = edge_kind_of(*kind);
         const auto source = last(edge, "source");
         const auto target = last(edge, "target");
         if (source)

@@ -48,7 +48,7 @@ std::vector<std::string> facts_of(const OutlineFacts& facts) {
                         text(node.flags, fact_has_lower_bound, node.lower_bound));
     for (const EdgeFacts& edge : facts.edges)
         lines.push_back("edge " + text(edge.flags, fact_has_id, edge.id) + " " +
-                        text(edge.flags, fact_has_kind, edge.kind) + " " +
+                        std::to_string(static_cast<int>(edge.kind)) + " " +
                         text(edge.flags, fact_has_source, edge.source) + " -> " +
                         text(edge.flags, fact_has_target, edge.target) + " r" +
                         revision(edge.target_revision, edge.flags));
@@ -327,4 +327,24 @@ TEST(DirectImport, ParsedRouteFactsAreThoseOfTheWrittenRecord) {
     const auto from_body = gathered(graph, record);
     EXPECT_EQ(from_body, gathered(record, again));
     EXPECT_EQ(from_body.size(), 4u) << "three nodes with a text id, one edge object";
+}
+
+TEST(OutlineFactsPool, GivesBackEveryTextAcrossItsBlocks) {
+    OutlineFacts facts;
+    std::vector<std::pair<std::string, FactText>> kept;
+    for (std::size_t i = 0; i < 30000; ++i) {
+        // Mostly short texts, now and then an empty one or one longer than a block.
+        std::string text = i % 7 == 0 ? "" : "text-" + std::to_string(i);
+        if (i % 9000 == 4500)
+            text = std::string(300 * 1024, static_cast<char>('a' + i % 26));
+        FactText at;
+        ASSERT_TRUE(facts.keep(text, at));
+        kept.emplace_back(std::move(text), at);
+    }
+    for (const auto& [text, at] : kept)
+        ASSERT_EQ(facts.text(at), text);
+    FactText first, again;
+    ASSERT_TRUE(facts.keep_kind("goal", first) && facts.keep_kind("goal", again));
+    EXPECT_EQ(first.at, again.at);
+    EXPECT_FALSE(facts.overflowed);
 }
