@@ -1,13 +1,14 @@
 // What a snapshot's stored outline keeps of each node and edge, gathered while the import reads
 // its graph, so that the outline is built without reading the stored record a second time.
 // Gathered beside a body of tens of megabytes, so kept lean: texts sit in a pool of fixed-size
-// blocks and the entries in deques, neither of which ever copies itself to grow.
+// blocks, which never copies itself to grow and gives its memory back whole. (The entries in
+// deques instead of lists left the engine 26 MiB larger after ten imports, its many small
+// blocks scattered among what stays.)
 #pragma once
 
 #include "graph/gsn_graph.hpp"
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,9 +53,9 @@ struct EdgeFacts {
 };
 
 struct OutlineFacts {
-    std::deque<NodeFacts> nodes;
-    std::deque<EdgeFacts> edges; // objects only, in list order
-    bool overflowed = false;     // a text did not fit the pool: the facts are not whole
+    std::vector<NodeFacts> nodes;
+    std::vector<EdgeFacts> edges; // objects only, in list order
+    bool overflowed = false;      // a text did not fit the pool: the facts are not whole
 
     // Adds `text` to the pool; node kinds, which repeat, are given once. Fails when the pool
     // cannot address it (some four gigabytes of texts).

@@ -129,6 +129,8 @@ void append_nodes(element nodes, Writer& w, std::string& out, std::vector<NodeSp
     if (nodes.type() != element_type::ARRAY)
         return w.value(nodes);
     spans.reserve(array_of(nodes).size());
+    if (facts)
+        facts->nodes.reserve(array_of(nodes).size());
     out += '[';
     bool first = true;
     for (element node : array_of(nodes)) {

@@ -76,6 +76,7 @@ void add_node_facts(element node, OutlineFacts& facts) {
 void add_edge_facts(element edges, OutlineFacts& facts) {
     if (edges.type() != element_type::ARRAY)
         return;
+    facts.edges.reserve(facts.edges.size() + array_of(edges).size());
     for (element edge : array_of(edges)) {
         if (edge.type() != element_type::OBJECT)
             continue;
