@@ -116,13 +116,9 @@ function GsnCanvasView(props: GsnCanvasProps) {
     return ids;
   }, [nodes]);
 
-  const ready = useCanvasReadiness(handedIds, userMoving || framingPending, focusing);
-  const measured = useNodesInitialized();
-  useEffect(() => {
-    if (handedIds.length > 0) markStartup("canvas-nodes-committed");
-    if (measured) markStartup("canvas-measured");
-    if (ready) markStartup("canvas-ready");
-  }, [handedIds, measured, ready]);
+  const settled = useCanvasReadiness(handedIds, userMoving || framingPending, focusing);
+  // The graph whose whole-graph fit is under way: the canvas is not ready until it has landed.
+  const [fitAwaited, setFitAwaited] = useState<string | null>(null);
 
   const canvasSize = useCallback(() => {
     const { width, height } = stores.viewportStore.getState();
@@ -198,10 +194,20 @@ function GsnCanvasView(props: GsnCanvasProps) {
 
   // A small graph gets the whole-graph fit once its cards are measured.
   useEffect(() => {
-    if (!ready || plan !== "fit") return;
+    if (!settled || plan !== "fit") return;
     framedGraphId.current = graphId;
-    void helpers.current.flow.fitView(FIT_VIEW_OPTIONS);
-  }, [ready, plan, graphId]);
+    setFitAwaited(graphId);
+    void helpers.current.flow
+      .fitView(FIT_VIEW_OPTIONS)
+      .finally(() => setFitAwaited((awaited) => (awaited === graphId ? null : awaited)));
+  }, [settled, plan, graphId]);
+  const ready = settled && plan !== "fit" && fitAwaited === null;
+  const measured = useNodesInitialized();
+  useEffect(() => {
+    if (handedIds.length > 0) markStartup("canvas-nodes-committed");
+    if (measured) markStartup("canvas-measured");
+    if (ready) markStartup("canvas-ready");
+  }, [handedIds, measured, ready]);
 
   // Only a new outline pick moves the view; helpers are read through a ref so a re-render
   // (which may hand out new helper objects) never starts the flight again.
