@@ -7,11 +7,9 @@
 #include "graph/graph_reader.hpp"
 #include "graph/graph_validation.hpp"
 #include "graph/parsed_canonical.hpp"
+#include "graph/test/reference_graphs.hpp"
 
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
 using nlohmann::json;
 using namespace talvek;
@@ -126,13 +124,6 @@ std::string import_of(const std::string& graph_text, const std::string& revision
     return R"({"expected_revision":)" + revision + R"(,"graph":)" + graph_text + "}";
 }
 
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 const std::string kNode = R"({"id":"G1","kind":"goal","statement":"s"})";
 const std::string kEdge =
     R"({"id":"e1","kind":"supported_by","source":{"node_id":"G1"},"target":{"node_id":"S1"}})";
@@ -145,20 +136,12 @@ std::string graph_with(const std::string& node, const std::string& edge = kEdge)
 
 TEST(DirectImport, TakesTheReferenceGraphsAsTheParsedRouteReadsThem) {
     int taken = 0;
-    for (const char* folder : {TALVEK_REFERENCE_GRAPHS, TALVEK_SHARED_FIXTURES})
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-            if (entry.path().extension() != ".json")
-                continue;
-            const std::string text = read_file(entry.path());
-            const json parsed = json::parse(text);
-            if (!parsed.is_object() || !parsed.contains("nodes"))
-                continue; // not a graph
-            // As written by people (indented, members in their own order) and as sent by tools.
-            for (const std::string& graph : {text, parsed.dump()}) {
-                const bool valid = parsed_route(import_of(graph)).has_value();
-                EXPECT_EQ(agrees(import_of(graph)), valid) << entry.path();
-                taken += valid;
-            }
+    for (const auto& reference : test::reference_graphs())
+        // As written by people (indented, members in their own order) and as sent by tools.
+        for (const std::string& graph : {reference.text, reference.parsed.dump()}) {
+            const bool valid = parsed_route(import_of(graph)).has_value();
+            EXPECT_EQ(agrees(import_of(graph)), valid) << reference.path;
+            taken += valid;
         }
     EXPECT_GT(taken, 4) << "the reference graphs were not found";
 }

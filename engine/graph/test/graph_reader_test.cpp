@@ -4,11 +4,9 @@
 #include "common/canonical_json.hpp"
 #include "graph/graph_canonical.hpp"
 #include "graph/graph_reader.hpp"
+#include "graph/test/reference_graphs.hpp"
 
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
 using nlohmann::json;
 using namespace talvek;
@@ -50,19 +48,10 @@ TEST(GraphReader, CanonicalTextOfTheRecordsIsTheJsonsOwn) {
 
 TEST(GraphReader, ReferenceArgumentsKeepTheirCanonicalText) {
     int compared = 0;
-    for (const char* folder : {TALVEK_REFERENCE_GRAPHS, TALVEK_SHARED_FIXTURES})
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-            if (entry.path().extension() != ".json")
-                continue;
-            std::ifstream file(entry.path());
-            std::stringstream text;
-            text << file.rdbuf();
-            const json parsed = json::parse(text.str());
-            if (!parsed.is_object() || !parsed.contains("nodes"))
-                continue; // not a graph
-            EXPECT_EQ(canonical_graph(read(text.str())), canonical_json(parsed)) << entry.path();
-            ++compared;
-        }
+    for (const auto& graph : test::reference_graphs()) {
+        EXPECT_EQ(canonical_graph(read(graph.text)), canonical_json(graph.parsed)) << graph.path;
+        ++compared;
+    }
     EXPECT_GT(compared, 2) << "the reference arguments were not found";
 }
 

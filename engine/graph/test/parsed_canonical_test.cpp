@@ -5,11 +5,9 @@
 #include "graph/graph_canonical.hpp"
 #include "graph/graph_reader.hpp"
 #include "graph/parsed_canonical.hpp"
+#include "graph/test/reference_graphs.hpp"
 
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
 using nlohmann::json;
 using namespace talvek;
@@ -42,13 +40,6 @@ std::string value_text(const std::string& text) {
     if (parsed)
         append_canonical_value(parsed->root, out);
     return out;
-}
-
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 } // namespace
@@ -114,16 +105,9 @@ TEST(ParsedCanonical, NodeSpansHoldEachNodesCanonicalText) {
 
 TEST(ParsedCanonical, ReferenceArgumentsKeepTheirCanonicalText) {
     int compared = 0;
-    for (const char* folder : {TALVEK_REFERENCE_GRAPHS, TALVEK_SHARED_FIXTURES})
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-            if (entry.path().extension() != ".json")
-                continue;
-            const std::string text = read_file(entry.path());
-            const json parsed = json::parse(text);
-            if (!parsed.is_object() || !parsed.contains("nodes"))
-                continue; // not a graph
-            EXPECT_EQ(write(text).text, canonical_json(parsed)) << entry.path();
-            ++compared;
-        }
+    for (const auto& graph : test::reference_graphs()) {
+        EXPECT_EQ(write(graph.text).text, canonical_json(graph.parsed)) << graph.path;
+        ++compared;
+    }
     EXPECT_GT(compared, 2) << "the reference arguments were not found";
 }
