@@ -12,7 +12,7 @@ namespace {
 TEST(SourceRegistration, WritesTheCanonicalTextOfTheRegistrationDocument) {
     const std::vector<graph::DeclaredSource> cases = {
         {"src-0123456789abcdef", "reqif", "DOC-1"},
-        {"src-1", "doors \"classic\"", "C:\\specs\\brake.reqif"},
+        {"src-1", "req \"classic\" export", "C:\\specs\\brake.reqif"},
         {"src-2", "line\nbreak\ttab\x01", "Bremsweg-Prüfung – Σ"},
         {"src-3", "", ""},
         {"src-4", "bad \xff utf-8", "x"},
