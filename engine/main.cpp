@@ -103,11 +103,8 @@ int main(int argc, char** argv) {
         return fail(1, process::start_failure_reason(dir.error()), start->data_dir,
                     dir.error().message);
 
-    // Beside the store's opening, so the start does not wait for it.
-    std::thread digests(load_digests);
     const std::string store_path = start->data_dir + "/talvek.db";
     auto db = store::Database::open(store_path);
-    digests.join();
     if (!db) {
         return fail(1, process::start_failure_reason(db.error()), store_path, db.error().message);
     }
@@ -122,6 +119,12 @@ int main(int argc, char** argv) {
     std::thread(watch_signals, stop_signals, std::ref(stop)).detach();
     std::printf("{\"event\":\"ready\",\"port\":%d}\n", port);
     std::fflush(stdout);
+    // What only spares the first requests a wait, once the engine is ready; the store's close
+    // waits for a write still under way.
+    std::thread([&db] {
+        load_digests();
+        (*db)->open_write_ahead_log();
+    }).detach();
 
     stop.wait();
     server.stop(std::chrono::milliseconds(800));

@@ -15,18 +15,6 @@ void stop_allocation_counting() {
     (void)configured;
 }
 
-// The first change after opening creates the write-ahead log and syncs its header and its
-// folder before its own commit: three syncs where later changes take one, 5-35 ms of a first
-// job submission on a loaded machine. Writing the schema version again, unchanged, pays them
-// while the engine starts. A failure leaves them to the first change.
-void open_write_ahead_log(Connection& writer) {
-    const std::string rewrite =
-        "BEGIN IMMEDIATE; PRAGMA user_version=" + std::to_string(latest_schema_version()) +
-        "; COMMIT;";
-    if (!writer.exec(rewrite))
-        writer.exec("ROLLBACK");
-}
-
 } // namespace
 
 Result<std::unique_ptr<Database>> Database::open(const std::string& path) {
@@ -39,10 +27,19 @@ Result<std::unique_ptr<Database>> Database::open(const std::string& path) {
         return writer.error();
     if (auto migrated = migrate(writer.value()); !migrated)
         return migrated.error();
-    open_write_ahead_log(writer.value());
     auto database = std::unique_ptr<Database>(new Database(path, std::move(writer.value())));
     database->open_first_reader();
     return database;
+}
+
+void Database::open_write_ahead_log() {
+    write<bool>([](Connection& c) -> Result<bool> {
+        if (auto rewritten =
+                c.exec("PRAGMA user_version=" + std::to_string(latest_schema_version()));
+            !rewritten)
+            return rewritten.error();
+        return true;
+    });
 }
 
 // Opened before the engine reports ready: the first request would otherwise open it and load the
