@@ -198,7 +198,9 @@ export function SearchPalette(props: {
                   <ResultSpacer rows={rows.first} />
                   {results.slice(rows.first, rows.end).map((node, offset) => (
                     <SearchResultRow
-                      key={node.id}
+                      // Keyed by place, not by node: a key press that changes the matches
+                      // refills the drawn rows in place instead of replacing every one of them.
+                      key={rows.first + offset}
                       node={node}
                       row={rows.first + offset}
                       highlighted={node === highlighted}
