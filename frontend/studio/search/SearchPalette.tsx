@@ -27,6 +27,11 @@ import {
 } from "./searchMatch";
 import { SearchResultRow } from "./SearchResultRow";
 
+// Made once: React skips an element it has seen before, so a key press does not rebuild these icons.
+const TRIGGER_ICON = <Search size={14} aria-hidden />;
+const QUERY_ICON = <Search size={16} aria-hidden />;
+const CLEAR_ICON = <X size={14} aria-hidden />;
+
 export function SearchPalette(props: {
   nodes: readonly LayoutNode[];
   onSelectNode: (id: string) => void;
@@ -103,7 +108,7 @@ export function SearchPalette(props: {
           data-testid="canvas-search-trigger"
           onClick={() => setOpen(true)}
         >
-          <Search size={14} aria-hidden />
+          {TRIGGER_ICON}
           <span>{t("header.searchNodes")}</span>
           <kbd>Ctrl+K</kbd>
         </button>
@@ -125,7 +130,7 @@ export function SearchPalette(props: {
               data-testid="canvas-search-palette"
             >
               <div className="search-palette__query">
-                <Search size={16} aria-hidden />
+                {QUERY_ICON}
                 <input
                   ref={inputRef}
                   data-testid="canvas-search-input"
@@ -156,7 +161,7 @@ export function SearchPalette(props: {
                       inputRef.current?.focus();
                     }}
                   >
-                    <X size={14} aria-hidden />
+                    {CLEAR_ICON}
                   </button>
                 )}
                 <button
