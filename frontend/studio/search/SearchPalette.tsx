@@ -17,7 +17,7 @@ import type { LayoutNode } from "../../model";
 import { RowSpacer } from "../listWindow/RowSpacer";
 import { useListScroll } from "../listWindow/useListScroll";
 import { RESULT_ROW_HEIGHT, visibleRows } from "./resultWindow";
-import { queryIndex, refreshSearchIndex, type SearchIndex } from "./searchIndex";
+import { matchIndex, refreshSearchIndex, type SearchIndex, type SearchMatches } from "./searchIndex";
 import {
   isSearchOpenKey,
   moveHighlight,
@@ -50,7 +50,13 @@ export function SearchPalette(props: {
   const lastIndex = useRef<SearchIndex<LayoutNode> | null>(null);
   const index = useMemo(() => refreshSearchIndex(lastIndex.current, props.nodes), [props.nodes]);
   lastIndex.current = index;
-  const results = useMemo(() => queryIndex(index, query, filter), [index, query, filter]);
+  const lastMatches = useRef<SearchMatches<LayoutNode> | null>(null);
+  const matches = useMemo(
+    () => matchIndex(index, query, filter, lastMatches.current),
+    [index, query, filter],
+  );
+  lastMatches.current = matches;
+  const results = matches.nodes;
   const counts = index.counts;
   const highlightedRow = Math.min(highlight, Math.max(results.length - 1, 0));
   const highlighted = results[highlightedRow];
