@@ -35,7 +35,7 @@ function walkFrom(index: ArgumentIndex, start: number, walked: Uint8Array, stack
 function chooseWalkStarts(
   index: ArgumentIndex,
   roots: readonly number[],
-  depth: Float64Array,
+  depth: Int32Array,
   walked: Uint8Array,
 ): number[] {
   const stack = new Int32Array(index.ids.length);
@@ -95,7 +95,7 @@ function findCycleClosingEdges(index: ArgumentIndex, starts: readonly number[]):
 /** Longest-path depths over the walked part, in topological order of the edges not set aside. */
 function raiseAlongLongestPaths(
   index: ArgumentIndex,
-  depth: Float64Array,
+  depth: Int32Array,
   walked: Uint8Array,
   closing: Uint8Array,
 ): void {
@@ -126,7 +126,7 @@ function raiseAlongLongestPaths(
  * a walk of its own, as every other parentless card is a side card with nothing under it. Then
  * depths are plain longest paths from the roots. Null when the argument is not of that shape.
  */
-function depthsFromRoots(index: ArgumentIndex, parentless: Parentless): Float64Array | null {
+function depthsFromRoots(index: ArgumentIndex, parentless: Parentless): Int32Array | null {
   const { offsets, entries } = index.children;
   const slots = index.ids.length;
   const ready = new Int32Array(slots);
@@ -138,7 +138,7 @@ function depthsFromRoots(index: ArgumentIndex, parentless: Parentless): Float64A
     ready[tail++] = slot;
   }
   const pending = index.parentCount.slice();
-  const depth = new Float64Array(slots);
+  const depth = new Int32Array(slots);
   for (let head = 0; head < tail; head++) {
     const slot = ready[head]!;
     const below = depth[slot]! + 1;
@@ -153,8 +153,8 @@ function depthsFromRoots(index: ArgumentIndex, parentless: Parentless): Float64A
 }
 
 /** Depth per node slot; every slot ends with a depth of 0 or more. */
-export function assignDepths(index: ArgumentIndex, roots: readonly number[]): Float64Array {
-  const depth = new Float64Array(index.ids.length).fill(-1);
+export function assignDepths(index: ArgumentIndex, roots: readonly number[]): Int32Array {
+  const depth = new Int32Array(index.ids.length).fill(-1);
   const walked = new Uint8Array(index.ids.length);
   const starts = chooseWalkStarts(index, roots, depth, walked);
   raiseAlongLongestPaths(index, depth, walked, findCycleClosingEdges(index, starts));
@@ -163,7 +163,7 @@ export function assignDepths(index: ArgumentIndex, roots: readonly number[]): Fl
 
 export interface RootedDepths {
   roots: number[];
-  depth: Float64Array;
+  depth: Int32Array;
 }
 
 /** The roots and every slot's depth. */
