@@ -30,6 +30,28 @@ function rowStarts(grid: CardGrid, width: number): number[] {
   return starts;
 }
 
+// Records built in small functions: those are optimised within the first thousand cards, while
+// the loop that calls them still runs interpreted and would pay for every property it writes.
+// The corner is a literal of its own: a nested one is deep-copied by the runtime until then.
+function card(id: string, x: number, y: number, data: LayoutNodeData): LayoutNode {
+  const position = { x, y };
+  return { id, type: "gsnStudio", position, data };
+}
+
+function cardData(
+  model: GsnNode,
+  status: string,
+  hasGap: boolean,
+  isRoot: boolean,
+  isFocused: boolean,
+  isDimmed: boolean,
+  isSelected: boolean,
+  onSelect: (nodeId: string) => void,
+): LayoutNodeData {
+  const isClaim = model.kind === "goal";
+  return { model, status, hasGap, isRoot, isClaim, isFocused, isDimmed, isSelected, onSelect };
+}
+
 export function layoutNodes(
   nodes: readonly GsnNode[],
   index: ArgumentIndex,
@@ -48,26 +70,27 @@ export function layoutNodes(
     const slot = slotOfEntry[entry]!;
     const id = ids[slot]!;
     const r = row[entry]!;
-    const position =
-      r === -1
-        ? { x: width + ORPHAN_SIDE_X_PAST_WIDTH, y: TOP_MARGIN + ROW_PITCH * column[entry]! }
-        : { x: starts[r]! + COLUMN_PITCH * column[entry]! + LEFT_MARGIN, y: ROW_PITCH * r + TOP_MARGIN };
+    const x =
+      r === -1 ? width + ORPHAN_SIDE_X_PAST_WIDTH : starts[r]! + COLUMN_PITCH * column[entry]! + LEFT_MARGIN;
+    const y = r === -1 ? TOP_MARGIN + ROW_PITCH * column[entry]! : ROW_PITCH * r + TOP_MARGIN;
     const declared: unknown = model.uncertain_value?.proof_status;
+    const status = typeof declared === "string" ? declared : "UNKNOWN";
     const hasGap = anyGap && gaps.has(id);
     const inFocus = focus !== null && focus.nodeIds.has(id);
-    const data: LayoutNodeData = {
+    const isSelected = focusId !== null && id === focusId;
+    const isRoot = rootSlot[slot] === 1;
+    const data = cardData(
       model,
-      status: typeof declared === "string" ? declared : "UNKNOWN",
+      status,
       hasGap,
-      isRoot: rootSlot[slot] === 1,
-      isClaim: model.kind === "goal",
-      isFocused: inFocus,
-      isDimmed: focus !== null && !inFocus,
-      isSelected: focusId !== null && id === focusId,
+      isRoot,
+      inFocus,
+      focus !== null && !inFocus,
+      isSelected,
       onSelect,
-    };
+    );
     if (hasGap) data.gapReason = GAP_REASON;
-    laid[entry] = { id, type: "gsnStudio", position, data };
+    laid[entry] = card(id, x, y, data);
   }
   return laid;
 }

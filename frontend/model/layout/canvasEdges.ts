@@ -1,8 +1,8 @@
 // Canvas edges, read in the same pass that links node slots for the layout: each edge's ends are
 // looked up once, for the drawing and for the argument's structure. The first layout of a
-// process runs this loop mostly interpreted, where every call and every property written is
-// paid in full: the usual edge is one literal whose handles and flags are constants, its look
-// picked from four made before the loop.
+// process runs this loop interpreted for most of its length, where every property written is
+// paid in full; records are built by small functions, which are optimised within the first
+// thousand edges, and the look of an edge with no contract verdict is one of four made once.
 import type { GsnEdge } from "../gsn";
 import { refId } from "./adjacency";
 import { addLink, type EdgeLinks } from "./edgeLinks";
@@ -34,6 +34,19 @@ function plainLooks(focusActive: boolean): PlainLooks {
     focusedSolid: edgeStyle("supported_by", undefined, true, true),
     focusedDashed: edgeStyle("in_context_of", undefined, true, true),
   };
+}
+
+function plainEdge(
+  id: string,
+  source: string,
+  target: string,
+  context: boolean,
+  style: LayoutEdgeStyle,
+  data: LayoutEdgeData,
+): LayoutEdge {
+  const sourceHandle = context ? "right-out" : "bottom";
+  const targetHandle = context ? "left" : "top";
+  return { id, source, target, sourceHandle, targetHandle, animated: false, style, data };
 }
 
 /** An edge carrying a supplier-contract verdict: its own data, label and, on a mismatch, motion. */
@@ -91,33 +104,18 @@ export function layoutEdges(
     const contract = overlay === undefined ? undefined : findOverlayEntry(overlay, id, source, target);
     if (contract !== undefined) {
       laid[position] = contractEdge({ id, source, target }, kind, contract, focusActive, inFocus);
-    } else if (kind === "in_context_of") {
-      const style = inFocus ? looks.focusedDashed : looks.dashed;
-      const data = CONTEXT_DATA;
-      laid[position] = {
-        id,
-        source,
-        target,
-        sourceHandle: "right-out",
-        targetHandle: "left",
-        animated: false,
-        style,
-        data,
-      };
     } else {
+      const context = kind === "in_context_of";
+      const style = inFocus
+        ? context
+          ? looks.focusedDashed
+          : looks.focusedSolid
+        : context
+          ? looks.dashed
+          : looks.solid;
       // Edges of the two usual kinds share their data; another kind gets its own.
-      const style = inFocus ? looks.focusedSolid : looks.solid;
-      const data = kind === "supported_by" ? SUPPORT_DATA : { kind };
-      laid[position] = {
-        id,
-        source,
-        target,
-        sourceHandle: "bottom",
-        targetHandle: "top",
-        animated: false,
-        style,
-        data,
-      };
+      const data = kind === "supported_by" ? SUPPORT_DATA : context ? CONTEXT_DATA : { kind };
+      laid[position] = plainEdge(id, source, target, context, style, data);
     }
   }
   return laid;
