@@ -1,8 +1,11 @@
 // Gap scan and change impact on a generated 50,000-node, 60,000-edge argument (the graph is
-// parsed once; the figures are the analyses alone).
+// parsed once; the figures are the analyses alone), and what a run after a restart reads: the
+// stored outline, or a record stored before outlines, beside what outlining costs an import.
 #include "analysis/analysis.hpp"
+#include "analysis/argument_outline.hpp"
 #include "analysis/test/generated_graph.hpp"
 #include "graph/graph_reader.hpp"
+#include "graph/parsed_canonical.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -92,8 +95,60 @@ void BM_ArgumentSvg(benchmark::State& state) {
         benchmark::DoNotOptimize(draw_argument_svg(large_graph()));
 }
 
+struct StoredRecord {
+    std::string text;
+    std::vector<talvek::graph::NodeSpan> spans;
+    talvek::graph::OutlineFacts facts;
+};
+
+// As imports write it: canonical text in a buffer with room to spare, and its node spans.
+const StoredRecord& large_record() {
+    static const StoredRecord record = [] {
+        const std::string graph_text = large_graph_json().dump();
+        auto parsed = talvek::parse_json_body(graph_text, talvek::graph::kAnyDepth);
+        StoredRecord out;
+        out.text.reserve(graph_text.size() + graph_text.size() / 16);
+        out.text = R"({"snapshot_id":"s","graph":)";
+        out.spans =
+            talvek::graph::append_canonical_graph(parsed->root, out.text, "0.5", &out.facts);
+        out.text += "}";
+        return out;
+    }();
+    return record;
+}
+
+// The import's extra work beside gathering the facts: outlining the record it is about to store.
+void BM_OutlineOfRecord(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(outline_of(large_record().facts, large_record().spans));
+}
+
+void BM_ReadOutline(benchmark::State& state) {
+    const std::string bytes = *outline_of(large_record().facts, large_record().spans);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(read_outline(bytes));
+    state.counters["outline_bytes"] = static_cast<double>(bytes.size());
+}
+
+// The same index from a record stored before outlines: parsed, read into lean records, indexed.
+void BM_ReadLeanRecordsAndIndex(benchmark::State& state) {
+    for (auto _ : state) {
+        auto parsed = talvek::parse_json_body(large_record().text, talvek::graph::kAnyDepth);
+        simdjson::dom::element graph;
+        if (!parsed || parsed->root["graph"].get(graph) != simdjson::SUCCESS) {
+            state.SkipWithError("record unreadable");
+            return;
+        }
+        const GsnGraph records = talvek::graph::read_graph_for_analysis(graph);
+        benchmark::DoNotOptimize(index_graph(records));
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_OutlineOfRecord)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ReadOutline)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ReadLeanRecordsAndIndex)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_GapScan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ImpactInvalidateSharedEvidence)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ImpactReplaceSharedEvidence)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "analysis/change_request.hpp"
+#include "analysis/graph_index.hpp"
 #include "core/result.hpp"
 #include "graph/gsn_graph.hpp"
 
@@ -19,6 +20,7 @@ inline constexpr const char* rule_graph_structure = "graph-structure/0.3.0";
 // The GapsReport body: claims without evidence, stale evidence, evidence of unknown freshness
 // and support cycles.
 nlohmann::json scan_gaps(const graph::GsnGraph& graph);
+nlohmann::json scan_gaps(const GraphIndex& index);
 
 // The capa-exact/1 ImpactArtifact of a simulate_change run. Fails, with a message for the user,
 // with code invalid_input when the claim is not a goal, the evidence is not a solution or the
@@ -26,6 +28,7 @@ nlohmann::json scan_gaps(const graph::GsnGraph& graph);
 // when the exact answer would take more than tens of millions of support steps or digits
 // (pathological graphs only).
 Result<nlohmann::json> simulate_change(const graph::GsnGraph& graph, const ChangeRequest& request);
+Result<nlohmann::json> simulate_change(const GraphIndex& index, const ChangeRequest& request);
 
 struct AuditInput {
     nlohmann::json project;        // ProjectRecord

@@ -8,13 +8,6 @@ namespace {
 constexpr int not_read = -2;
 constexpr int no_bound = -1;
 
-const std::string* declared_lower(const graph::GsnNode& node) {
-    if (!node.uncertain_value || !node.uncertain_value->interval ||
-        !node.uncertain_value->interval->lower)
-        return nullptr;
-    return &*node.uncertain_value->interval->lower;
-}
-
 // Balanced pairwise products keep the operands of similar size, which GMP multiplies far faster
 // than a long chain of big-by-small steps.
 mpz_class product_tree(std::vector<mpz_class> factors) {
@@ -47,8 +40,9 @@ int EvidenceBounds::bound_of(int node) {
     if (bound != not_read)
         return bound;
     bound = no_bound;
-    const std::string* text = declared_lower(*index_.nodes[static_cast<size_t>(node)]);
-    if (text == nullptr)
+    const std::optional<std::string_view>& text =
+        index_.facts[static_cast<size_t>(node)].lower_bound;
+    if (!text)
         return bound;
     const auto known = by_text_.find(*text);
     if (known != by_text_.end())

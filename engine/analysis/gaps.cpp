@@ -58,35 +58,26 @@ json stale_evidence(const GraphIndex& index) {
     for (const SupportEdge& edge : index.support_edges) {
         if (index.kinds[static_cast<size_t>(edge.target)] != NodeKind::solution)
             continue;
-        const auto& referenced = edge.edge->target->revision; // the end is there: it was indexed
-        const auto& current = index.nodes[static_cast<size_t>(edge.target)]->revision;
+        const auto& referenced = edge.referenced_revision;
+        const auto& current = index.facts[static_cast<size_t>(edge.target)].revision;
         if (!referenced || !current || *referenced == *current)
             continue;
         json entry = {{"evidence", node_ref(index, edge.target)},
                       {"current_target", node_ref(index, edge.source)},
                       {"referenced_revision", revision_json(*referenced)},
                       {"current_revision", revision_json(*current)}};
-        if (edge.edge->id)
-            entry["edge_id"] = *edge.edge->id;
+        if (edge.id)
+            entry["edge_id"] = std::string(*edge.id);
         stale.push_back(std::move(entry));
     }
     return stale;
-}
-
-bool names_document_revision(const graph::GsnNode& node) {
-    if (!node.sources)
-        return false;
-    for (const graph::SourceReference& source : *node.sources)
-        if (source.document_revision && !source.document_revision->empty())
-            return true;
-    return false;
 }
 
 json freshness_unknown(const GraphIndex& index) {
     json unknown = json::array();
     for (int node = 0; node < index.size(); ++node)
         if (index.kinds[static_cast<size_t>(node)] == NodeKind::solution &&
-            !names_document_revision(*index.nodes[static_cast<size_t>(node)]))
+            !index.facts[static_cast<size_t>(node)].dated)
             unknown.push_back(node_ref(index, node));
     return unknown;
 }
@@ -105,7 +96,10 @@ json cycles_of(const GraphIndex& index) {
 } // namespace
 
 json scan_gaps(const graph::GsnGraph& graph) {
-    const GraphIndex index = index_graph(graph);
+    return scan_gaps(index_graph(graph));
+}
+
+json scan_gaps(const GraphIndex& index) {
     return json{{"claims_without_evidence", claims_without_evidence(index)},
                 {"stale_evidence", stale_evidence(index)},
                 {"freshness_unknown", freshness_unknown(index)},

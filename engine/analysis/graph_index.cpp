@@ -1,5 +1,8 @@
 #include "analysis/graph_index.hpp"
 
+#include "common/fresh_memory.hpp"
+
+#include <algorithm>
 #include <utility>
 
 namespace talvek::analysis {
@@ -17,8 +20,12 @@ int end_node(const GraphIndex& index, const std::optional<NodeReference>& end) {
     return index.find(*end->node_id);
 }
 
+} // namespace
+
 Adjacency pack(int node_count, const std::vector<std::pair<int, int>>& pairs) {
     Adjacency adjacency;
+    reserve_populated(adjacency.start, static_cast<size_t>(node_count) + 1);
+    reserve_populated(adjacency.items, pairs.size());
     adjacency.start.assign(static_cast<size_t>(node_count) + 1, 0);
     for (const auto& [from, to] : pairs)
         ++adjacency.start[static_cast<size_t>(from) + 1];
@@ -29,6 +36,24 @@ Adjacency pack(int node_count, const std::vector<std::pair<int, int>>& pairs) {
     for (const auto& [from, to] : pairs)
         adjacency.items[static_cast<size_t>(next[static_cast<size_t>(from)]++)] = to;
     return adjacency;
+}
+
+namespace {
+
+bool names_document_revision(const GsnNode& node) {
+    if (!node.sources)
+        return false;
+    for (const graph::SourceReference& source : *node.sources)
+        if (source.document_revision && !source.document_revision->empty())
+            return true;
+    return false;
+}
+
+std::optional<std::string_view> declared_lower(const GsnNode& node) {
+    if (!node.uncertain_value || !node.uncertain_value->interval ||
+        !node.uncertain_value->interval->lower)
+        return std::nullopt;
+    return std::string_view(*node.uncertain_value->interval->lower);
 }
 
 void index_nodes(const GsnGraph& graph, GraphIndex& index) {
@@ -45,6 +70,7 @@ void index_nodes(const GsnGraph& graph, GraphIndex& index) {
         index.nodes.push_back(&node);
         index.ids.push_back(key);
         index.kinds.push_back(node.kind ? node_kind_of(*node.kind) : NodeKind::unknown);
+        index.facts.push_back({node.revision, names_document_revision(node), declared_lower(node)});
     }
 }
 
@@ -64,7 +90,9 @@ void index_edges(const GsnGraph& graph, GraphIndex& index) {
         if (*edge.kind == "supported_by") {
             support.emplace_back(source, target);
             support_reversed.emplace_back(target, source);
-            index.support_edges.push_back({source, target, &edge});
+            index.support_edges.push_back(
+                {source, target, edge.target->revision,
+                 edge.id ? std::optional<std::string_view>(*edge.id) : std::nullopt});
         } else if (*edge.kind == "in_context_of") {
             context.emplace_back(source, target);
         }
@@ -142,7 +170,10 @@ int IdTable::find(std::string_view id, const std::vector<std::string_view>& ids)
 }
 
 int GraphIndex::find(std::string_view id) const {
-    return positions.find(id, ids);
+    if (!positions.empty())
+        return positions.find(id, ids);
+    const auto found = std::find(ids.begin(), ids.end(), id);
+    return found == ids.end() ? -1 : static_cast<int>(found - ids.begin());
 }
 
 GraphIndex index_graph(const graph::GsnGraph& graph) {

@@ -195,7 +195,15 @@ Result<json> payload_of(const GraphIndex& index, const ProposedChange& change) {
 
 Result<json> simulate_change(const graph::GsnGraph& graph, const ChangeRequest& request) {
     try {
-        const GraphIndex index = index_graph(graph);
+        return simulate_change(index_graph(graph), request);
+    } catch (const std::exception& fault) {
+        return Result<json>::fail(ErrorCode::internal,
+                                  std::string("change impact failed: ") + fault.what());
+    }
+}
+
+Result<json> simulate_change(const GraphIndex& index, const ChangeRequest& request) {
+    try {
         auto change = resolve_change(index, request);
         if (!change.ok())
             return Result<json>(change.error());

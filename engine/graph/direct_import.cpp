@@ -16,9 +16,17 @@ namespace {
 // never taken here.
 constexpr std::size_t kDepth = kMaxJsonDepth - 8;
 
-bool distinct(std::vector<std::string_view>& ids) {
-    std::sort(ids.begin(), ids.end());
-    return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+// Whether the `count` ids given by `id_at(i)` differ. Sorting places rather than views keeps
+// this small beside a large list.
+template <typename IdAt> bool distinct(std::size_t count, IdAt id_at) {
+    std::vector<std::uint32_t> order(count);
+    for (std::size_t i = 0; i < count; ++i)
+        order[i] = static_cast<std::uint32_t>(i);
+    std::sort(order.begin(), order.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return id_at(a) < id_at(b); });
+    return std::adjacent_find(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+               return id_at(a) == id_at(b);
+           }) == order.end();
 }
 
 // Each reader below accepts exactly what validate_graph accepts at its place, and refuses at
@@ -49,6 +57,7 @@ class ImportReader {
         result.expected_revision = *expected;
         result.nodes = std::move(spans_);
         result.sources = all_sources();
+        result.outline = std::move(facts_);
         return true;
     }
 
@@ -100,89 +109,100 @@ class ImportReader {
     }
 
     bool node_list() {
-        std::vector<std::string_view> ids;
         const bool read = s_.array([&] {
             const std::size_t begin = s_.out().size();
             std::string_view id;
-            if (!node(id))
+            NodeFacts facts;
+            if (!node(id, facts))
                 return false;
-            ids.push_back(id);
             spans_.push_back({std::string(id), begin, s_.out().size()});
+            facts_.nodes.push_back(facts);
             return true;
         });
-        return read && distinct(ids);
+        return read && spans_.size() <= UINT32_MAX &&
+               distinct(spans_.size(),
+                        [&](std::size_t i) -> const std::string& { return spans_[i].id; });
     }
 
     bool edge_list() {
-        std::vector<std::string_view> ids;
         const bool read = s_.array([&] {
             std::string_view id;
-            if (!edge(id))
+            EdgeFacts facts;
+            if (!edge(id, facts))
                 return false;
-            ids.push_back(id);
+            facts_.edges.push_back(facts);
             return true;
         });
-        return read && distinct(ids);
+        return read && facts_.edges.size() <= UINT32_MAX &&
+               distinct(facts_.edges.size(),
+                        [&](std::size_t i) { return facts_.text(facts_.edges[i].id); });
     }
 
-    bool node(std::string_view& id) {
+    bool node(std::string_view& id, NodeFacts& facts) {
         bool has_id = false, has_kind = false;
         const auto on_member = [&](std::string_view key) {
             if (key == "id")
                 return has_id = true, id_text(id);
             if (key == "kind")
-                return has_kind = true, text_in(is_node_kind);
+                return has_kind = true, node_kind(facts.kind, facts.flags);
             if (key == "revision")
-                return plain_integer();
+                return revision(facts.revision, facts.flags);
             if (key == "statement" || key == "title" || key == "description")
                 return plain_text();
             if (key == "sources")
-                return source_list(node_sources_);
+                return source_list(node_sources_, &facts.flags);
             if (key == "uncertain_value")
-                return uncertain_value();
+                return uncertain_value(facts);
             return s_.any();
         };
         return s_.object(on_member, [&] { return has_id && has_kind; });
     }
 
-    bool edge(std::string_view& id) {
+    bool edge(std::string_view& id, EdgeFacts& facts) {
         bool has_id = false, has_kind = false, has_source = false, has_target = false;
+        std::int64_t source_revision = 0; // not kept
+        std::uint8_t source_flags = 0;
         const auto on_member = [&](std::string_view key) {
             if (key == "id")
-                return has_id = true, id_text(id);
+                return has_id = true, id_text(id) && kept(id, facts.id, facts.flags, fact_has_id);
             if (key == "kind")
-                return has_kind = true, text_in(is_edge_kind);
+                return has_kind = true, edge_kind(facts.kind);
             if (key == "revision")
                 return plain_integer();
             if (key == "source")
-                return has_source = true, node_ref();
+                return has_source = true, node_ref(facts.source, facts.flags, fact_has_source,
+                                                   source_revision, source_flags);
             if (key == "target")
-                return has_target = true, node_ref();
+                return has_target = true, node_ref(facts.target, facts.flags, fact_has_target,
+                                                   facts.target_revision, facts.flags);
             if (key == "sources")
-                return source_list(edge_sources_);
+                return source_list(edge_sources_, nullptr);
             return s_.any();
         };
         return s_.object(on_member, [&] { return has_id && has_kind && has_source && has_target; });
     }
 
-    bool node_ref() {
+    // `revision_flags` takes the reference's revision; a source's goes to a scratch byte.
+    bool node_ref(FactText& node, std::uint8_t& flags, FactFlag flag, std::int64_t& revision_value,
+                  std::uint8_t& revision_flags) {
         bool has_node_id = false;
         const auto on_member = [&](std::string_view key) {
             std::string_view node_id;
             if (key == "node_id")
-                return has_node_id = true, id_text(node_id);
+                return has_node_id = true, id_text(node_id) && kept(node_id, node, flags, flag);
             if (key == "revision")
-                return plain_integer();
+                return revision(revision_value, revision_flags);
             return s_.any();
         };
         return s_.object(on_member, [&] { return has_node_id; });
     }
 
-    bool source_list(DeclaredSourceList& list) {
-        return s_.array([&] { return source(list); });
+    // `dated`, when given, takes whether a source names a non-empty document revision.
+    bool source_list(DeclaredSourceList& list, std::uint8_t* dated) {
+        return s_.array([&] { return source(list, dated); });
     }
 
-    bool source(DeclaredSourceList& list) {
+    bool source(DeclaredSourceList& list, std::uint8_t* dated) {
         std::optional<std::string> system, document;
         const auto on_member = [&](std::string_view key) {
             if (key == "system" || key == "document_id") {
@@ -190,6 +210,13 @@ class ImportReader {
                 if (!s_.text(value))
                     return false;
                 (key == "system" ? system : document) = std::string(value);
+                return true;
+            }
+            if (key == "document_revision" && dated) {
+                std::string_view revision;
+                if (!s_.text(revision))
+                    return false;
+                *dated |= revision.empty() ? 0 : fact_dated;
                 return true;
             }
             if (key == "document_revision" || key == "locator" || key == "external_id")
@@ -203,13 +230,13 @@ class ImportReader {
         });
     }
 
-    bool uncertain_value() {
+    bool uncertain_value(NodeFacts& facts) {
         bool has_interval = false;
         const auto on_member = [&](std::string_view key) {
             if (key == "interval")
-                return has_interval = true, interval();
+                return has_interval = true, interval(&facts);
             if (key == "credal_set")
-                return s_.array([&] { return interval(); });
+                return s_.array([&] { return interval(nullptr); });
             if (key == "proof_status")
                 return text_in(is_proof_status);
             return s_.any();
@@ -217,13 +244,17 @@ class ImportReader {
         return s_.object(on_member, [&] { return has_interval; });
     }
 
-    bool interval() {
+    // `facts`, when given, takes the lower bound's text.
+    bool interval(NodeFacts* facts) {
         std::optional<mpq_class> lower, upper;
         const auto on_member = [&](std::string_view key) {
             if (key != "lower" && key != "upper")
                 return s_.any();
             std::string_view text;
             if (!s_.text(text))
+                return false;
+            if (key == "lower" && facts &&
+                !kept(text, facts->lower_bound, facts->flags, fact_has_lower_bound))
                 return false;
             auto bound = parse_rational(text);
             if (!bound)
@@ -246,6 +277,38 @@ class ImportReader {
         return s_.text(value) && allowed(value);
     }
 
+    bool node_kind(FactText& kind, std::uint8_t& flags) {
+        std::string_view value;
+        if (!s_.text(value) || !is_node_kind(value) || !facts_.keep_kind(value, kind))
+            return false;
+        flags |= fact_has_kind;
+        return true;
+    }
+
+    bool edge_kind(EdgeKind& kind) {
+        std::string_view value;
+        if (!s_.text(value) || !is_edge_kind(value))
+            return false;
+        kind = edge_kind_of(value);
+        return true;
+    }
+
+    bool revision(std::int64_t& value, std::uint8_t& flags) {
+        std::int64_t read = 0;
+        if (!s_.integer(read))
+            return false;
+        set_revision(Integer{read, false}, value, flags);
+        return true;
+    }
+
+    // Puts `text` in the facts' pool.
+    bool kept(std::string_view text, FactText& at, std::uint8_t& flags, FactFlag flag) {
+        if (!facts_.keep(text, at))
+            return false;
+        flags |= flag;
+        return true;
+    }
+
     bool plain_text() {
         std::string_view ignored;
         return s_.text(ignored);
@@ -266,6 +329,7 @@ class ImportReader {
     std::string_view default_schema_;
     std::vector<NodeSpan> spans_;
     DeclaredSourceList node_sources_, edge_sources_;
+    OutlineFacts facts_;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "graph/declared_sources.hpp"
+#include "graph/outline_facts.hpp"
 #include "graph/parsed_canonical.hpp"
 
 #include <cstdint>
@@ -17,11 +18,13 @@ struct DirectImport {
     std::int64_t expected_revision = 0;
     std::vector<NodeSpan> nodes; // where each node's canonical text sits in the output
     std::vector<DeclaredSource> sources;
+    OutlineFacts outline; // its nodes' facts beside `nodes`
 };
 
 // Reads {"expected_revision": n, "graph": {...}} and appends the graph's canonical text to `out`
-// (with `default_schema_version` when it has none or an empty one): the same text, node spans
-// and declared sources as append_canonical_graph and declared_sources give from the parsed body.
+// (with `default_schema_version` when it has none or an empty one): the same text, node spans,
+// outline facts and declared sources as append_canonical_graph and declared_sources give from
+// the parsed body.
 // Gives nothing, and leaves `out` as it was, unless the body is plainly a valid import: an
 // invalid graph, a name given twice, a fraction, a very large number or deep nesting all leave
 // the body to the full parser, which also names any problem.

@@ -1,6 +1,7 @@
 #include "graph/parsed_canonical.hpp"
 
 #include "common/canonical_json.hpp"
+#include "graph/parsed_outline_facts.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -123,10 +124,13 @@ class Writer {
     std::vector<Member> members_;
 };
 
-void append_nodes(element nodes, Writer& w, std::string& out, std::vector<NodeSpan>& spans) {
+void append_nodes(element nodes, Writer& w, std::string& out, std::vector<NodeSpan>& spans,
+                  OutlineFacts* facts) {
     if (nodes.type() != element_type::ARRAY)
         return w.value(nodes);
     spans.reserve(array_of(nodes).size());
+    if (facts)
+        facts->nodes.reserve(array_of(nodes).size());
     out += '[';
     bool first = true;
     for (element node : array_of(nodes)) {
@@ -137,8 +141,11 @@ void append_nodes(element nodes, Writer& w, std::string& out, std::vector<NodeSp
         w.value(node);
         if (node.type() != element_type::OBJECT)
             continue;
-        if (const auto id = last_text(node, "id"))
+        if (const auto id = last_text(node, "id")) {
             spans.push_back({std::string(*id), begin, out.size()});
+            if (facts)
+                add_node_facts(node, *facts);
+        }
     }
     out += ']';
 }
@@ -150,7 +157,8 @@ void append_canonical_value(element value, std::string& out) {
 }
 
 std::vector<NodeSpan> append_canonical_graph(element graph, std::string& out,
-                                             std::string_view default_schema_version) {
+                                             std::string_view default_schema_version,
+                                             OutlineFacts* facts) {
     std::vector<NodeSpan> spans;
     Writer w(out);
     if (graph.type() != element_type::OBJECT) {
@@ -180,9 +188,11 @@ std::vector<NodeSpan> append_canonical_graph(element graph, std::string& out,
         }
         w.key(m.key, first);
         if (m.key == "nodes")
-            append_nodes(m.value, w, out, spans);
+            append_nodes(m.value, w, out, spans, facts);
         else
             w.value(m.value);
+        if (m.key == "edges" && facts)
+            add_edge_facts(m.value, *facts);
     }
     if (default_pending)
         write_default(first);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/json_body.hpp"
+#include "graph/outline_facts.hpp"
 
 #include <string>
 #include <string_view>
@@ -24,8 +25,9 @@ void append_canonical_value(simdjson::dom::element value, std::string& out);
 
 // Appends the canonical text of a graph object, writing `default_schema_version` when the graph
 // has no schema version or an empty one. Returns where each node of its node list sits in `out`,
-// in list order.
+// in list order. With `facts`, also gathers there what the graph's outline keeps.
 std::vector<NodeSpan> append_canonical_graph(simdjson::dom::element graph, std::string& out,
-                                             std::string_view default_schema_version);
+                                             std::string_view default_schema_version,
+                                             OutlineFacts* facts = nullptr);
 
 } // namespace talvek::graph

@@ -58,7 +58,7 @@ void answer(Response& res, int status, service::Outcome<std::string>&& outcome) 
 
 void EngineServer::install_routes(const process::TemporalSettings& temporal) {
     store::Database& db = db_;
-    service::SnapshotCache& run_graphs = run_graphs_;
+    service::RunGraphCache& run_graphs = run_graphs_;
     const std::string project = "/v1/projects/([^/]+)";
 
     routes_.add(

@@ -46,9 +46,9 @@ class EngineServer {
     const BodyLimits limits_;
     std::atomic<int> port_{0};
     mutable RequestGate gate_; // admits requests; closed at shutdown
-    // Lean graphs of recently run snapshots: the studio runs a gap scan right after each import,
+    // Indexes of recently run snapshots: the studio runs a gap scan right after each import,
     // and impact runs follow on the same snapshot.
-    service::SnapshotCache run_graphs_{2};
+    service::RunGraphCache run_graphs_{2};
     // Whole graphs of current snapshots that job listings check freshness against (node digests
     // need every member).
     service::SnapshotCache snapshots_{2};

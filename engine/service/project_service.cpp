@@ -8,6 +8,8 @@
 #include "graph/direct_import.hpp"
 #include "graph/graph_validation.hpp"
 #include "graph/parsed_canonical.hpp"
+#include "service/snapshot_outline.hpp"
+#include "service/source_registration.hpp"
 #include "signoff/snapshot_followup.hpp"
 #include "store/project_store.hpp"
 #include "store/run_store.hpp"
@@ -121,7 +123,9 @@ struct PreparedSnapshot {
     std::string graph_digest;
     std::string record;
     std::vector<graph::NodeSpan> nodes;                       // where each node sits in `record`
-    std::vector<std::pair<std::string, std::string>> sources; // id, registration record
+    graph::OutlineFacts outline;                              // one node fact per span
+    std::vector<graph::DeclaredSource> sources; // registered, if new to the project, at
+    std::string recorded_at;                    // the snapshot's time
 };
 
 // The record's head up to its graph, with a placeholder where the graph's digest goes.
@@ -130,32 +134,29 @@ struct SnapshotHead {
     std::size_t digest_at = 0;
 };
 
+// The source ids are written as text: a graph may name tens of thousands.
 SnapshotHead snapshot_head(PreparedSnapshot& prepared, const std::string& project_id,
-                           const std::vector<graph::DeclaredSource>& sources) {
+                           std::vector<graph::DeclaredSource> sources) {
     prepared.snapshot_id = random_id("snap-");
-    const std::string now = utc_now_iso();
-    json source_ids = json::array();
-    for (const auto& source : sources) {
-        source_ids.push_back(source.source_id);
-        const json registration = {
-            {"source_id", source.source_id},
-            {"reference", {{"system", source.system}, {"document_id", source.document_id}}},
-            {"registered_at", now},
-            {"provenance", "declared_reference_only"}};
-        prepared.sources.emplace_back(source.source_id, canonical_json(registration));
-    }
+    prepared.recorded_at = utc_now_iso();
+    prepared.sources = std::move(sources);
     const std::string placeholder(64, '0');
     const json head = {{"schema_version", "talvek-snapshot/0.1"},
                        {"snapshot_id", prepared.snapshot_id},
                        {"project_id", project_id},
                        {"graph_digest", placeholder},
-                       {"recorded_at", now},
-                       {"source_ids", source_ids},
+                       {"recorded_at", prepared.recorded_at},
                        {"origin", "imported_candidate"}};
     SnapshotHead out{canonical_json(head), 0};
-    out.text.pop_back(); // drop '}' to append the graph
     out.digest_at = out.text.find("\"graph_digest\":\"" + placeholder) + 16;
-    out.text.append(",\"graph\":");
+    out.text.pop_back(); // drop '}': the source ids, last in member order, and the graph follow
+    out.text.append(",\"source_ids\":[");
+    for (std::size_t i = 0; i < prepared.sources.size(); ++i) {
+        if (i)
+            out.text.push_back(',');
+        append_canonical_text(prepared.sources[i].source_id, out.text);
+    }
+    out.text.append("],\"graph\":");
     return out;
 }
 
@@ -182,7 +183,8 @@ PreparedSnapshot prepare_snapshot(const std::string& project_id, element graph,
     auto& record = prepared.record;
     record.reserve(head.text.size() + graph_bytes_hint + graph_bytes_hint / 16 + 64);
     record.append(head.text);
-    prepared.nodes = graph::append_canonical_graph(graph, record, kDefaultSchema);
+    prepared.nodes =
+        graph::append_canonical_graph(graph, record, kDefaultSchema, &prepared.outline);
     seal_record(prepared, head);
     return prepared;
 }
@@ -191,19 +193,21 @@ PreparedSnapshot prepare_snapshot(const std::string& project_id, element graph,
 // (50k-node import: peak 107-109 -> 69-71 MiB). The graph's canonical text is never longer than
 // the body, so the record is written into one buffer and its head put in front afterwards.
 std::optional<std::pair<std::int64_t, PreparedSnapshot>>
-prepare_directly(const std::string& project_id, std::string_view body) {
+prepare_directly(const std::string& project_id, std::string& body) {
     PreparedSnapshot prepared;
     prepared.record.reserve(record_room(body.size()));
     auto read = graph::read_import_directly(body, prepared.record, kDefaultSchema);
     if (!read)
         return std::nullopt;
-    const SnapshotHead head = snapshot_head(prepared, project_id, read->sources);
+    std::string().swap(body); // everything needed is in the record and the lists now
+    const SnapshotHead head = snapshot_head(prepared, project_id, std::move(read->sources));
     prepared.record.insert(0, head.text);
     for (graph::NodeSpan& span : read->nodes) {
         span.begin += head.text.size();
         span.end += head.text.size();
     }
     prepared.nodes = std::move(read->nodes);
+    prepared.outline = std::move(read->outline);
     seal_record(prepared, head);
     return std::pair{read->expected_revision, std::move(prepared)};
 }
@@ -224,6 +228,19 @@ Outcome<PreparedImport> prepare_import(const std::string& project_id, std::strin
     const std::int64_t expected = *expected_revision(parsed->root);
     return PreparedImport{expected,
                           prepare_snapshot(project_id, *member(parsed->root, "graph"), body_bytes)};
+}
+
+Status register_sources(store::Connection& c, const std::string& project_id,
+                        const PreparedSnapshot& snapshot) {
+    std::size_t next = 0;
+    return store::register_sources(c, project_id, [&](std::string& id, std::string& record) {
+        if (next == snapshot.sources.size())
+            return false;
+        const graph::DeclaredSource& source = snapshot.sources[next++];
+        id = source.source_id;
+        write_source_registration(source, snapshot.recorded_at, record);
+        return true;
+    });
 }
 
 } // namespace
@@ -308,10 +325,14 @@ Outcome<ImportedSnapshot> import_snapshot(store::Database& db, const std::string
             return make_error(ErrorCode::conflict, "expected revision " + std::to_string(expected) +
                                                        " but the project is at revision " +
                                                        std::to_string((*project)->revision));
-        if (auto s = store::register_sources(c, project_id, snapshot.sources); !s)
+        if (auto s = register_sources(c, project_id, snapshot); !s)
             return s;
         if (auto s = store::insert_snapshot(c, project_id, snapshot.snapshot_id,
                                             snapshot.graph_digest, snapshot.record);
+            !s)
+            return s;
+        if (auto s =
+                keep_outline(c, project_id, snapshot.snapshot_id, snapshot.outline, snapshot.nodes);
             !s)
             return s;
         const signoff::NewSnapshot followed{project_id, snapshot.snapshot_id, snapshot.graph_digest,

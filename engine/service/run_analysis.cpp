@@ -36,10 +36,10 @@ RunResult compute_run(const runs::RunRequest& request, const json& project,
                       const RunSnapshot& snapshot, const json& run, const json& ledger) {
     switch (request.operation) {
     case runs::Operation::gaps:
-        return completed("application/json", analysis::scan_gaps(*snapshot.graph).dump());
+        return completed("application/json", analysis::scan_gaps(*snapshot.index).dump());
     case runs::Operation::simulate_change: {
         // A change's claim is judged with its evidence by the impact analysis itself.
-        auto impact = analysis::simulate_change(*snapshot.graph, request.change);
+        auto impact = analysis::simulate_change(*snapshot.index, request.change);
         if (!impact)
             return rejected(impact.error().message);
         return completed("application/json", impact->dump());

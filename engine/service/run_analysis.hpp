@@ -1,7 +1,7 @@
 // The computation behind one run, on a graph already fetched from the store.
 #pragma once
 
-#include "graph/gsn_graph.hpp"
+#include "analysis/graph_index.hpp"
 #include "runs/run_request.hpp"
 
 #include <nlohmann/json.hpp>
@@ -20,10 +20,10 @@ struct RunResult {
     std::string rejection;                    // the reason shown to the user when rejected
 };
 
-// What a run reads of its snapshot: the graph's records for the analyses, and for an audit export
+// What a run reads of its snapshot: the graph's index for the analyses, and for an audit export
 // the stored record itself (the archive carries it).
 struct RunSnapshot {
-    const graph::GsnGraph* graph = nullptr;
+    const analysis::GraphIndex* index = nullptr;
     const nlohmann::json* document = nullptr;
 };
 

@@ -89,7 +89,7 @@ Outcome<RunInputs> load_inputs(store::Database& db, const std::string& project_i
     return std::move(**loaded);
 }
 
-RunResult judge_and_compute(store::Database& db, SnapshotCache& snapshots,
+RunResult judge_and_compute(store::Database& db, RunGraphCache& snapshots,
                             const std::string& project_id, const runs::RunRequest& request,
                             const RunInputs& inputs, const json& record) {
     if (!inputs.graph_digest)
@@ -108,15 +108,15 @@ RunResult judge_and_compute(store::Database& db, SnapshotCache& snapshots,
         return compute_run(request, inputs.project, RunSnapshot{nullptr, &*document}, record,
                            *ledger);
     }
-    const auto graph = snapshot_graph_for_runs(db, snapshots, project_id, request.snapshot_id);
-    if (!graph)
+    const auto index = snapshot_index_for_runs(db, snapshots, project_id, request.snapshot_id);
+    if (!index)
         return {std::nullopt, unreadable};
-    return compute_run(request, inputs.project, RunSnapshot{graph.get(), nullptr}, record);
+    return compute_run(request, inputs.project, RunSnapshot{index.get(), nullptr}, record);
 }
 
 } // namespace
 
-Outcome<std::string> run_analysis(store::Database& db, SnapshotCache& snapshots,
+Outcome<std::string> run_analysis(store::Database& db, RunGraphCache& snapshots,
                                   const std::string& project_id, const json& body) {
     auto parsed = runs::parse_run_request(body);
     if (!parsed.request)

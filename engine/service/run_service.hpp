@@ -15,8 +15,8 @@ namespace talvek::service {
 // The RunRecord as JSON text. A request whose envelope is malformed is a 422 and is not
 // recorded; one that names an unknown snapshot, a stale digest, a claim that is not a goal or
 // an unusable change is recorded as a rejected run and answered like any other run. Snapshot
-// graphs are read through `snapshots`.
-Outcome<std::string> run_analysis(store::Database& db, SnapshotCache& snapshots,
+// indexes are read through `snapshots`.
+Outcome<std::string> run_analysis(store::Database& db, RunGraphCache& snapshots,
                                   const std::string& project_id, const nlohmann::json& body);
 
 Outcome<store::ArtifactRow> run_artifact(store::Database& db, const std::string& project_id,

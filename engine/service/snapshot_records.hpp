@@ -17,13 +17,13 @@ std::shared_ptr<const graph::GsnGraph> snapshot_graph(store::Database& db, Snaps
                                                       const std::string& project_id,
                                                       const std::string& snapshot_id);
 
-// Lean records holding only what the analyses read: the first run after a restart loads the
-// graph, and statements and unknown members would more than double that. Keep them in a cache
-// of their own, never in one shared with snapshot_graph, whose callers digest whole nodes.
-std::shared_ptr<const graph::GsnGraph> snapshot_graph_for_runs(store::Database& db,
-                                                               SnapshotCache& cache,
-                                                               const std::string& project_id,
-                                                               const std::string& snapshot_id);
+// The analysis index of a stored snapshot, read from its stored outline, or for a snapshot
+// stored before outlines, from lean records holding only what the analyses read. Null when the
+// snapshot is not stored or cannot be read.
+std::shared_ptr<const analysis::GraphIndex> snapshot_index_for_runs(store::Database& db,
+                                                                    RunGraphCache& cache,
+                                                                    const std::string& project_id,
+                                                                    const std::string& snapshot_id);
 
 // The whole stored record as JSON; null when the snapshot is not stored or its record cannot
 // be read.

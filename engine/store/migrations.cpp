@@ -137,6 +137,15 @@ CREATE TABLE temporal_jobs (
 CREATE INDEX temporal_jobs_by_project ON temporal_jobs(project_id, seq);
 CREATE INDEX temporal_jobs_by_state ON temporal_jobs(state, seq);
 )sql",
+        // The outline of a snapshot's argument, written at import, so that a run or a job
+        // submission after a start reads a small block rather than the whole record. Snapshots
+        // stored before it have none and are read from their record.
+        R"sql(
+CREATE TABLE snapshot_outlines (
+  snapshot_seq INTEGER PRIMARY KEY REFERENCES snapshots(seq),
+  outline      BLOB NOT NULL
+);
+)sql",
     };
     return all;
 }

@@ -114,10 +114,11 @@ Status insert_snapshot(Connection& c, const std::string& project_id, const std::
 }
 
 Status register_sources(Connection& c, const std::string& project_id,
-                        const std::vector<std::pair<std::string, std::string>>& sources) {
+                        const std::function<bool(std::string& id, std::string& record)>& next) {
     Statement insert(c.handle(), "INSERT OR IGNORE INTO sources(project_id, source_id, record) "
                                  "VALUES (?, ?, ?)");
-    for (const auto& [source_id, record] : sources) {
+    std::string source_id, record; // reused: a graph may name tens of thousands of sources
+    while (next(source_id, record)) {
         insert.bind(1, project_id).bind(2, source_id).bind(3, record);
         if (auto s = run_to_done(c, insert, "register source"); !s)
             return s;

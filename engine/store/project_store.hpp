@@ -5,6 +5,7 @@
 #include "store/sqlite_connection.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,8 +35,8 @@ Result<std::optional<std::string>> snapshot_digest(Connection& c, const std::str
 Status insert_snapshot(Connection& c, const std::string& project_id, const std::string& snapshot_id,
                        const std::string& graph_digest, const std::string& record);
 // Keeps the first registration of each source; later imports naming it change nothing.
-// `sources` holds (source_id, registration record) pairs.
+// `next(id, record)` gives the next source's id and registration record, false after the last.
 Status register_sources(Connection& c, const std::string& project_id,
-                        const std::vector<std::pair<std::string, std::string>>& sources);
+                        const std::function<bool(std::string& id, std::string& record)>& next);
 
 } // namespace talvek::store

@@ -35,6 +35,8 @@ class Statement {
     Statement& bind_borrowed(int index, std::string_view text);
     Statement& bind(int index, std::int64_t value);
     Statement& bind_blob(int index, std::string_view bytes);
+    // As bind_borrowed, for bytes.
+    Statement& bind_borrowed_blob(int index, std::string_view bytes);
 
     // SQLITE_ROW, SQLITE_DONE or an error code.
     int step();

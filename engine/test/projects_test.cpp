@@ -111,6 +111,12 @@ TEST_F(EngineProjects, ImportRecordsTheSnapshotAndRaisesTheRevision) {
     EXPECT_NE(document.raw.find(talvek::canonical_json(source)), std::string::npos)
         << "a source is stored as its canonical text";
     EXPECT_EQ(snapshot["source_ids"], json::array({source["source_id"]}));
+    json head = snapshot;
+    head.erase("graph");
+    std::string head_text = talvek::canonical_json(head);
+    head_text.back() = ',';
+    EXPECT_NE(document.raw.find(head_text + "\"graph\":{"), std::string::npos)
+        << "the record's head is canonical, with the graph after it";
 
     // A second import at revision 2 is appended; the same graph gives the same digest.
     const Reply again = post(*client_, snapshots_path(imported.project_id),

@@ -4,6 +4,7 @@
 #include "analysis/test/generated_graph.hpp"
 #include "graph/declared_sources.hpp"
 #include "graph/direct_import.hpp"
+#include "graph/graph_reader.hpp"
 #include "graph/graph_validation.hpp"
 #include "graph/parsed_canonical.hpp"
 #include "graph/test/reference_graphs.hpp"
@@ -23,7 +24,34 @@ struct Read {
     std::string text;
     std::vector<NodeSpan> spans;
     std::vector<DeclaredSource> sources;
+    OutlineFacts outline;
 };
+
+// The outline facts, texts resolved, one line per node and edge.
+std::vector<std::string> facts_of(const OutlineFacts& facts) {
+    std::vector<std::string> lines;
+    const auto text = [&](std::uint8_t flags, FactFlag flag, FactText at) {
+        const auto found = facts.text_if(flags, flag, at);
+        return found ? "'" + std::string(*found) + "'" : std::string("-");
+    };
+    const auto revision = [](std::int64_t value, std::uint8_t flags) {
+        const auto found = revision_of(value, flags);
+        return found ? std::to_string(found->value) + (found->is_unsigned_above_signed ? "u" : "")
+                     : std::string("-");
+    };
+    for (const NodeFacts& node : facts.nodes)
+        lines.push_back("node " + text(node.flags, fact_has_kind, node.kind) + " r" +
+                        revision(node.revision, node.flags) +
+                        (node.flags & fact_dated ? " dated" : "") + " lower " +
+                        text(node.flags, fact_has_lower_bound, node.lower_bound));
+    for (const EdgeFacts& edge : facts.edges)
+        lines.push_back("edge " + text(edge.flags, fact_has_id, edge.id) + " " +
+                        std::to_string(static_cast<int>(edge.kind)) + " " +
+                        text(edge.flags, fact_has_source, edge.source) + " -> " +
+                        text(edge.flags, fact_has_target, edge.target) + " r" +
+                        revision(edge.target_revision, edge.flags));
+    return lines;
+}
 
 std::optional<simdjson::dom::element> last_member(simdjson::dom::element object,
                                                   std::string_view key) {
@@ -46,13 +74,13 @@ std::optional<Read> parsed_route(const std::string& body) {
         !validate_graph(*graph, json::array({"body", "graph"})).empty())
         return std::nullopt;
     read.text = kPrefix;
-    read.spans = append_canonical_graph(*graph, read.text, "0.5");
+    read.spans = append_canonical_graph(*graph, read.text, "0.5", &read.outline);
     read.sources = declared_sources(*graph);
     return read;
 }
 
 std::optional<Read> direct_route(const std::string& body) {
-    Read read{0, std::string(kPrefix), {}, {}};
+    Read read{0, std::string(kPrefix), {}, {}, {}};
     auto direct = read_import_directly(body, read.text, "0.5");
     if (!direct) {
         EXPECT_EQ(read.text, kPrefix) << "a refused body left text behind";
@@ -61,6 +89,7 @@ std::optional<Read> direct_route(const std::string& body) {
     read.expected = direct->expected_revision;
     read.spans = std::move(direct->nodes);
     read.sources = std::move(direct->sources);
+    read.outline = std::move(direct->outline);
     return read;
 }
 
@@ -87,6 +116,7 @@ bool agrees(const std::string& body) {
         EXPECT_EQ(direct->sources[i].system, parsed->sources[i].system);
         EXPECT_EQ(direct->sources[i].document_id, parsed->sources[i].document_id);
     }
+    EXPECT_EQ(facts_of(direct->outline), facts_of(parsed->outline)) << body.substr(0, 200);
     return true;
 }
 
@@ -216,6 +246,10 @@ TEST(DirectImport, AgreesOrGivesUpOnUnusualBodies) {
          import_of(
              R"({"edges":[{"id":"e","kind":"supported_by","source":{"node_id":"A"},"target":{"node_id":"B"},"sources":[{"system":"s","document_id":"E"},{"system":"s","document_id":"N"}]}],"nodes":[{"id":"A","kind":"goal","sources":[{"document_id":"N","system":"s"},{"system":"s"},{"system":"s","document_id":"N"},{"system":"s\u00e9","document_id":"M"}]}]})"),
          true},
+        {"what the outline keeps",
+         import_of(
+             R"({"edges":[{"target":{"revision":4,"node_id":"B"},"kind":"supported_by","source":{"revision":9,"node_id":"A"},"id":"e\u0031"},{"id":"e2","kind":"in_context_of","source":{"node_id":"B"},"target":{"node_id":"Z"}}],"nodes":[{"id":"A","kind":"goal","revision":-2,"sources":[{"document_revision":""}],"uncertain_value":{"credal_set":[{"lower":"0","upper":"1"}],"interval":{"upper":"1","lower":"\u0031/3"}}},{"id":"B","kind":"solution","sources":[{"system":"s","document_id":"d"},{"document_revision":"r\u00e9"}]}]})"),
+         true},
         {"source system a number",
          import_of(graph_with(R"({"id":"A","kind":"goal","sources":[{"system":1}]})")), false},
         {"text after the body", import_of(graph_with(kNode)) + " x", false},
@@ -235,7 +269,7 @@ TEST(DirectImport, AgreesOrGivesUpOnUnusualBodies) {
 
 TEST(DirectImport, AgreesOrGivesUpOnEverySmallCorruption) {
     const std::string body = import_of(
-        R"({"schema_version":"0.5","nodes":[{"id":"G1","kind":"goal","revision":12,"statement":"a\"\u00e9","sources":[{"system":"s","document_id":"d"}],"uncertain_value":{"interval":{"lower":"1/2","upper":"1"}}}],"edges":[{"id":"e1","kind":"supported_by","source":{"node_id":"G1"},"target":{"node_id":"S1","revision":3}}],"x":[true,null,{"b":1,"a":-2}]})");
+        R"({"schema_version":"0.5","nodes":[{"id":"G1","kind":"goal","revision":12,"statement":"a\"\u00e9","sources":[{"system":"s","document_id":"d","document_revision":"r1"}],"uncertain_value":{"interval":{"lower":"1/2","upper":"1"}}}],"edges":[{"id":"e1","kind":"supported_by","source":{"node_id":"G1"},"target":{"node_id":"S1","revision":3}}],"x":[true,null,{"b":1,"a":-2}]})");
     ASSERT_TRUE(agrees(body));
     for (std::size_t i = 0; i < body.size(); ++i) {
         std::string cut = body;
@@ -247,4 +281,53 @@ TEST(DirectImport, AgreesOrGivesUpOnEverySmallCorruption) {
             agrees(changed);
         }
     }
+}
+
+// Bodies the parser reads keep a repeated name's last value, as the record written from them
+// does: the facts gathered from the body equal those gathered from the record's graph.
+TEST(DirectImport, ParsedRouteFactsAreThoseOfTheWrittenRecord) {
+    const std::string graph =
+        R"({"edges":[{"id":"x","id":"e1","kind":"supported_by","kind":7,"source":{"node_id":"A"},
+          "target":{"node_id":"A","revision":2,"node_id":"B","revision":"3"}},
+          {"id":"e2","kind":"in_context_of","source":{"node_id":"B"},"source":4,"target":{}},3],
+         "nodes":[{"id":"A","kind":"goal","kind":"strategy","revision":1,"revision":2.5,
+          "sources":[{"document_revision":"r1","document_revision":""},{"document_revision":"r2"}],
+          "uncertain_value":{"interval":{"lower":"1/2"},"interval":{"upper":"1"}}},
+          {"id":"B","kind":"solution","revision":18446744073709551615,"sources":{"x":1},
+          "uncertain_value":{"interval":{"lower":"1/4","lower":"1/3"}}},
+          {"id":7,"id":"C","kind":"context","sources":[{"document_revision":"r","document_revision":""}]},
+          {"kind":"goal"},"text"],"edges":[{"id":"e9","kind":"supported_by",
+          "source":{"node_id":"C"},"target":{"node_id":"A","revision":5}}]})";
+    const auto gathered = [](const std::string& text, std::string& record) {
+        auto parsed = parse_json_body(text, kAnyDepth);
+        EXPECT_TRUE(parsed.ok()) << text;
+        OutlineFacts facts;
+        if (parsed)
+            append_canonical_graph(parsed->root, record, "0.5", &facts);
+        return facts_of(facts);
+    };
+    std::string record, again;
+    const auto from_body = gathered(graph, record);
+    EXPECT_EQ(from_body, gathered(record, again));
+    EXPECT_EQ(from_body.size(), 4u) << "three nodes with a text id, one edge object";
+}
+
+TEST(OutlineFactsPool, GivesBackEveryTextAcrossItsBlocks) {
+    OutlineFacts facts;
+    std::vector<std::pair<std::string, FactText>> kept;
+    for (std::size_t i = 0; i < 30000; ++i) {
+        // Mostly short texts, now and then an empty one or one longer than a block.
+        std::string text = i % 7 == 0 ? "" : "text-" + std::to_string(i);
+        if (i % 9000 == 4500)
+            text = std::string(300 * 1024, static_cast<char>('a' + i % 26));
+        FactText at;
+        ASSERT_TRUE(facts.keep(text, at));
+        kept.emplace_back(std::move(text), at);
+    }
+    for (const auto& [text, at] : kept)
+        ASSERT_EQ(facts.text(at), text);
+    FactText first, again;
+    ASSERT_TRUE(facts.keep_kind("goal", first) && facts.keep_kind("goal", again));
+    EXPECT_EQ(first.at, again.at);
+    EXPECT_FALSE(facts.overflowed);
 }

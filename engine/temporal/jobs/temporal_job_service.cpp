@@ -2,9 +2,11 @@
 
 #include "common/clock.hpp"
 #include "core/random.hpp"
+#include "service/snapshot_outline.hpp"
 #include "service/snapshot_records.hpp"
 #include "signoff/node_content.hpp"
 #include "store/project_store.hpp"
+#include "store/snapshot_outline_store.hpp"
 #include "store/snapshot_text.hpp"
 #include "temporal/jobs/job_ending.hpp"
 #include "temporal/jobs/job_entry.hpp"
@@ -263,13 +265,44 @@ Outcome<PinnedSolution> TemporalJobService::pin(const std::string& project_id,
     if (**digest != request.graph_digest)
         return service::invalid({{"graph_digest does not match the snapshot's graph",
                                   json::array({"body", "snapshot", "graph_digest"})}});
-    auto record = pinnable(project_id, request.snapshot_id);
-    if (!record.ok())
-        return record.failure();
-    auto pinned = record.value()->pin(request.node_id, request.revision);
-    if (const auto* problem = std::get_if<graph::Issue>(&pinned))
+    auto pinned = pin_by_outline(project_id, request);
+    if (!pinned) {
+        auto record = pinnable(project_id, request.snapshot_id);
+        if (!record.ok())
+            return record.failure();
+        pinned = record.value()->pin(request.node_id, request.revision);
+    }
+    if (const auto* problem = std::get_if<graph::Issue>(&*pinned))
         return service::invalid({*problem});
-    return std::move(std::get<PinnedSolution>(pinned));
+    return std::move(std::get<PinnedSolution>(*pinned));
+}
+
+// Nothing when the snapshot has no stored outline (stored before outlines) or it cannot be read:
+// the record is then walked instead.
+std::optional<std::variant<PinnedSolution, graph::Issue>>
+TemporalJobService::pin_by_outline(const std::string& project_id, const JobRequest& request) {
+    const std::string key = project_id + '\n' + request.snapshot_id;
+    std::shared_ptr<const analysis::OutlinedArgument> outline;
+    {
+        std::lock_guard<std::mutex> lock(pinnable_mutex_);
+        if (outline_key_ == key)
+            outline = outline_;
+    }
+    if (!outline) {
+        outline = service::stored_outline(db_, project_id, request.snapshot_id);
+        if (!outline)
+            return std::nullopt;
+        std::lock_guard<std::mutex> lock(pinnable_mutex_);
+        outline_key_ = key;
+        outline_ = outline;
+    }
+    const RecordPart read_part = [&](std::size_t offset, std::size_t length) {
+        auto part = db_.read<std::optional<std::string>>([&](store::Connection& c) {
+            return store::snapshot_record_part(c, project_id, request.snapshot_id, offset, length);
+        });
+        return part ? std::move(*part) : std::nullopt;
+    };
+    return pin_in_outline(*outline, read_part, request.node_id, request.revision);
 }
 
 Outcome<std::shared_ptr<const PinnableRecord>>

@@ -10,6 +10,7 @@
 #include "temporal/jobs/job_pin.hpp"
 #include "temporal/jobs/job_request.hpp"
 #include "temporal/jobs/job_runner.hpp"
+#include "temporal/jobs/outline_pin.hpp"
 #include "temporal/jobs/record_pin.hpp"
 
 #include <memory>
@@ -49,6 +50,8 @@ class TemporalJobService {
     service::Outcome<PinnedSolution> pin(const std::string& project_id, const JobRequest& request);
     service::Outcome<std::shared_ptr<const PinnableRecord>>
     pinnable(const std::string& project_id, const std::string& snapshot_id);
+    std::optional<std::variant<PinnedSolution, graph::Issue>>
+    pin_by_outline(const std::string& project_id, const JobRequest& request);
     service::Outcome<std::string> entries(const std::string& project_id, const std::string& job_id,
                                           bool one);
 
@@ -60,6 +63,8 @@ class TemporalJobService {
     std::mutex pinnable_mutex_;
     std::string pinnable_key_;
     std::shared_ptr<const PinnableRecord> pinnable_;
+    std::string outline_key_; // and its outline, when it has one
+    std::shared_ptr<const analysis::OutlinedArgument> outline_;
     JobRunner runner_;
 };
 

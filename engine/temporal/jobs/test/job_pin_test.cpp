@@ -3,6 +3,7 @@
 #include "graph/graph_reader.hpp"
 #include "graph/parsed_canonical.hpp"
 #include "signoff/node_content.hpp"
+#include "temporal/jobs/outline_pin.hpp"
 #include "temporal/jobs/record_pin.hpp"
 
 #include <gtest/gtest.h>
@@ -37,14 +38,24 @@ constexpr const char* kGraph = R"({
   ]
 })";
 
-// A snapshot record as imports store it (the head, then the graph's canonical text), read.
-std::shared_ptr<const PinnableRecord> stored_record(const std::string& graph_text) {
+// A snapshot record as imports store it: the head, then the graph's canonical text; and where
+// its nodes lie in it.
+std::string record_text(const std::string& graph_text,
+                        std::vector<graph::NodeSpan>* spans = nullptr,
+                        graph::OutlineFacts* facts = nullptr) {
     auto parsed = parse_json_body(graph_text);
     EXPECT_TRUE(parsed) << graph_text;
     std::string record = R"({"graph_digest":"0","snapshot_id":"snap-1","graph":)";
-    if (parsed)
-        graph::append_canonical_graph(parsed->root, record, "0.5");
-    record += "}";
+    if (parsed) {
+        auto found = graph::append_canonical_graph(parsed->root, record, "0.5", facts);
+        if (spans)
+            *spans = std::move(found);
+    }
+    return record + "}";
+}
+
+std::shared_ptr<const PinnableRecord> stored_record(const std::string& graph_text) {
+    const std::string record = record_text(graph_text);
     auto pinnable = PinnableRecord::read(simdjson::padded_string(record));
     EXPECT_TRUE(pinnable) << record;
     return pinnable;
@@ -222,4 +233,55 @@ TEST(TemporalJobPin, FreshnessAgainstTheCurrentSnapshot) {
         EXPECT_EQ(got.freshness, c.freshness) << c.name;
         EXPECT_EQ(got.reasons, c.reasons) << c.name;
     }
+}
+
+// What a pin answers, as one comparable text.
+std::string pin_answer(const std::variant<PinnedSolution, graph::Issue>& pinned) {
+    if (const auto* problem = std::get_if<graph::Issue>(&pinned))
+        return problem->msg + " at " + problem->loc.dump();
+    const auto& solution = std::get<PinnedSolution>(pinned);
+    return solution.node_digest + " " + json(solution.consumers).dump();
+}
+
+TEST(TemporalJobPin, TheStoredOutlinePinsAsTheRecordWalkDoes) {
+    const json large = analysis::test::generated_argument(400, 520, 11);
+    for (const std::string& graph : {std::string(kGraph), large.dump()}) {
+        std::vector<graph::NodeSpan> spans;
+        graph::OutlineFacts facts;
+        const std::string record = record_text(graph, &spans, &facts);
+        const auto walked = stored_record(graph);
+        auto bytes = analysis::outline_of(facts, spans);
+        ASSERT_TRUE(bytes.ok());
+        const auto outline = analysis::read_outline(std::move(*bytes));
+        ASSERT_TRUE(outline);
+        const RecordPart read_part = [&](std::size_t offset, std::size_t length) {
+            return std::optional<std::string>(record.substr(offset, length));
+        };
+        std::vector<std::string> ids{"Sn-GONE"};
+        for (const json& node : json::parse(graph)["nodes"])
+            ids.push_back(node["id"]);
+        for (const std::string& id : ids)
+            for (std::int64_t revision : {1, 2}) {
+                const auto pinned = pin_in_outline(*outline, read_part, id, revision);
+                ASSERT_TRUE(pinned) << id;
+                EXPECT_EQ(pin_answer(*pinned), pin_answer(walked->pin(id, revision)))
+                    << id << "@" << revision;
+            }
+    }
+}
+
+TEST(TemporalJobPin, AnOutlineWhoseRecordCannotBeReadIsNoPin) {
+    std::vector<graph::NodeSpan> spans;
+    graph::OutlineFacts facts;
+    const std::string record = record_text(kGraph, &spans, &facts);
+    auto bytes = analysis::outline_of(facts, spans);
+    ASSERT_TRUE(bytes.ok());
+    const auto outline = analysis::read_outline(std::move(*bytes));
+    ASSERT_TRUE(outline);
+    const RecordPart unreadable = [](std::size_t, std::size_t) {
+        return std::optional<std::string>();
+    };
+    EXPECT_FALSE(pin_in_outline(*outline, unreadable, "Sn-A", 2));
+    // A problem needs no record text.
+    EXPECT_TRUE(pin_in_outline(*outline, unreadable, "G-MID", 1));
 }
