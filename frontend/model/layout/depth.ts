@@ -127,9 +127,8 @@ function raiseAlongLongestPaths(
  * depths are plain longest paths from the roots. Null when the argument is not of that shape.
  */
 function depthsFromRoots(index: ArgumentIndex, parentless: Parentless): Int32Array | null {
-  const { offsets, entries } = index.children;
-  const slots = index.ids.length;
-  const ready = new Int32Array(slots);
+  const { offsets } = index.children;
+  const ready = new Int32Array(index.ids.length);
   let tail = 0;
   for (const slot of parentless.slots) {
     const root = parentless.goals.length === 0 || index.kinds[slot] === "goal";
@@ -137,8 +136,24 @@ function depthsFromRoots(index: ArgumentIndex, parentless: Parentless): Int32Arr
     if (!root && !bare) return null;
     ready[tail++] = slot;
   }
+  const depth = new Int32Array(index.ids.length);
+  return longestPathsFrom(index, ready, tail, depth) === index.ids.length ? depth : null;
+}
+
+/**
+ * Raises `depth` along support edges in topological order from the `starts` first entries of
+ * `ready`, which has room for every slot; returns how many slots were reached. Its own function,
+ * kept short: a short function's loop is optimised sooner.
+ */
+function longestPathsFrom(
+  index: ArgumentIndex,
+  ready: Int32Array,
+  starts: number,
+  depth: Int32Array,
+): number {
+  const { offsets, entries } = index.children;
   const pending = index.parentCount.slice();
-  const depth = new Int32Array(slots);
+  let tail = starts;
   for (let head = 0; head < tail; head++) {
     const slot = ready[head]!;
     const below = depth[slot]! + 1;
@@ -149,7 +164,7 @@ function depthsFromRoots(index: ArgumentIndex, parentless: Parentless): Int32Arr
       if (--pending[child]! === 0) ready[tail++] = child;
     }
   }
-  return tail === slots ? depth : null;
+  return tail;
 }
 
 /** Depth per node slot; every slot ends with a depth of 0 or more. */

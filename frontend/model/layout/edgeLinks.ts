@@ -23,7 +23,23 @@ export function emptyLinks(edgeCount: number, slotCount: number): EdgeLinks {
   };
 }
 
-/** Records an edge between two slots; an end that names no node, or another kind, adds nothing. */
+function addSupport(links: EdgeLinks, from: number, to: number): void {
+  links.supportFrom[links.supports] = from;
+  links.supportTo[links.supports++] = to;
+  links.childCount[from]! += 1;
+  links.parentCount[to]! += 1;
+}
+
+function addContext(owners: Int32Array, from: number, to: number): void {
+  const owner = owners[to]!;
+  if (owner === -1 || from < owner) owners[to] = from;
+}
+
+/**
+ * Records an edge between two slots; an end that names no node, or another kind, adds nothing.
+ * Kept in three small functions: small ones are optimised early, while the edge loop that calls
+ * them still runs interpreted.
+ */
 export function addLink(
   links: EdgeLinks,
   kind: unknown,
@@ -31,13 +47,6 @@ export function addLink(
   to: number | undefined,
 ): void {
   if (from === undefined || to === undefined) return;
-  if (kind === "supported_by") {
-    links.supportFrom[links.supports] = from;
-    links.supportTo[links.supports++] = to;
-    links.childCount[from]! += 1;
-    links.parentCount[to]! += 1;
-  } else if (kind === "in_context_of") {
-    const owner = links.contextOwner[to]!;
-    if (owner === -1 || from < owner) links.contextOwner[to] = from;
-  }
+  if (kind === "supported_by") addSupport(links, from, to);
+  else if (kind === "in_context_of") addContext(links.contextOwner, from, to);
 }
