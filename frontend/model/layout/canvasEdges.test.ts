@@ -5,8 +5,8 @@ import type { GsnEdge, GsnNode } from "../gsn";
 import { computeGsnLayout } from "./computeGsnLayout";
 
 const nodes: GsnNode[] = ["R:goal", "G:goal", "C:context", "E:solution", "X:goal", "Y:context"].map(
-  (spec) => {
-    const [id, kind] = spec.split(":") as [string, string];
+  (entry) => {
+    const [id, kind] = entry.split(":") as [string, string];
     return { id, revision: 1, kind, statement: id };
   },
 );
