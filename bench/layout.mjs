@@ -168,24 +168,34 @@ function peerInWorker(task, budgetMs) {
 
 /**
  * The first computeGsnLayout call of a fresh Node process on the generated graph of `size` nodes:
- * wall ms and CPU ms of the whole process over the call (compiler and GC helper threads count).
- * The module is imported before the clock starts, so loading the code is not timed; the graph
- * is made just before, young in the heap as a response the studio has just parsed would be.
+ * wall ms and CPU ms of the whole process over the call (compiler and GC helper threads count),
+ * and the garbage collections that started during it with their pause ms: on a shared machine
+ * their count is a steadier comparison than time. The module is imported before the clock
+ * starts, so loading the code is not timed; the graph is made just before, young in the heap as
+ * a response the studio has just parsed would be.
  */
 function firstCallInFreshProcess(layoutFile, size) {
   const script = `
+    const { PerformanceObserver } = await import('node:perf_hooks');
     const { computeGsnLayout } = await import(${JSON.stringify(pathToFileURL(layoutFile).href)});
     const { generate } = await import(${JSON.stringify(import.meta.url)});
     const graph = generate(${size});
+    const collections = [];
+    const observer = new PerformanceObserver((list) => collections.push(...list.getEntries()));
+    observer.observe({ entryTypes: ['gc'] });
     const cpu = process.cpuUsage();
     const start = performance.now();
     computeGsnLayout(graph, new Set(), () => {}, null);
     const ms = performance.now() - start;
     const used = process.cpuUsage(cpu);
-    console.log(ms, (used.user + used.system) / 1000);`;
+    await new Promise((resolve) => setTimeout(resolve, 20)); // GC entries arrive after the call
+    observer.disconnect();
+    const during = collections.filter((entry) => entry.startTime >= start && entry.startTime < start + ms);
+    const gcMs = during.reduce((sum, entry) => sum + entry.duration, 0);
+    console.log(ms, (used.user + used.system) / 1000, during.length, gcMs);`;
   const out = execFileSync(process.execPath, ['--input-type=module', '-e', script], { env: { ...process.env, LAYOUT_BENCH_CHILD: '1' } });
-  const [ms, cpuMs] = out.toString().trim().split(' ').map(Number);
-  return { ms, cpuMs };
+  const [ms, cpuMs, collections, gcMs] = out.toString().trim().split(' ').map(Number);
+  return { ms, cpuMs, collections, gcMs };
 }
 
 const FIRST_CALL_RUNS = 7;
@@ -206,7 +216,16 @@ async function main() {
   try {
     console.log(`Layout time (ms; peers capped at ${PEER_CAP} nodes, budget ${budgetMs / 1000} s each)`);
     console.log(
-      ['nodes', 'edges', 'ours warm median', `ours first call (fresh process, median of ${FIRST_CALL_RUNS})`, 'its CPU ms (median)', ...Object.keys(PEERS)].join('\t'),
+      [
+        'nodes',
+        'edges',
+        'ours warm median',
+        `ours first call (fresh process, median of ${FIRST_CALL_RUNS})`,
+        'its CPU ms (median)',
+        'its GCs (median)',
+        'their pause ms (median)',
+        ...Object.keys(PEERS),
+      ].join('\t'),
     );
     for (const size of sizes) {
       const graph = generateArgument(size);
@@ -224,7 +243,11 @@ async function main() {
       }
       const firstMs = median(firsts.map((f) => f.ms));
       const firstCpuMs = median(firsts.map((f) => f.cpuMs));
-      console.log([graph.nodes.length, graph.edges.length, warm.median.toFixed(2), firstMs.toFixed(1), firstCpuMs.toFixed(1), ...peers].join('\t'));
+      const collections = median(firsts.map((f) => f.collections));
+      const gcMs = median(firsts.map((f) => f.gcMs));
+      console.log(
+        [graph.nodes.length, graph.edges.length, warm.median.toFixed(2), firstMs.toFixed(1), firstCpuMs.toFixed(1), collections, gcMs.toFixed(1), ...peers].join('\t'),
+      );
     }
 
     const crossingsOf = (positions, graph) =>

@@ -23,7 +23,8 @@ async function measure(browser, origin, dir, count) {
     window.addEventListener(
       "keydown",
       (event) => {
-        if (event.key.length !== 1) return;
+        // Typed characters only: Ctrl+K opens the palette, which the open column times.
+        if (event.key.length !== 1 || event.ctrlKey || event.metaKey) return;
         const start = performance.now();
         requestAnimationFrame(() => setTimeout(() => window.__keyTimes.push(performance.now() - start), 0));
       },

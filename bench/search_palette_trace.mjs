@@ -2,7 +2,9 @@
 // mode, headless Chromium), the palette is open, and a query is typed while Chromium records a
 // trace. Prints the renderer main thread's time per key and per frame, by phase, and the page's
 // element count. Phases are summed from trace events, so a busy machine inflates them less than
-// it does the wall-clock figures of search_palette.mjs; compare builds side by side.
+// it does the wall-clock figures of search_palette.mjs; the CPU column (the thread's own running
+// time) even less, as it leaves out the time the thread waited for a core. Compare builds side
+// by side.
 // Run after a frontend build: node bench/search_palette_trace.mjs [nodes] [trace.json]
 import { mkdtemp, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
@@ -49,13 +51,18 @@ function phaseTimes(events) {
       .map((e) => `${e.pid}:${e.tid}`),
   );
   const sums = Object.fromEntries(Object.keys(PHASES).map((phase) => [phase, 0]));
+  const cpu = { ...sums };
   let frames = 0;
   for (const e of events) {
     if (e.ph !== "X" || e.dur === undefined || !main.has(`${e.pid}:${e.tid}`)) continue;
     if (e.name === "ProxyMain::BeginMainFrame") frames += 1;
-    for (const [phase, names] of Object.entries(PHASES)) if (names.includes(e.name)) sums[phase] += e.dur / 1000;
+    for (const [phase, names] of Object.entries(PHASES)) {
+      if (!names.includes(e.name)) continue;
+      sums[phase] += e.dur / 1000;
+      cpu[phase] += (e.tdur ?? e.dur) / 1000;
+    }
   }
-  return { sums, frames };
+  return { sums, cpu, frames };
 }
 
 const { server, origin } = await serveDist();
@@ -71,11 +78,13 @@ try {
   const events = await recordTyping(page);
   if (process.argv[3]) await writeFile(process.argv[3], JSON.stringify({ traceEvents: events }));
   const keys = QUERY.length * PASSES;
-  const { sums, frames } = phaseTimes(events);
+  const { sums, cpu, frames } = phaseTimes(events);
   console.log(`load average ${(await import("node:fs")).readFileSync("/proc/loadavg", "utf8").split(" ")[0]}`);
   console.log(`${COUNT} nodes, ${elements} elements in the page, ${keys} keys, ${frames} frames`);
   for (const [phase, ms] of Object.entries(sums))
-    console.log(`${phase.padEnd(14)} ${(ms / keys).toFixed(2).padStart(6)} ms per key ${(ms / Math.max(frames, 1)).toFixed(2).padStart(6)} ms per frame`);
+    console.log(
+      `${phase.padEnd(14)} ${(ms / keys).toFixed(2).padStart(6)} ms per key ${(ms / Math.max(frames, 1)).toFixed(2).padStart(6)} ms per frame  CPU ${(cpu[phase] / keys).toFixed(2).padStart(6)} ms per key`,
+    );
 } finally {
   await browser.close();
   server.close();

@@ -122,10 +122,10 @@ struct PreparedSnapshot {
     std::string snapshot_id;
     std::string graph_digest;
     std::string record;
-    std::vector<graph::NodeSpan> nodes;                       // where each node sits in `record`
-    graph::OutlineFacts outline;                              // one node fact per span
-    std::vector<graph::DeclaredSource> sources; // registered, if new to the project, at
-    std::string recorded_at;                    // the snapshot's time
+    std::vector<graph::NodeSpan> nodes;         // where each node sits in `record`
+    graph::OutlineFacts outline;                // one node fact per span
+    std::vector<graph::DeclaredSource> sources; // registered with the project if new to it
+    std::string recorded_at;                    // also the new sources' registration time
 };
 
 // The record's head up to its graph, with a placeholder where the graph's digest goes.

@@ -1,6 +1,5 @@
-#include "service/source_registration.hpp"
-
 #include "common/canonical_json.hpp"
+#include "service/source_registration.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
 // Who supports whom, and who qualifies whom, over the nodes a graph actually contains. Lists are
 // packed into flat arrays (offsets plus entries): large arguments allocate a handful of arrays
-// instead of three small ones per node. One pass over the nodes and one over the edges: the
-// first layout of a process runs mostly interpreted, where every extra pass is paid in full.
+// instead of three small ones per node. One pass over the nodes; the layout reads the edges once,
+// for their canvas edges and their links together: the first layout of a process runs mostly
+// interpreted, where every extra pass is paid in full.
 import type { GsnEdge, GsnNode } from "../gsn";
-import { isSideKind } from "./constants";
+import { addLink, emptyLinks, type EdgeLinks } from "./edgeLinks";
 
 /** Per-node lists in one flat array: the list of slot s is entries[offsets[s] .. offsets[s + 1]). */
 export interface PackedLists {
@@ -11,7 +12,7 @@ export interface PackedLists {
   entries: Int32Array;
 }
 
-interface NodeSlots {
+export interface NodeSlots {
   /** Distinct node ids in first-appearance order; a duplicate id shares its first node's slot. */
   ids: string[];
   kinds: string[];
@@ -48,25 +49,24 @@ export function edgeEnds(edge: GsnEdge): { source: string | undefined; target: s
   return { source: refId(edge.source), target: refId(edge.target) };
 }
 
-function slotOfRef(slotOf: Map<string, number>, ref: unknown): number {
-  if (ref === null || typeof ref !== "object") return -1;
-  const id = (ref as { node_id?: unknown }).node_id;
-  const slot = typeof id === "string" ? slotOf.get(id) : undefined;
-  return slot === undefined ? -1 : slot;
+function slotOfRef(slotOf: Map<string, number>, ref: unknown): number | undefined {
+  const id = refId(ref);
+  return id === undefined ? undefined : slotOf.get(id);
 }
 
 /** `counts[s]` list members per slot, filled from the pairs in order: edge order is kept. */
 function packLists(counts: Int32Array, from: Int32Array, to: Int32Array, pairs: number): PackedLists {
   const slotCount = counts.length;
   const offsets = new Int32Array(slotCount + 1);
-  for (let s = 0; s < slotCount; s++) offsets[s + 1] = offsets[s]! + counts[s]!;
+  let total = 0;
+  for (let s = 0; s < slotCount; s++) offsets[s + 1] = total += counts[s]!;
   const fill = offsets.slice(0, slotCount);
   const entries = new Int32Array(pairs);
   for (let i = 0; i < pairs; i++) entries[fill[from[i]!]!++] = to[i]!;
   return { offsets, entries };
 }
 
-function slotNodes(nodes: readonly GsnNode[]): NodeSlots {
+export function slotNodes(nodes: readonly GsnNode[]): NodeSlots {
   // Sized once and cut to the slot count at the end: grown by pushes, they were copied a dozen
   // times on the way to ten thousand.
   const ids: string[] = new Array<string>(nodes.length);
@@ -79,17 +79,20 @@ function slotNodes(nodes: readonly GsnNode[]): NodeSlots {
   const sideEntries: number[] = [];
   for (let entry = 0; entry < nodes.length; entry++) {
     const node = nodes[entry]!;
-    const id = nodeIdOf(node.id);
+    const rawId: unknown = node.id;
+    const id = typeof rawId === "string" ? rawId : "";
+    const kind: unknown = node.kind;
     let slot = slotOf.get(id);
     if (slot === undefined) {
       slot = slots++;
       slotOf.set(id, slot);
       ids[slot] = id;
-      kinds[slot] = typeof node.kind === "string" ? node.kind : "";
+      kinds[slot] = typeof kind === "string" ? kind : "";
       firstEntry[slot] = entry;
     }
     slotOfEntry[entry] = slot;
-    if (isSideKind(node.kind)) {
+    // The side kinds spelt out: a call per card is paid in full before the loop is optimised.
+    if (kind === "context" || kind === "assumption" || kind === "justification") {
       sideEntry[entry] = 1;
       sideEntries.push(entry);
     }
@@ -100,36 +103,23 @@ function slotNodes(nodes: readonly GsnNode[]): NodeSlots {
   return { ids, kinds, slotOf, slotOfEntry, firstEntry: firstOfSlot, sideEntry, sideEntries };
 }
 
-export function buildArgumentIndex(nodes: readonly GsnNode[], edges: readonly GsnEdge[]): ArgumentIndex {
-  const slots = slotNodes(nodes);
-  const { slotOf } = slots;
-  const slotCount = slots.ids.length;
-  const supportFrom = new Int32Array(edges.length);
-  const supportTo = new Int32Array(edges.length);
-  const childCount = new Int32Array(slotCount);
-  const parentCount = new Int32Array(slotCount);
-  const contextOwner = new Int32Array(slotCount).fill(-1);
-  let supports = 0;
-  for (let e = 0; e < edges.length; e++) {
-    const edge = edges[e]!;
-    const support = edge.kind === "supported_by";
-    if (!support && edge.kind !== "in_context_of") continue;
-    const from = slotOfRef(slotOf, edge.source);
-    const to = from === -1 ? -1 : slotOfRef(slotOf, edge.target);
-    if (to === -1) continue;
-    if (support) {
-      supportFrom[supports] = from;
-      supportTo[supports++] = to;
-      childCount[from]! += 1;
-      parentCount[to]! += 1;
-    } else if (contextOwner[to] === -1 || from < contextOwner[to]!) contextOwner[to] = from;
-  }
+/** The index over slotted nodes and the links read from the edges. */
+export function indexArgument(slots: NodeSlots, links: EdgeLinks): ArgumentIndex {
+  const { childCount, supportFrom, supportTo, supports, parentCount, contextOwner } = links;
   return {
     ...slots,
     children: packLists(childCount, supportFrom, supportTo, supports),
     parentCount,
     contextOwner,
   };
+}
+
+export function buildArgumentIndex(nodes: readonly GsnNode[], edges: readonly GsnEdge[]): ArgumentIndex {
+  const slots = slotNodes(nodes);
+  const links = emptyLinks(edges.length, slots.ids.length);
+  for (const edge of edges)
+    addLink(links, edge.kind, slotOfRef(slots.slotOf, edge.source), slotOfRef(slots.slotOf, edge.target));
+  return indexArgument(slots, links);
 }
 
 export interface Parentless {

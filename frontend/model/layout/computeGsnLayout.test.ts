@@ -12,13 +12,13 @@ function graph(nodes: string[], edges: string[] = []): GsnGraph {
     schema_version: "0.5",
     graph_id: "test",
     revision: 1,
-    nodes: nodes.map((spec): GsnNode => {
-      const [id, kind] = spec.split(":") as [string, string];
+    nodes: nodes.map((entry): GsnNode => {
+      const [id, kind] = entry.split(":") as [string, string];
       return { id, revision: 1, kind, statement: id };
     }),
-    edges: edges.map((spec): GsnEdge => {
-      const context = spec.includes("~");
-      const [from, to] = spec.split(context ? "~" : ">") as [string, string];
+    edges: edges.map((entry): GsnEdge => {
+      const context = entry.includes("~");
+      const [from, to] = entry.split(context ? "~" : ">") as [string, string];
       return {
         id: `${from}-${to}`,
         revision: 1,

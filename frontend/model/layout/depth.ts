@@ -35,7 +35,7 @@ function walkFrom(index: ArgumentIndex, start: number, walked: Uint8Array, stack
 function chooseWalkStarts(
   index: ArgumentIndex,
   roots: readonly number[],
-  depth: Float64Array,
+  depth: Int32Array,
   walked: Uint8Array,
 ): number[] {
   const stack = new Int32Array(index.ids.length);
@@ -95,7 +95,7 @@ function findCycleClosingEdges(index: ArgumentIndex, starts: readonly number[]):
 /** Longest-path depths over the walked part, in topological order of the edges not set aside. */
 function raiseAlongLongestPaths(
   index: ArgumentIndex,
-  depth: Float64Array,
+  depth: Int32Array,
   walked: Uint8Array,
   closing: Uint8Array,
 ): void {
@@ -126,10 +126,9 @@ function raiseAlongLongestPaths(
  * a walk of its own, as every other parentless card is a side card with nothing under it. Then
  * depths are plain longest paths from the roots. Null when the argument is not of that shape.
  */
-function depthsFromRoots(index: ArgumentIndex, parentless: Parentless): Float64Array | null {
-  const { offsets, entries } = index.children;
-  const slots = index.ids.length;
-  const ready = new Int32Array(slots);
+function depthsFromRoots(index: ArgumentIndex, parentless: Parentless): Int32Array | null {
+  const { offsets } = index.children;
+  const ready = new Int32Array(index.ids.length);
   let tail = 0;
   for (const slot of parentless.slots) {
     const root = parentless.goals.length === 0 || index.kinds[slot] === "goal";
@@ -137,8 +136,24 @@ function depthsFromRoots(index: ArgumentIndex, parentless: Parentless): Float64A
     if (!root && !bare) return null;
     ready[tail++] = slot;
   }
+  const depth = new Int32Array(index.ids.length);
+  return longestPathsFrom(index, ready, tail, depth) === index.ids.length ? depth : null;
+}
+
+/**
+ * Raises `depth` along support edges in topological order from the `starts` first entries of
+ * `ready`, which has room for every slot; returns how many slots were reached. Its own function,
+ * kept short: a short function's loop is optimised sooner.
+ */
+function longestPathsFrom(
+  index: ArgumentIndex,
+  ready: Int32Array,
+  starts: number,
+  depth: Int32Array,
+): number {
+  const { offsets, entries } = index.children;
   const pending = index.parentCount.slice();
-  const depth = new Float64Array(slots);
+  let tail = starts;
   for (let head = 0; head < tail; head++) {
     const slot = ready[head]!;
     const below = depth[slot]! + 1;
@@ -149,12 +164,12 @@ function depthsFromRoots(index: ArgumentIndex, parentless: Parentless): Float64A
       if (--pending[child]! === 0) ready[tail++] = child;
     }
   }
-  return tail === slots ? depth : null;
+  return tail;
 }
 
 /** Depth per node slot; every slot ends with a depth of 0 or more. */
-export function assignDepths(index: ArgumentIndex, roots: readonly number[]): Float64Array {
-  const depth = new Float64Array(index.ids.length).fill(-1);
+export function assignDepths(index: ArgumentIndex, roots: readonly number[]): Int32Array {
+  const depth = new Int32Array(index.ids.length).fill(-1);
   const walked = new Uint8Array(index.ids.length);
   const starts = chooseWalkStarts(index, roots, depth, walked);
   raiseAlongLongestPaths(index, depth, walked, findCycleClosingEdges(index, starts));
@@ -163,7 +178,7 @@ export function assignDepths(index: ArgumentIndex, roots: readonly number[]): Fl
 
 export interface RootedDepths {
   roots: number[];
-  depth: Float64Array;
+  depth: Int32Array;
 }
 
 /** The roots and every slot's depth. */

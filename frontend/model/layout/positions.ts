@@ -1,19 +1,12 @@
 // Cards in centred rows by depth. Context-like cards take the slots right after their owner in
 // the owner's row, so no card covers another; those with no placed owner stack in a column
 // right of the widest row. Rows are never built as lists: every card gets its row and column in
-// one walk over the tree cards, and its corner follows from those and its row's length.
+// one walk over the tree cards, and its corner follows from those and its row's length. Depths
+// are whole numbers in an Int32Array: read from a Float64Array, each one was boxed when the
+// walk runs interpreted.
 import type { ArgumentIndex } from "./adjacency";
-import {
-  CARD_WIDTH,
-  COLUMN_PITCH,
-  HORIZONTAL_GAP,
-  LEFT_MARGIN,
-  ORPHAN_SIDE_X_PAST_WIDTH,
-  ROW_PITCH,
-  TOP_MARGIN,
-} from "./constants";
+import { CARD_WIDTH, HORIZONTAL_GAP } from "./constants";
 import { tidyTreeOrder } from "./tidyOrder";
-import type { LayoutPosition } from "./types";
 
 export function rowWidth(cards: number): number {
   return cards === 0 ? 0 : CARD_WIDTH * cards + HORIZONTAL_GAP * (cards - 1);
@@ -31,6 +24,8 @@ export interface CardGrid {
   /** Per entry; for a card right of the rows, its place in that stack. */
   column: Int32Array;
   cardsInRow: Int32Array;
+  /** Rows up to the deepest card's. */
+  rows: number;
   /** Cards in the widest row. */
   widest: number;
 }
@@ -95,12 +90,38 @@ function placeWithFollowers(top: number, r: number, followers: Followers, grid: 
     }
   }
   if (cardsInRow[r]! > grid.widest) grid.widest = cardsInRow[r]!;
+  if (r >= grid.rows) grid.rows = r + 1;
+}
+
+/** Tree cards in node order, each followed by its side cards; depths are never negative. */
+function placeInNodeOrder(
+  index: ArgumentIndex,
+  depth: Int32Array,
+  followers: Followers,
+  grid: CardGrid,
+): void {
+  const { sideEntry: side, slotOfEntry } = index;
+  const { row, column, cardsInRow } = grid;
+  const first = followers.first;
+  for (let entry = 0; entry < side.length; entry++) {
+    if (side[entry]) continue;
+    const r = depth[slotOfEntry[entry]!]!;
+    if (first[entry] !== -1) placeWithFollowers(entry, r, followers, grid);
+    else {
+      const cards = cardsInRow[r]! + 1;
+      cardsInRow[r] = cards;
+      row[entry] = r;
+      column[entry] = cards - 1;
+      if (cards > grid.widest) grid.widest = cards;
+      if (r >= grid.rows) grid.rows = r + 1;
+    }
+  }
 }
 
 /** Row and column of every entry of the node list (a duplicate id gets a card of its own). */
 export function placeCards(
   index: ArgumentIndex,
-  depth: Float64Array,
+  depth: Int32Array,
   options: PlacementOptions = {},
 ): CardGrid {
   const { sideEntry: side, slotOfEntry } = index;
@@ -110,6 +131,7 @@ export function placeCards(
     row: new Int32Array(count),
     column: new Int32Array(count),
     cardsInRow: new Int32Array(index.ids.length + 4),
+    rows: 0,
     widest: 0,
   };
   const followers = collectFollowers(index, grid);
@@ -117,41 +139,8 @@ export function placeCards(
     const tree = tidyTreeOrder(index, depth);
     for (let t = 0; t < tree.length; t++) {
       const entry = tree[t]!;
-      placeWithFollowers(entry, Math.max(0, depth[slotOfEntry[entry]!]!), followers, grid);
+      placeWithFollowers(entry, depth[slotOfEntry[entry]!]!, followers, grid);
     }
-  } else {
-    for (let entry = 0; entry < count; entry++) {
-      if (side[entry]) continue;
-      const r = Math.max(0, depth[slotOfEntry[entry]!]!);
-      if (followers.first[entry] !== -1) placeWithFollowers(entry, r, followers, grid);
-      else {
-        const cards = grid.cardsInRow[r]! + 1;
-        grid.cardsInRow[r] = cards;
-        grid.row[entry] = r;
-        grid.column[entry] = cards - 1;
-        if (cards > grid.widest) grid.widest = cards;
-      }
-    }
-  }
+  } else placeInNodeOrder(index, depth, followers, grid);
   return grid;
-}
-
-/** Top-left corner of every entry's card. */
-export function cardCorners(grid: CardGrid): LayoutPosition[] {
-  const { row, column, cardsInRow } = grid;
-  const width = rowWidth(grid.widest);
-  const corners: LayoutPosition[] = new Array(row.length);
-  for (let entry = 0; entry < row.length; entry++) {
-    const r = row[entry]!;
-    if (r === -1) {
-      corners[entry] = { x: width + ORPHAN_SIDE_X_PAST_WIDTH, y: TOP_MARGIN + ROW_PITCH * column[entry]! };
-      continue;
-    }
-    const indent = (width - rowWidth(cardsInRow[r]!)) / 2;
-    corners[entry] = {
-      x: indent + COLUMN_PITCH * column[entry]! + LEFT_MARGIN,
-      y: ROW_PITCH * r + TOP_MARGIN,
-    };
-  }
-  return corners;
 }

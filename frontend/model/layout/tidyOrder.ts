@@ -4,7 +4,7 @@ import type { ArgumentIndex } from "./adjacency";
 import { tidyRowOrder } from "./tidyRows";
 
 /** Slots of the tree rows in depth order, empty rows left out, each in node order. */
-function slotRows(index: ArgumentIndex, depth: Float64Array): number[][] {
+function slotRows(index: ArgumentIndex, depth: Int32Array): number[][] {
   const byDepth: number[][] = [];
   const seen = new Uint8Array(index.ids.length);
   for (let entry = 0; entry < index.sideEntry.length; entry++) {
@@ -20,7 +20,7 @@ function slotRows(index: ArgumentIndex, depth: Float64Array): number[][] {
 }
 
 /** Tree entries, row after row by depth, each row in the order the sweeps chose for its slots. */
-export function tidyTreeOrder(index: ArgumentIndex, depth: Float64Array): Int32Array {
+export function tidyTreeOrder(index: ArgumentIndex, depth: Int32Array): Int32Array {
   const { sideEntry: side, slotOfEntry } = index;
   // Tree entries of each slot as linked lists in node order.
   const firstOfSlot = new Int32Array(index.ids.length).fill(-1);

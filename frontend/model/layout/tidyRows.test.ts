@@ -10,12 +10,12 @@ function graph(nodes: string[], supports: string[]): GsnGraph {
     schema_version: "0.5",
     graph_id: "tidy",
     revision: 1,
-    nodes: nodes.map((spec) => {
-      const [id, kind] = spec.split(":") as [string, string];
+    nodes: nodes.map((entry) => {
+      const [id, kind] = entry.split(":") as [string, string];
       return { id, revision: 1, kind, statement: id };
     }),
-    edges: supports.map((spec) => {
-      const [from, to] = spec.split(">") as [string, string];
+    edges: supports.map((entry) => {
+      const [from, to] = entry.split(">") as [string, string];
       return {
         id: `${from}-${to}`,
         revision: 1,

@@ -98,7 +98,7 @@ describe("search palette", () => {
     expect(onOpenChange.mock.calls).toEqual([[true], [false]]);
   });
 
-  it("draws only the rows in view of a long result list while the footer counts them all", async () => {
+  it("draws only the rows in view of a long result list, refilled in place, while the footer counts them all", async () => {
     const user = userEvent.setup();
     const many = computeGsnLayout({
       ...pump.graph,
@@ -120,5 +120,11 @@ describe("search palette", () => {
     expect(screen.getByText("1111 nodes listed")).toBeInTheDocument();
     expect(results().slice(0, 3)).toEqual(["G-1", "G-10", "G-11"]);
     expect(results().length).toBeLessThan(40);
+    // The next key refills the drawn rows in place rather than building new ones.
+    const firstRow = screen.getByTestId("search-result-G-1");
+    await user.type(screen.getByTestId("canvas-search-input"), "2");
+    expect(results().slice(0, 3)).toEqual(["G-12", "G-120", "G-121"]);
+    expect(screen.getByTestId("search-result-G-12")).toBe(firstRow);
+    expect(firstRow.id).toBe("search-option-G-12");
   });
 });

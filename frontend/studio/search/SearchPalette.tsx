@@ -17,7 +17,7 @@ import type { LayoutNode } from "../../model";
 import { RowSpacer } from "../listWindow/RowSpacer";
 import { useListScroll } from "../listWindow/useListScroll";
 import { RESULT_ROW_HEIGHT, visibleRows } from "./resultWindow";
-import { queryIndex, refreshSearchIndex, type SearchIndex } from "./searchIndex";
+import { matchIndex, refreshSearchIndex, type SearchIndex, type SearchMatches } from "./searchIndex";
 import {
   isSearchOpenKey,
   moveHighlight,
@@ -26,6 +26,11 @@ import {
   type SearchFilter,
 } from "./searchMatch";
 import { SearchResultRow } from "./SearchResultRow";
+
+// Made once: React skips an element it has seen before, so a key press does not rebuild these icons.
+const TRIGGER_ICON = <Search size={14} aria-hidden />;
+const QUERY_ICON = <Search size={16} aria-hidden />;
+const CLEAR_ICON = <X size={14} aria-hidden />;
 
 export function SearchPalette(props: {
   nodes: readonly LayoutNode[];
@@ -45,7 +50,13 @@ export function SearchPalette(props: {
   const lastIndex = useRef<SearchIndex<LayoutNode> | null>(null);
   const index = useMemo(() => refreshSearchIndex(lastIndex.current, props.nodes), [props.nodes]);
   lastIndex.current = index;
-  const results = useMemo(() => queryIndex(index, query, filter), [index, query, filter]);
+  const lastMatches = useRef<SearchMatches<LayoutNode> | null>(null);
+  const matches = useMemo(
+    () => matchIndex(index, query, filter, lastMatches.current),
+    [index, query, filter],
+  );
+  lastMatches.current = matches;
+  const results = matches.nodes;
   const counts = index.counts;
   const highlightedRow = Math.min(highlight, Math.max(results.length - 1, 0));
   const highlighted = results[highlightedRow];
@@ -103,7 +114,7 @@ export function SearchPalette(props: {
           data-testid="canvas-search-trigger"
           onClick={() => setOpen(true)}
         >
-          <Search size={14} aria-hidden />
+          {TRIGGER_ICON}
           <span>{t("header.searchNodes")}</span>
           <kbd>Ctrl+K</kbd>
         </button>
@@ -125,7 +136,7 @@ export function SearchPalette(props: {
               data-testid="canvas-search-palette"
             >
               <div className="search-palette__query">
-                <Search size={16} aria-hidden />
+                {QUERY_ICON}
                 <input
                   ref={inputRef}
                   data-testid="canvas-search-input"
@@ -156,7 +167,7 @@ export function SearchPalette(props: {
                       inputRef.current?.focus();
                     }}
                   >
-                    <X size={14} aria-hidden />
+                    {CLEAR_ICON}
                   </button>
                 )}
                 <button
@@ -198,7 +209,9 @@ export function SearchPalette(props: {
                   <ResultSpacer rows={rows.first} />
                   {results.slice(rows.first, rows.end).map((node, offset) => (
                     <SearchResultRow
-                      key={node.id}
+                      // Keyed by place, not by node: a key press that changes the matches
+                      // refills the drawn rows in place instead of replacing every one of them.
+                      key={rows.first + offset}
                       node={node}
                       row={rows.first + offset}
                       highlighted={node === highlighted}

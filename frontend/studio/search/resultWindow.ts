@@ -6,8 +6,11 @@ export type { RowRange } from "../listWindow/rowWindow";
 
 /** Every row has this height (studio.css keeps it fixed). */
 export const RESULT_ROW_HEIGHT = 34;
-/** Rows drawn above and below the view, so a quick scroll shows no gap. */
-export const RESULT_OVERSCAN = 8;
+/**
+ * Rows drawn above and below the view, so a wheel step shows no gap. Few: every drawn row is
+ * refilled, laid out and painted again on each key, seen or not.
+ */
+export const RESULT_OVERSCAN = 4;
 /** Assumed list height before the list has been measured. */
 export const RESULT_VIEW_FALLBACK = 480;
 

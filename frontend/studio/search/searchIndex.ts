@@ -1,5 +1,6 @@
 // The palette's index of one node list: each node's searchable texts lower-cased once, filter
-// membership and tab counts, so a key press only scans prepared strings.
+// membership and tab counts, so a key press only scans prepared strings; and when the query only
+// grew, only the strings the shorter query had matched.
 import { SEARCH_FILTERS, type SearchableNode, type SearchFilter } from "./searchMatch";
 
 export interface SearchIndex<T extends SearchableNode> {
@@ -68,20 +69,65 @@ export function refreshSearchIndex<T extends SearchableNode>(
   return reusable ? { ...previous, nodes } : buildSearchIndex(nodes);
 }
 
-/** Nodes passing the filter whose texts hold the trimmed, lower-cased query, in node order. */
+/** What one query found, kept so that the next, longer query can narrow it. */
+export interface SearchMatches<T extends SearchableNode> {
+  /** The index texts the query ran over. */
+  texts: readonly string[];
+  needle: string;
+  filter: SearchFilter;
+  positions: Int32Array;
+  nodes: T[];
+}
+
+// A text holding the longer query holds the shorter one too, so only the earlier matches can match.
+function narrows<T extends SearchableNode>(
+  previous: SearchMatches<T> | null,
+  index: SearchIndex<T>,
+  needle: string,
+  filter: SearchFilter,
+): previous is SearchMatches<T> {
+  return (
+    previous !== null &&
+    previous.texts === index.texts &&
+    previous.filter === filter &&
+    previous.needle !== "" &&
+    needle.includes(previous.needle)
+  );
+}
+
+function matchPositions(texts: readonly string[], candidates: Int32Array, needle: string): Int32Array {
+  const found = new Int32Array(candidates.length);
+  let count = 0;
+  for (let i = 0; i < candidates.length; i++) {
+    const position = candidates[i]!;
+    if (texts[position]!.includes(needle)) found[count++] = position;
+  }
+  return found.subarray(0, count);
+}
+
+/**
+ * Nodes passing the filter whose texts hold the trimmed, lower-cased query, in node order. Given
+ * what the query before found, a query that only grew checks those nodes alone.
+ */
+export function matchIndex<T extends SearchableNode>(
+  index: SearchIndex<T>,
+  query: string,
+  filter: SearchFilter,
+  previous: SearchMatches<T> | null = null,
+): SearchMatches<T> {
+  const needle = query.trim().toLowerCase();
+  const candidates = narrows(previous, index, needle, filter) ? previous.positions : index.members[filter];
+  const positions = needle === "" ? candidates : matchPositions(index.texts, candidates, needle);
+  const nodes = Array.from(positions, (position) => index.nodes[position]!);
+  return { texts: index.texts, needle, filter, positions, nodes };
+}
+
 export function queryIndex<T extends SearchableNode>(
   index: SearchIndex<T>,
   query: string,
   filter: SearchFilter,
 ): T[] {
-  const needle = query.trim().toLowerCase();
-  const kept = index.members[filter];
-  const found: T[] = [];
-  for (let i = 0; i < kept.length; i++) {
-    const position = kept[i]!;
-    if (needle === "" || index.texts[position]!.includes(needle)) found.push(index.nodes[position]!);
-  }
-  return found;
+  return matchIndex(index, query, filter).nodes;
 }
 
 /** One-off search without keeping the index. */

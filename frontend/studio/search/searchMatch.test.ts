@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import {
   buildSearchIndex,
+  matchIndex,
   queryIndex,
   refreshSearchIndex,
   searchFilterCounts,
@@ -88,6 +89,50 @@ describe("search index refresh", () => {
     const refreshed = refreshSearchIndex(index, changed);
     expect(refreshed.texts).not.toBe(index.texts);
     expect(refreshed).toEqual(buildSearchIndex(changed));
+  });
+});
+
+describe("search narrowing", () => {
+  const index = buildSearchIndex(nodes);
+
+  it("checks only the earlier matches when the query grew", () => {
+    // Earlier matches that leave S-OP-001 out on purpose: a narrowed search cannot find it again.
+    const earlier = { ...matchIndex(index, "op", "all"), positions: Int32Array.of(0, 1) };
+    expect(ids(matchIndex(index, "op-00", "all", earlier).nodes)).toEqual(["G-OP-001", "G-OP-002"]);
+  });
+
+  it.each([
+    [
+      "the query shrank",
+      "op-001",
+      "all",
+      index,
+      "op",
+      "all",
+      ["G-OP-001", "G-OP-002", "C-GAP-NOTE", "S-OP-001"],
+    ],
+    ["the query changed", "op", "all", index, "radar", "all", ["Sn-RADAR"]],
+    ["the filter changed", "op", "goals", index, "op-00", "all", ["G-OP-001", "G-OP-002", "S-OP-001"]],
+    [
+      "the texts changed",
+      "op",
+      "all",
+      buildSearchIndex(nodes.slice(0, 2)),
+      "op-00",
+      "all",
+      ["G-OP-001", "G-OP-002", "S-OP-001"],
+    ],
+  ] as const)("searches afresh when %s", (_, before, beforeFilter, beforeIndex, query, filter, expected) => {
+    const earlier = matchIndex(beforeIndex, before, beforeFilter);
+    expect(ids(matchIndex(index, query, filter, earlier).nodes)).toEqual(expected);
+  });
+
+  it("follows a query typed key by key exactly as fresh searches do", () => {
+    let earlier = null;
+    for (const query of ["g", "ga", "gap", "gap ", "gap u", "gap", "o", "op", "op-0", "op-00", "op-001"]) {
+      earlier = matchIndex(index, query, "all", earlier);
+      expect(ids(earlier.nodes)).toEqual(ids(queryIndex(index, query, "all")));
+    }
   });
 });
 

@@ -1,0 +1,52 @@
+// Support and context links between node slots, recorded while the edges are read: the layout
+// reads each edge once, for its canvas edge and its place in the argument at the same time.
+
+/** Support pairs in edge order, with per-slot counts, and the owner of each context card. */
+export interface EdgeLinks {
+  supportFrom: Int32Array;
+  supportTo: Int32Array;
+  supports: number;
+  childCount: Int32Array;
+  parentCount: Int32Array;
+  /** Per slot, the lowest slot that lists it among its contexts, or -1. */
+  contextOwner: Int32Array;
+}
+
+export function emptyLinks(edgeCount: number, slotCount: number): EdgeLinks {
+  return {
+    supportFrom: new Int32Array(edgeCount),
+    supportTo: new Int32Array(edgeCount),
+    supports: 0,
+    childCount: new Int32Array(slotCount),
+    parentCount: new Int32Array(slotCount),
+    contextOwner: new Int32Array(slotCount).fill(-1),
+  };
+}
+
+function addSupport(links: EdgeLinks, from: number, to: number): void {
+  links.supportFrom[links.supports] = from;
+  links.supportTo[links.supports++] = to;
+  links.childCount[from]! += 1;
+  links.parentCount[to]! += 1;
+}
+
+function addContext(owners: Int32Array, from: number, to: number): void {
+  const owner = owners[to]!;
+  if (owner === -1 || from < owner) owners[to] = from;
+}
+
+/**
+ * Records an edge between two slots; an end that names no node, or another kind, adds nothing.
+ * Kept in three small functions: small ones are optimised early, while the edge loop that calls
+ * them still runs interpreted.
+ */
+export function addLink(
+  links: EdgeLinks,
+  kind: unknown,
+  from: number | undefined,
+  to: number | undefined,
+): void {
+  if (from === undefined || to === undefined) return;
+  if (kind === "supported_by") addSupport(links, from, to);
+  else if (kind === "in_context_of") addContext(links.contextOwner, from, to);
+}
