@@ -1,7 +1,8 @@
 // Figures of the temporal job service in the real engine process: how long a submission takes
 // to answer (the first after a start, on a small and on a large argument, and later ones), and
 // the turnaround of a 100-tick braking check through the queue and a worker process. Requests
-// carry the headers the studio sends.
+// carry the headers the studio sends. Engines are stopped the way the host stops them, with no
+// job left queued or running, so each start finds an idle pool.
 #include "analysis/test/generated_graph.hpp"
 #include "bench/support/timing.hpp"
 #include "test/api_support.hpp"
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -91,8 +94,28 @@ std::pair<double, std::string> submit(httplib::Client& client, const Target& tar
     return {ms, json::parse(answer->body)["job_id"].get<std::string>()};
 }
 
-double submit_ms(httplib::Client& client, const Target& target, int key) {
-    return submit(client, target, key).first;
+// CPU time of all the engine's threads so far, from the scheduler's nanosecond counts.
+double engine_cpu_ms(pid_t pid) {
+    double total = 0;
+    std::error_code ec;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks, ec)) {
+        std::ifstream stat(task.path() / "schedstat");
+        double ns = 0;
+        if (stat >> ns)
+            total += ns / 1e6;
+    }
+    return total;
+}
+
+void cancel(httplib::Client& client, const Target& target, const std::string& id) {
+    client.Post(jobs_path(target) + "/" + id + "/cancel", "", "application/json");
+}
+
+// As the host does: a shutdown line, then the engine closes its store.
+void shut_down(EngineProcess& engine) {
+    engine.send_line("shutdown");
+    engine.wait_exit(std::chrono::seconds(5));
 }
 
 std::string wait_finished(httplib::Client& client, const Target& target, const std::string& id) {
@@ -104,17 +127,27 @@ std::string wait_finished(httplib::Client& client, const Target& target, const s
     return state;
 }
 
-// A fresh engine on a folder already holding the project: the first submission after start.
-void cold_submissions(const std::string& folder, const Target& target, const char* name) {
-    std::vector<double> cold;
+// A fresh engine on a folder already holding the project: the first submission after start,
+// the engine's CPU time up to its answer, and the start itself.
+void cold_submissions(const std::string& folder, const Target& target, const std::string& name) {
+    std::vector<double> cold, cpu, starts;
     for (int round = 0; round < 5; ++round) {
+        const auto start = Clock::now();
         auto engine = EngineProcess::launch(folder);
         if (!engine)
             return;
+        starts.push_back(ms_since(start));
         auto client = studio_client(*engine);
-        cold.push_back(submit_ms(*client, target, 1000 + round));
+        const double cpu_before = engine_cpu_ms(engine->pid());
+        const auto [ms, id] = submit(*client, target, 1000 + round);
+        cpu.push_back(engine_cpu_ms(engine->pid()) - cpu_before);
+        cold.push_back(ms);
+        cancel(*client, target, id);
+        shut_down(*engine);
     }
-    report(name, cold);
+    report(("submit, first after start (" + name + ")").c_str(), cold);
+    report("  of which: engine CPU time", cpu);
+    report(("start to ready (" + name + ")").c_str(), starts);
 }
 
 void turnaround(httplib::Client& client, const Target& target) {
@@ -161,16 +194,24 @@ int main() {
         turnaround(*client, small);
         // Back to back: both workers busy with the earlier ones while later ones arrive.
         std::vector<double> busy;
-        for (int key = 100; key < 120; ++key)
-            busy.push_back(submit_ms(*client, small, key));
+        std::vector<std::string> ids;
+        for (int key = 100; key < 120; ++key) {
+            const auto [ms, id] = submit(*client, small, key);
+            busy.push_back(ms);
+            ids.push_back(id);
+        }
         report("submit, warm, busy pool (14-node argument)", busy);
+        for (const std::string& id : ids)
+            cancel(*client, small, id);
+        shut_down(*engine);
     }
     {
         auto engine = EngineProcess::launch(large_dir.path());
         auto client = studio_client(*engine);
         large = import(*client, talvek::analysis::test::generated_argument(50000, 60000, 7));
+        shut_down(*engine);
     }
-    cold_submissions(small_dir.path(), small, "submit, first after start (14-node argument)");
-    cold_submissions(large_dir.path(), large, "submit, first after start (50,000 nodes)");
+    cold_submissions(small_dir.path(), small, "14-node argument");
+    cold_submissions(large_dir.path(), large, "50,000 nodes");
     return 0;
 }

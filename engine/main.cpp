@@ -1,5 +1,6 @@
 // talvek-engine: reads its start line, opens the store, serves HTTP on loopback, announces
 // readiness, and stops cleanly on "shutdown", end of input, SIGTERM or SIGINT.
+#include "common/digest.hpp"
 #include "http/engine_server.hpp"
 #include "process/allocator_tuning.hpp"
 #include "process/engine_settings.hpp"
@@ -118,6 +119,12 @@ int main(int argc, char** argv) {
     std::thread(watch_signals, stop_signals, std::ref(stop)).detach();
     std::printf("{\"event\":\"ready\",\"port\":%d}\n", port);
     std::fflush(stdout);
+    // What only spares the first requests a wait, once the engine is ready; the store's close
+    // waits for a write still under way.
+    std::thread([&db] {
+        load_digests();
+        (*db)->open_write_ahead_log();
+    }).detach();
 
     stop.wait();
     server.stop(std::chrono::milliseconds(800));

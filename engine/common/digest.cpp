@@ -13,6 +13,10 @@ std::string sha256_hex(std::string_view bytes) {
     return to_hex(raw, SHA256_DIGEST_LENGTH);
 }
 
+void load_digests() {
+    sha256_hex({});
+}
+
 std::string json_digest(const nlohmann::json& value) {
     return sha256_hex(canonical_json(value));
 }

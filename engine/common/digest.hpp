@@ -9,6 +9,10 @@ namespace talvek {
 
 std::string sha256_hex(std::string_view bytes);
 
+// Loads the crypto library's configuration and SHA-256 now: the first digest of a process
+// otherwise pays for them (about 2 ms of a first job submission).
+void load_digests();
+
 // Digest of the canonical JSON form of a value.
 std::string json_digest(const nlohmann::json& value);
 

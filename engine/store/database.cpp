@@ -32,6 +32,16 @@ Result<std::unique_ptr<Database>> Database::open(const std::string& path) {
     return database;
 }
 
+void Database::open_write_ahead_log() {
+    write<bool>([](Connection& c) -> Result<bool> {
+        if (auto rewritten =
+                c.exec("PRAGMA user_version=" + std::to_string(latest_schema_version()));
+            !rewritten)
+            return rewritten.error();
+        return true;
+    });
+}
+
 // Opened before the engine reports ready: the first request would otherwise open it and load the
 // schema itself. A failure here leaves that to the first request, which reports it.
 void Database::open_first_reader() {

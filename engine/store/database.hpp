@@ -56,6 +56,12 @@ class Database {
         return result;
     }
 
+    // The first change after opening creates the write-ahead log and syncs its header and its
+    // folder before its own commit: three syncs where later changes take one (5-35 ms of a first
+    // job submission on a loaded machine). Writing the schema version again, unchanged, pays
+    // them now. A failure leaves them to the first change.
+    void open_write_ahead_log();
+
     // Folds the WAL into the main file and closes every connection. Later calls fail cleanly.
     void checkpoint_and_close();
 

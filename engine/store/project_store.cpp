@@ -84,7 +84,7 @@ namespace {
 Result<std::optional<std::string>> snapshot_column(Connection& c, const char* sql,
                                                    const std::string& project_id,
                                                    const std::string& snapshot_id) {
-    Statement query(c.handle(), sql);
+    Statement query(c, sql);
     if (!query.prepared())
         return c.last_error("prepare snapshot query");
     query.bind(1, project_id).bind(2, snapshot_id);

@@ -11,7 +11,7 @@ using simdjson::SUCCESS;
 
 struct RecordWalk {
     ArgumentLinks& links;
-    std::unordered_map<std::string_view, PinnableRecord::Node>& last_nodes;
+    std::vector<PinnableRecord::NodeText>& node_texts;
 };
 
 bool is_type(od::value& value, od::json_type wanted) {
@@ -19,9 +19,19 @@ bool is_type(od::value& value, od::json_type wanted) {
     return value.type().get(type) == SUCCESS && type == wanted;
 }
 
-// Members of another type are left unread, as the graph's records leave them out.
+// Members of another type are left unread, as the graph's records leave them out. A text
+// without escapes is taken where it stands in the record: unescaping every id and kind into
+// the parser's buffer cost a first pin at 50k nodes a tenth of its time.
 error_code read_text(od::value& value, std::string_view& out) {
-    return is_type(value, od::json_type::string) ? value.get_string().get(out) : SUCCESS;
+    if (!is_type(value, od::json_type::string))
+        return SUCCESS;
+    std::string_view token = value.raw_json_token(); // quoted, then any white space
+    token = token.substr(0, token.rfind('"') + 1);
+    if (token.size() >= 2 && token.find('\\') == std::string_view::npos) {
+        out = token.substr(1, token.size() - 2);
+        return SUCCESS;
+    }
+    return value.get_string().get(out);
 }
 
 // A signed integer as it is; an integer past the signed range matches no revision.
@@ -105,8 +115,8 @@ error_code read_node(od::document& doc, od::value& item, RecordWalk& walk) {
     if (id.data() == nullptr)
         return SUCCESS;
     walk.links.nodes.push_back({id, kind});
-    walk.last_nodes[id] = {std::string_view(begin, static_cast<std::size_t>(end - begin)), kind,
-                           revision};
+    walk.node_texts.push_back(
+        {std::string_view(begin, static_cast<std::size_t>(end - begin)), revision});
     return SUCCESS;
 }
 
@@ -133,6 +143,15 @@ error_code read_graph(od::document& doc, od::object& graph, RecordWalk& walk) {
     return SUCCESS;
 }
 
+// Room for the most nodes and links the text could hold (a node takes at least 10 bytes of it,
+// a supported_by link more than 64): growing by copies into fresh pages cost a first pin at 50k
+// nodes a tenth of its time, and reserved pages that are never written are never backed.
+void reserve_for(std::size_t text_bytes, RecordWalk& walk) {
+    walk.links.nodes.reserve(text_bytes / 10);
+    walk.node_texts.reserve(text_bytes / 10);
+    walk.links.supports.reserve(text_bytes / 64);
+}
+
 } // namespace
 
 std::shared_ptr<const PinnableRecord> PinnableRecord::read(simdjson::padded_string record) {
@@ -143,7 +162,8 @@ std::shared_ptr<const PinnableRecord> PinnableRecord::read(simdjson::padded_stri
     if (out->parser_.iterate(out->record_).get(doc) != SUCCESS ||
         doc.find_field_unordered("graph").get_object().get(graph) != SUCCESS)
         return nullptr;
-    RecordWalk walk{out->links_, out->last_nodes_};
+    RecordWalk walk{out->links_, out->node_texts_};
+    reserve_for(out->record_.size(), walk);
     if (read_graph(doc, graph, walk) != SUCCESS)
         return nullptr;
     order_supports(out->links_);
@@ -152,13 +172,17 @@ std::shared_ptr<const PinnableRecord> PinnableRecord::read(simdjson::padded_stri
 
 std::variant<PinnedSolution, graph::Issue> PinnableRecord::pin(const std::string& node_id,
                                                                std::int64_t revision) const {
-    const auto found = last_nodes_.find(node_id);
-    const Node* node = found == last_nodes_.end() ? nullptr : &found->second;
+    // From the end: a repeated id means its last node.
+    std::size_t at = links_.nodes.size();
+    while (at > 0 && links_.nodes[at - 1].id != node_id)
+        --at;
+    const ArgumentLinks::Node* node = at > 0 ? &links_.nodes[at - 1] : nullptr;
+    const NodeText* text = at > 0 ? &node_texts_[at - 1] : nullptr;
     if (auto problem =
-            pin_problem(node_id, revision, node ? &node->kind : nullptr, node ? node->revision : 1))
+            pin_problem(node_id, revision, node ? &node->kind : nullptr, text ? text->revision : 1))
         return std::move(*problem);
     PinnedSolution pinned;
-    pinned.node_digest = sha256_hex(node->text);
+    pinned.node_digest = sha256_hex(text->text);
     pinned.consumers = consumer_goals(links_, node_id);
     return pinned;
 }

@@ -1,15 +1,17 @@
 // Pinning jobs straight from a snapshot's stored record: one pass over the text picks each
 // node's id, kind, revision and own text, and the supported_by links, where building every
 // node's records first cost a submission most of its time after a restart (50k nodes, loaded
-// machine: first submission after a start 264-289 -> 143-149 ms).
+// machine: first submission after a start 264-289 -> 143-149 ms). Nodes stay in text order and
+// a pin looks its id up by a scan: indexing every id cost the first submission more than the
+// scans of all later ones save.
 #pragma once
 
 #include "temporal/jobs/job_pin.hpp"
 
 #include <memory>
 #include <simdjson.h>
-#include <unordered_map>
 #include <variant>
+#include <vector>
 
 namespace talvek::temporal {
 
@@ -24,9 +26,9 @@ class PinnableRecord {
     std::variant<PinnedSolution, graph::Issue> pin(const std::string& node_id,
                                                    std::int64_t revision) const;
 
-    struct Node {
+    // What a pin reads of a node besides its id and kind.
+    struct NodeText {
         std::string_view text;
-        std::string_view kind;
         std::int64_t revision = 1; // a node without a revision counts as 1
     };
 
@@ -34,9 +36,9 @@ class PinnableRecord {
     PinnableRecord() = default;
 
     simdjson::padded_string record_;
-    simdjson::ondemand::parser parser_; // holds the ids and kinds the views below point to
+    simdjson::ondemand::parser parser_; // holds the escaped ids and kinds, unescaped
     ArgumentLinks links_;
-    std::unordered_map<std::string_view, Node> last_nodes_; // by id
+    std::vector<NodeText> node_texts_; // one for each of links_.nodes, at the same place
 };
 
 } // namespace talvek::temporal

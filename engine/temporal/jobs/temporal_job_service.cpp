@@ -197,6 +197,19 @@ TemporalJobService::TemporalJobService(store::Database& db, service::SnapshotCac
     if (queued)
         for (JobKey& job : *queued)
             runner_.enqueue(std::move(job));
+    look_up_once();
+}
+
+// The lookups of a submission, made once with keys that match nothing on the reader that
+// serves the first request: it compiles and keeps their statements and reads their indexes'
+// first pages here rather than in that request.
+void TemporalJobService::look_up_once() {
+    db_.read<bool>([](store::Connection& c) -> Result<bool> {
+        store::find_project(c, "");
+        find_job_by_key(c, "", "");
+        store::snapshot_digest(c, "", "");
+        return true;
+    });
 }
 
 Outcome<std::string> TemporalJobService::capabilities(const std::string& project_id) {
@@ -247,8 +260,10 @@ Outcome<Submitted> TemporalJobService::submit(const std::string& project_id, con
         return no_project(project_id);
     if (stored->job) // the same key won a race with this submission
         return repeat_of(*stored->job, request);
+    // The answer first: a woken pool thread claims the job and starts its worker beside it.
+    Submitted answer{true, dump(job_json(row))};
     runner_.enqueue(JobKey{project_id, row.job_id});
-    return Submitted{true, dump(job_json(row))};
+    return answer;
 }
 
 Outcome<PinnedSolution> TemporalJobService::pin(const std::string& project_id,

@@ -47,6 +47,7 @@ class TemporalJobService {
     void stop() { runner_.stop(); }
 
   private:
+    void look_up_once();
     service::Outcome<PinnedSolution> pin(const std::string& project_id, const JobRequest& request);
     service::Outcome<std::shared_ptr<const PinnableRecord>>
     pinnable(const std::string& project_id, const std::string& snapshot_id);

@@ -57,11 +57,10 @@ Status done(store::Connection& c, store::Statement& s, const char* what) {
 
 Status insert_job(store::Connection& c, const TemporalJobRow& row) {
     store::Statement s(
-        c.handle(),
-        "INSERT INTO temporal_jobs(job_id, project_id, idempotency_key, request_digest, "
-        "generation, state, reason_code, pin_snapshot_id, pin_graph_digest, pin_node_id, "
-        "pin_revision, pin_node_digest, consumers, input_json, created_at) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        c, "INSERT INTO temporal_jobs(job_id, project_id, idempotency_key, request_digest, "
+           "generation, state, reason_code, pin_snapshot_id, pin_graph_digest, pin_node_id, "
+           "pin_revision, pin_node_digest, consumers, input_json, created_at) "
+           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     s.bind(1, row.job_id).bind(2, row.project_id).bind(3, row.idempotency_key);
     s.bind(4, row.request_digest).bind(5, row.generation).bind(6, row.state);
     s.bind(7, row.reason_code).bind(8, row.pin_snapshot_id).bind(9, row.pin_graph_digest);
@@ -72,26 +71,24 @@ Status insert_job(store::Connection& c, const TemporalJobRow& row) {
 
 Result<std::optional<TemporalJobRow>> find_job(store::Connection& c, const std::string& project_id,
                                                const std::string& job_id, bool with_input) {
-    store::Statement q(c.handle(), std::string("SELECT ") + kColumns +
-                                       (with_input ? ", input_json" : "") +
-                                       " FROM temporal_jobs WHERE project_id = ? AND job_id = ?");
+    store::Statement q(c, std::string("SELECT ") + kColumns + (with_input ? ", input_json" : "") +
+                              " FROM temporal_jobs WHERE project_id = ? AND job_id = ?");
     q.bind(1, project_id).bind(2, job_id);
     return single_row(c, q, with_input);
 }
 
 Result<std::optional<TemporalJobRow>>
 find_job_by_key(store::Connection& c, const std::string& project_id, const std::string& key) {
-    store::Statement q(c.handle(),
-                       std::string("SELECT ") + kColumns +
-                           " FROM temporal_jobs WHERE project_id = ? AND idempotency_key = ?");
+    store::Statement q(c, std::string("SELECT ") + kColumns +
+                              " FROM temporal_jobs WHERE project_id = ? AND idempotency_key = ?");
     q.bind(1, project_id).bind(2, key);
     return single_row(c, q, false);
 }
 
 Result<std::vector<TemporalJobRow>> project_jobs(store::Connection& c,
                                                  const std::string& project_id) {
-    store::Statement q(c.handle(), std::string("SELECT ") + kColumns +
-                                       " FROM temporal_jobs WHERE project_id = ? ORDER BY seq");
+    store::Statement q(c, std::string("SELECT ") + kColumns +
+                              " FROM temporal_jobs WHERE project_id = ? ORDER BY seq");
     if (!q.prepared())
         return c.last_error("prepare temporal job list");
     q.bind(1, project_id);
@@ -106,8 +103,8 @@ Result<std::vector<TemporalJobRow>> project_jobs(store::Connection& c,
 
 Result<std::optional<std::string>> job_result(store::Connection& c, const std::string& project_id,
                                               const std::string& job_id) {
-    store::Statement q(c.handle(), "SELECT result_json FROM temporal_jobs WHERE project_id = ? "
-                                   "AND job_id = ? AND result_json IS NOT NULL");
+    store::Statement q(c, "SELECT result_json FROM temporal_jobs WHERE project_id = ? "
+                          "AND job_id = ? AND result_json IS NOT NULL");
     if (!q.prepared())
         return c.last_error("prepare temporal result query");
     q.bind(1, project_id).bind(2, job_id);
@@ -121,8 +118,8 @@ Result<std::optional<std::string>> job_result(store::Connection& c, const std::s
 
 Result<bool> mark_running(store::Connection& c, const std::string& job_id,
                           const std::string& started_at) {
-    store::Statement s(c.handle(), "UPDATE temporal_jobs SET state = 'running', started_at = ? "
-                                   "WHERE job_id = ? AND state = 'queued'");
+    store::Statement s(c, "UPDATE temporal_jobs SET state = 'running', started_at = ? "
+                          "WHERE job_id = ? AND state = 'queued'");
     s.bind(1, started_at).bind(2, job_id);
     if (auto status = done(c, s, "start temporal job"); !status)
         return status.error();
@@ -131,10 +128,9 @@ Result<bool> mark_running(store::Connection& c, const std::string& job_id,
 
 Result<bool> end_job(store::Connection& c, const std::string& job_id, const std::string& from,
                      const JobEnding& ending) {
-    store::Statement s(c.handle(),
-                       "UPDATE temporal_jobs SET state = ?, reason_code = ?, result_json = ?, "
-                       "result_digest = ?, finished_at = ? WHERE job_id = ? AND "
-                       "(state = ? OR (? = '' AND state IN ('queued', 'running')))");
+    store::Statement s(c, "UPDATE temporal_jobs SET state = ?, reason_code = ?, result_json = ?, "
+                          "result_digest = ?, finished_at = ? WHERE job_id = ? AND "
+                          "(state = ? OR (? = '' AND state IN ('queued', 'running')))");
     s.bind(1, ending.state).bind(2, ending.reason_code).bind_borrowed(3, ending.result_json);
     s.bind(4, ending.result_digest).bind(5, ending.finished_at).bind(6, job_id);
     s.bind(7, from).bind(8, from);
@@ -144,8 +140,8 @@ Result<bool> end_job(store::Connection& c, const std::string& job_id, const std:
 }
 
 Result<std::vector<JobKey>> jobs_in_state(store::Connection& c, const std::string& state) {
-    store::Statement q(c.handle(), "SELECT project_id, job_id FROM temporal_jobs WHERE state = ? "
-                                   "ORDER BY seq");
+    store::Statement q(c, "SELECT project_id, job_id FROM temporal_jobs WHERE state = ? "
+                          "ORDER BY seq");
     if (!q.prepared())
         return c.last_error("prepare temporal job scan");
     q.bind(1, state);
@@ -159,8 +155,8 @@ Result<std::vector<JobKey>> jobs_in_state(store::Connection& c, const std::strin
 }
 
 Result<std::string> current_snapshot_id(store::Connection& c, const std::string& project_id) {
-    store::Statement q(c.handle(), "SELECT snapshot_id FROM snapshots WHERE project_id = ? "
-                                   "ORDER BY seq DESC LIMIT 1");
+    store::Statement q(c, "SELECT snapshot_id FROM snapshots WHERE project_id = ? "
+                          "ORDER BY seq DESC LIMIT 1");
     if (!q.prepared())
         return c.last_error("prepare current snapshot query");
     q.bind(1, project_id);
