@@ -119,15 +119,16 @@ int main(int argc, char** argv) {
     std::thread(watch_signals, stop_signals, std::ref(stop)).detach();
     std::printf("{\"event\":\"ready\",\"port\":%d}\n", port);
     std::fflush(stdout);
-    // What only spares the first requests a wait, once the engine is ready; the store's close
-    // waits for a write still under way.
-    std::thread([&db] {
+    // What only spares the first requests a wait, once the engine is ready; joined before the
+    // store closes, so it never writes to a closed store.
+    std::thread warm_up([&db] {
         load_digests();
         (*db)->open_write_ahead_log();
-    }).detach();
+    });
 
     stop.wait();
     server.stop(std::chrono::milliseconds(800));
+    warm_up.join();
     (*db)->checkpoint_and_close();
     std::fflush(stdout);
     std::fflush(stderr);
