@@ -1,29 +1,12 @@
 #include "store/snapshot_outline_store.hpp"
 
 #include "common/fresh_memory.hpp"
+#include "store/stored_rows.hpp"
 
 #include <memory>
 
 namespace talvek::store {
 namespace {
-
-using BlobHandle = std::unique_ptr<sqlite3_blob, decltype(&sqlite3_blob_close)>;
-
-// The row of a stored block, found without reading the block itself.
-Result<std::optional<std::int64_t>> locate(Connection& c, const char* sql,
-                                           const std::string& project_id,
-                                           const std::string& snapshot_id) {
-    Statement query(c.handle(), sql);
-    if (!query.prepared())
-        return c.last_error("prepare snapshot query");
-    query.bind(1, project_id).bind(2, snapshot_id);
-    const int rc = query.step();
-    if (rc == SQLITE_ROW)
-        return std::optional<std::int64_t>(query.integer(0));
-    if (rc == SQLITE_DONE)
-        return std::optional<std::int64_t>();
-    return c.last_error("find snapshot");
-}
 
 // `length` bytes from `offset` of a stored value (all of it without a length); nothing when the
 // value is shorter. Read in place, so SQLite keeps no copy of its own.
@@ -68,7 +51,8 @@ Status insert_snapshot_outline(Connection& c, const std::string& project_id,
 
 Result<std::optional<std::string>> snapshot_outline(Connection& c, const std::string& project_id,
                                                     const std::string& snapshot_id) {
-    auto found = locate(c,
+    auto found =
+        snapshot_row_id(c,
                         "SELECT o.snapshot_seq FROM snapshots s JOIN snapshot_outlines o "
                         "ON o.snapshot_seq = s.seq WHERE s.project_id = ? AND s.snapshot_id = ?",
                         project_id, snapshot_id);
@@ -83,7 +67,8 @@ Result<std::optional<std::string>> snapshot_record_part(Connection& c,
                                                         const std::string& project_id,
                                                         const std::string& snapshot_id,
                                                         std::size_t offset, std::size_t length) {
-    auto found = locate(c, "SELECT seq FROM snapshots WHERE project_id = ? AND snapshot_id = ?",
+    auto found =
+        snapshot_row_id(c, "SELECT seq FROM snapshots WHERE project_id = ? AND snapshot_id = ?",
                         project_id, snapshot_id);
     if (!found)
         return found.error();

@@ -1,32 +1,16 @@
 #include "store/snapshot_text.hpp"
 
+#include "store/stored_rows.hpp"
+
 #include <memory>
 
 namespace talvek::store {
-namespace {
-
-using BlobHandle = std::unique_ptr<sqlite3_blob, decltype(&sqlite3_blob_close)>;
-
-Result<std::optional<std::int64_t>> snapshot_row(Connection& c, const std::string& project_id,
-                                                 const std::string& snapshot_id) {
-    Statement query(c.handle(),
-                    "SELECT seq FROM snapshots WHERE project_id = ? AND snapshot_id = ?");
-    if (!query.prepared())
-        return c.last_error("prepare snapshot query");
-    query.bind(1, project_id).bind(2, snapshot_id);
-    const int rc = query.step();
-    if (rc == SQLITE_ROW)
-        return std::optional<std::int64_t>(query.integer(0));
-    if (rc == SQLITE_DONE)
-        return std::optional<std::int64_t>();
-    return c.last_error("find snapshot");
-}
-
-} // namespace
 
 Result<std::optional<simdjson::padded_string>>
 snapshot_record_text(Connection& c, const std::string& project_id, const std::string& snapshot_id) {
-    auto row = snapshot_row(c, project_id, snapshot_id);
+    auto row =
+        snapshot_row_id(c, "SELECT seq FROM snapshots WHERE project_id = ? AND snapshot_id = ?",
+                        project_id, snapshot_id);
     if (!row)
         return row.error();
     if (!*row)
