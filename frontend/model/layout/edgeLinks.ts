@@ -10,6 +10,13 @@ export interface EdgeLinks {
   parentCount: Int32Array;
   /** Per slot, the lowest slot that lists it among its contexts, or -1. */
   contextOwner: Int32Array;
+  /**
+   * Per slot, the longest support path to it seen so far, raised as edges are read: final when
+   * every edge comes after those into its source, as an argument written top-down has them.
+   */
+  depth: Int32Array;
+  /** Set when a depth rose after edges below that slot were read: those need another look. */
+  unsettled: boolean;
 }
 
 export function emptyLinks(edgeCount: number, slotCount: number): EdgeLinks {
@@ -20,6 +27,8 @@ export function emptyLinks(edgeCount: number, slotCount: number): EdgeLinks {
     childCount: new Int32Array(slotCount),
     parentCount: new Int32Array(slotCount),
     contextOwner: new Int32Array(slotCount).fill(-1),
+    depth: new Int32Array(slotCount),
+    unsettled: false,
   };
 }
 
@@ -28,6 +37,10 @@ function addSupport(links: EdgeLinks, from: number, to: number): void {
   links.supportTo[links.supports++] = to;
   links.childCount[from]! += 1;
   links.parentCount[to]! += 1;
+  const below = links.depth[from]! + 1;
+  if (links.depth[to]! >= below) return;
+  if (links.childCount[to]! > 0) links.unsettled = true;
+  links.depth[to] = below;
 }
 
 function addContext(owners: Int32Array, from: number, to: number): void {
