@@ -11,7 +11,7 @@ import {
 } from "./constants";
 import type { FocusSet } from "./focus";
 import { rowWidth, type CardGrid } from "./positions";
-import type { LayoutNode, LayoutNodeData } from "./types";
+import type { LayoutNode } from "./types";
 
 /** What the cards of one layout share. */
 export interface CardContext {
@@ -30,15 +30,13 @@ function rowStarts(grid: CardGrid, width: number): number[] {
   return starts;
 }
 
-// Records built in small functions: those are optimised within the first thousand cards, while
-// the loop that calls them still runs interpreted and would pay for every property it writes.
-// The corner is a literal of its own: a nested one is deep-copied by the runtime until then.
-function card(id: string, x: number, y: number, data: LayoutNodeData): LayoutNode {
-  const position = { x, y };
-  return { id, type: "gsnStudio", position, data };
-}
-
-function cardData(
+// Each card built by one small function: it is optimised within the first thousand cards, while
+// the loop that calls it still runs interpreted and would pay for every property it writes. The
+// corner and the data are literals of their own: a nested one is deep-copied by the runtime.
+function card(
+  id: string,
+  x: number,
+  y: number,
   model: GsnNode,
   status: string,
   hasGap: boolean,
@@ -47,9 +45,11 @@ function cardData(
   isDimmed: boolean,
   isSelected: boolean,
   onSelect: (nodeId: string) => void,
-): LayoutNodeData {
+): LayoutNode {
   const isClaim = model.kind === "goal";
-  return { model, status, hasGap, isRoot, isClaim, isFocused, isDimmed, isSelected, onSelect };
+  const position = { x, y };
+  const data = { model, status, hasGap, isRoot, isClaim, isFocused, isDimmed, isSelected, onSelect };
+  return { id, type: "gsnStudio", position, data };
 }
 
 export function layoutNodes(
@@ -79,18 +79,10 @@ export function layoutNodes(
     const inFocus = focus !== null && focus.nodeIds.has(id);
     const isSelected = focusId !== null && id === focusId;
     const isRoot = rootSlot[slot] === 1;
-    const data = cardData(
-      model,
-      status,
-      hasGap,
-      isRoot,
-      inFocus,
-      focus !== null && !inFocus,
-      isSelected,
-      onSelect,
-    );
-    if (hasGap) data.gapReason = GAP_REASON;
-    laid[entry] = card(id, x, y, data);
+    const dimmed = focus !== null && !inFocus;
+    const laidCard = card(id, x, y, model, status, hasGap, isRoot, inFocus, dimmed, isSelected, onSelect);
+    if (hasGap) laidCard.data.gapReason = GAP_REASON;
+    laid[entry] = laidCard;
   }
   return laid;
 }
