@@ -11,7 +11,7 @@ import {
 } from "./constants";
 import type { FocusSet } from "./focus";
 import { rowWidth, type CardGrid } from "./positions";
-import type { LayoutNode } from "./types";
+import type { LayoutNode, LayoutNodeData, LayoutPosition } from "./types";
 
 /** What the cards of one layout share. */
 export interface CardContext {
@@ -32,7 +32,13 @@ function rowStarts(grid: CardGrid, width: number): number[] {
 
 // Each card built by one small function: it is optimised within the first thousand cards, while
 // the loop that calls it still runs interpreted and would pay for every property it writes. The
-// corner and the data are literals of their own: a nested one is deep-copied by the runtime.
+// corner and the data stay literals of their own (a nested literal is deep-copied by the runtime):
+// the corner from a function of its own and the data written to again, so that bundling does not
+// fold them back into one literal.
+function corner(x: number, y: number): LayoutPosition {
+  return { x, y };
+}
+
 function card(
   id: string,
   x: number,
@@ -47,9 +53,19 @@ function card(
   onSelect: (nodeId: string) => void,
 ): LayoutNode {
   const isClaim = model.kind === "goal";
-  const position = { x, y };
-  const data = { model, status, hasGap, isRoot, isClaim, isFocused, isDimmed, isSelected, onSelect };
-  return { id, type: "gsnStudio", position, data };
+  const data: LayoutNodeData = {
+    model,
+    status,
+    hasGap,
+    isRoot,
+    isClaim,
+    isFocused,
+    isDimmed,
+    isSelected,
+    onSelect,
+  };
+  if (hasGap) data.gapReason = GAP_REASON;
+  return { id, type: "gsnStudio", position: corner(x, y), data };
 }
 
 export function layoutNodes(
@@ -80,9 +96,7 @@ export function layoutNodes(
     const isSelected = focusId !== null && id === focusId;
     const isRoot = rootSlot[slot] === 1;
     const dimmed = focus !== null && !inFocus;
-    const laidCard = card(id, x, y, model, status, hasGap, isRoot, inFocus, dimmed, isSelected, onSelect);
-    if (hasGap) laidCard.data.gapReason = GAP_REASON;
-    laid[entry] = laidCard;
+    laid[entry] = card(id, x, y, model, status, hasGap, isRoot, inFocus, dimmed, isSelected, onSelect);
   }
   return laid;
 }
