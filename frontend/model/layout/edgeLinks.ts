@@ -32,7 +32,7 @@ export function emptyLinks(edgeCount: number, slotCount: number): EdgeLinks {
   };
 }
 
-function addSupport(links: EdgeLinks, from: number, to: number): void {
+export function addSupport(links: EdgeLinks, from: number, to: number): void {
   links.supportFrom[links.supports] = from;
   links.supportTo[links.supports++] = to;
   links.childCount[from]! += 1;
@@ -43,7 +43,7 @@ function addSupport(links: EdgeLinks, from: number, to: number): void {
   links.depth[to] = below;
 }
 
-function addContext(owners: Int32Array, from: number, to: number): void {
+export function addContext(owners: Int32Array, from: number, to: number): void {
   const owner = owners[to]!;
   if (owner === -1 || from < owner) owners[to] = from;
 }
