@@ -211,8 +211,9 @@ function crossingsOf(groups: EdgeGroups, x: Float64Array, span: number, keys: Fl
 }
 
 /**
- * Rows (slots in depth order) reordered by alternating down and up barycentre sweeps; the order
- * with the fewest crossings seen is kept, so the result is never worse than the input order.
+ * Rows (slots in depth order) reordered by alternating down and up barycentre sweeps, for as long
+ * as each sweep cuts the crossings; the order with the fewest crossings seen is kept, so the
+ * result is never worse than the input order.
  */
 export function tidyRowOrder(index: ArgumentIndex, rows: readonly number[][]): number[][] {
   const graph = rowGraph(index, rows);
@@ -246,10 +247,10 @@ export function tidyRowOrder(index: ArgumentIndex, rows: readonly number[][]): n
       placeRow(current[r]!, widest, x);
     }
     const now = crossings();
-    if (now < fewest) {
-      fewest = now;
-      best = current.map((row) => [...row]);
-    }
+    // Sweeps settle quickly; one that finds no better order than the best so far ends the run.
+    if (now >= fewest) break;
+    fewest = now;
+    best = current.map((row) => [...row]);
   }
   return best;
 }
