@@ -33,14 +33,19 @@ export function emptyLinks(edgeCount: number, slotCount: number): EdgeLinks {
 }
 
 export function addSupport(links: EdgeLinks, from: number, to: number): void {
-  links.supportFrom[links.supports] = from;
-  links.supportTo[links.supports++] = to;
-  links.childCount[from]! += 1;
+  // Each list read from `links` once: until this is optimised, every property read is paid in full.
+  const at = links.supports;
+  links.supports = at + 1;
+  links.supportFrom[at] = from;
+  links.supportTo[at] = to;
+  const childCount = links.childCount;
+  childCount[from]! += 1;
   links.parentCount[to]! += 1;
-  const below = links.depth[from]! + 1;
-  if (links.depth[to]! >= below) return;
-  if (links.childCount[to]! > 0) links.unsettled = true;
-  links.depth[to] = below;
+  const depth = links.depth;
+  const below = depth[from]! + 1;
+  if (depth[to]! >= below) return;
+  if (childCount[to]! > 0) links.unsettled = true;
+  depth[to] = below;
 }
 
 export function addContext(owners: Int32Array, from: number, to: number): void {
