@@ -39,33 +39,44 @@ function corner(x: number, y: number): LayoutPosition {
   return { x, y };
 }
 
+// The flags a gap or a selection sets are constants in the literal, written afterwards on
+// layouts that have either: opening an argument has neither, and a value the literal does not
+// carry is a property write paid in full until this function is optimised.
 function card(
   id: string,
   x: number,
   y: number,
   model: GsnNode,
   status: string,
-  hasGap: boolean,
   isRoot: boolean,
-  isFocused: boolean,
-  isDimmed: boolean,
-  isSelected: boolean,
   onSelect: (nodeId: string) => void,
 ): LayoutNode {
   const isClaim = model.kind === "goal";
   const data: LayoutNodeData = {
     model,
     status,
-    hasGap,
+    hasGap: false,
     isRoot,
     isClaim,
-    isFocused,
-    isDimmed,
-    isSelected,
+    isFocused: false,
+    isDimmed: false,
+    isSelected: false,
     onSelect,
   };
-  if (hasGap) data.gapReason = GAP_REASON;
   return { id, type: "gsnStudio", position: corner(x, y), data };
+}
+
+/** Gap, focus and selection flags of a card of a layout with a gap or a selected node. */
+function markCard(data: LayoutNodeData, id: string, cards: CardContext): void {
+  const { gaps, focus, focusId } = cards;
+  if (gaps.has(id)) {
+    data.hasGap = true;
+    data.gapReason = GAP_REASON;
+  }
+  const inFocus = focus !== null && focus.nodeIds.has(id);
+  data.isFocused = inFocus;
+  data.isDimmed = focus !== null && !inFocus;
+  data.isSelected = focusId !== null && id === focusId;
 }
 
 export function layoutNodes(
@@ -74,12 +85,12 @@ export function layoutNodes(
   grid: CardGrid,
   cards: CardContext,
 ): LayoutNode[] {
-  const { gaps, focus, focusId, onSelect, rootSlot } = cards;
+  const { onSelect, rootSlot } = cards;
   const { ids, slotOfEntry } = index;
   const { row, column } = grid;
   const width = rowWidth(grid.widest);
   const starts = rowStarts(grid, width);
-  const anyGap = gaps.size > 0;
+  const marked = cards.gaps.size > 0 || cards.focusId !== null;
   const laid: LayoutNode[] = new Array(nodes.length);
   for (let entry = 0; entry < nodes.length; entry++) {
     const model = nodes[entry]!;
@@ -91,12 +102,9 @@ export function layoutNodes(
     const y = r === -1 ? TOP_MARGIN + ROW_PITCH * column[entry]! : ROW_PITCH * r + TOP_MARGIN;
     const declared: unknown = model.uncertain_value?.proof_status;
     const status = typeof declared === "string" ? declared : "UNKNOWN";
-    const hasGap = anyGap && gaps.has(id);
-    const inFocus = focus !== null && focus.nodeIds.has(id);
-    const isSelected = focusId !== null && id === focusId;
-    const isRoot = rootSlot[slot] === 1;
-    const dimmed = focus !== null && !inFocus;
-    laid[entry] = card(id, x, y, model, status, hasGap, isRoot, inFocus, dimmed, isSelected, onSelect);
+    const laidCard = card(id, x, y, model, status, rootSlot[slot] === 1, onSelect);
+    if (marked) markCard(laidCard.data, id, cards);
+    laid[entry] = laidCard;
   }
   return laid;
 }
