@@ -142,8 +142,8 @@ const SETTLING_SWEEPS = 3;
 
 /**
  * Raises the links' depths along every support edge until none rises (no sweep at all when each
- * edge came after those into its source); false when they still rise after a few sweeps: a cycle raises them for ever, and a long chain listed bottom-up settles
- * sooner by the walk. Its own short function: a short function's loop is optimised sooner.
+ * edge came after those into its source); false when they still rise after a few sweeps: a cycle
+ * raises them for ever, and a long chain listed bottom-up settles sooner by the walk.
  */
 function settleDepths(links: EdgeLinks): boolean {
   if (!links.unsettled) return true;
