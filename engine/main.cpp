@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
     // Every file and folder the engine makes (database, WAL, shared memory) is its user's alone.
     umask(077);
     process::load_with_malloc_tunables(argv);
+    process::return_large_buffers();
     std::signal(SIGPIPE, SIG_IGN);
     // Block the stop signals before any thread starts so only the watcher receives them.
     sigset_t stop_signals;
