@@ -78,7 +78,7 @@ class Database {
     std::string path_;
     std::mutex writer_mutex_;
     Connection writer_;
-    bool closed_ = false; // guarded by writer_mutex_
+    bool closed_ = false;                           // guarded by writer_mutex_
     std::unique_ptr<WalCheckpointer> checkpointer_; // none: SQLite folds the log in the commit
     int checkpoint_frames_ = 1;                     // the log's frames worth one fold
     std::mutex readers_mutex_;

@@ -35,8 +35,8 @@ class WalCheckpointer {
     void run();
     void fold(); // one passive checkpoint; the caller holds fold_mutex_
 
-    Connection connection_;   // used only under fold_mutex_
-    std::mutex fold_mutex_;   // one fold at a time, by the thread or by a writer catching up
+    Connection connection_; // used only under fold_mutex_
+    std::mutex fold_mutex_; // one fold at a time, by the thread or by a writer catching up
     std::atomic<int> folded_through_{0}; // log frames known to be all in the file
     std::mutex state_mutex_;
     std::condition_variable wake_;

@@ -21,8 +21,8 @@ class WalFolding : public ::testing::Test {
   protected:
     void SetUp() override {
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        dir_ = fs::temp_directory_path() /
-               ("talvek-fold-" + name + "-" + std::to_string(::getpid()));
+        dir_ =
+            fs::temp_directory_path() / ("talvek-fold-" + name + "-" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         auto opened = store::Database::open((dir_ / "talvek.db").string());
