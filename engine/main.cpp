@@ -72,13 +72,14 @@ void watch_signals(sigset_t signals, process::StopSignal& stop) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before anything allocates; temporal check children return large buffers as well.
+    process::return_large_buffers();
     // A temporal check child: one request on stdin, one record on stdout, nothing else.
     if (argc > 1 && std::string_view(argv[1]) == "--temporal-worker")
         return talvek::temporal::temporal_worker_main(std::cin, std::cout);
     // Every file and folder the engine makes (database, WAL, shared memory) is its user's alone.
     umask(077);
     process::load_with_malloc_tunables(argv);
-    process::return_large_buffers();
     std::signal(SIGPIPE, SIG_IGN);
     // Block the stop signals before any thread starts so only the watcher receives them.
     sigset_t stop_signals;

@@ -65,17 +65,18 @@ void Database::fold_log_off_the_writer() {
         return;
     checkpointer_ = std::move(started.value());
     checkpoint_frames_ = static_cast<int>(
-        std::max<std::int64_t>(Connection::kWalCheckpointBytes / page_size.integer(0), 2));
+        std::max<std::int64_t>(Connection::kWalCheckpointBytes / page_size.integer(0), 4));
     // Replaces SQLite's own fold at the end of a commit.
     sqlite3_wal_hook(writer_.handle(), &Database::after_commit, this);
 }
 
-// Half the interval asks the thread, so that small commits rarely find it behind; a whole
-// interval still waiting after a commit folds it before the writer goes on.
+// A quarter of the interval asks the thread, so that small commits rarely find it behind; half
+// of it still waiting after a commit is folded before the writer goes on, which keeps the log
+// inside the interval even when a fold under way cannot let it start afresh.
 int Database::after_commit(void* database, sqlite3*, const char*, int frames) {
     auto* self = static_cast<Database*>(database);
-    self->checkpointer_->after_commit(frames, self->checkpoint_frames_ / 2,
-                                      self->checkpoint_frames_);
+    self->checkpointer_->after_commit(frames, self->checkpoint_frames_ / 4,
+                                      self->checkpoint_frames_ / 2);
     return SQLITE_OK;
 }
 
