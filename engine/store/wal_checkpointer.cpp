@@ -30,8 +30,8 @@ void WalCheckpointer::stop() {
 
 void WalCheckpointer::after_commit(int frames, int request_frames, int backlog_frames) {
     // The writer starts the log afresh only once everything in it is in the file; until then
-    // the frames of earlier commits are still there, waiting.
-    // Fewer frames than before: the log was started afresh, and what was folded was of the old.
+    // the frames of earlier commits wait there. Fewer frames than before: it started afresh,
+    // and what was folded belonged to the old log.
     const bool afresh = frames <= last_frames_;
     if (afresh)
         folded_through_.store(0);

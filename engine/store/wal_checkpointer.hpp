@@ -1,6 +1,6 @@
 // Folds the write-ahead log back into the database file on a thread of its own: a commit that
 // fills the log then answers after its own sync, instead of also copying the log into the file
-// and syncing that as well (60-90 ms of a 50k-node import).
+// and syncing that as well (the file's sync alone took 29-44 ms of each 50k-node import).
 #pragma once
 
 #include "store/sqlite_connection.hpp"
@@ -22,9 +22,10 @@ class WalCheckpointer {
     WalCheckpointer(const WalCheckpointer&) = delete;
     WalCheckpointer& operator=(const WalCheckpointer&) = delete;
 
-    // Called by the writer after each commit with the frames the log now holds; never waits
-    // unless the thread has fallen behind by `backlog_frames` or more, in which case the log is
-    // folded before the writer goes on, so it stays bounded however fast commits come.
+    // Called by the writer after each commit with the frames the log now holds. From
+    // `request_frames` on, the thread is asked to fold them; the writer itself never waits unless
+    // `backlog_frames` or more of earlier commits are still waiting, and then folds the log before
+    // going on, so that it stays bounded however fast commits come.
     void after_commit(int frames, int request_frames, int backlog_frames);
 
     // Ends the thread after any fold under way. Later commits fold nothing.
