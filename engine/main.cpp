@@ -72,6 +72,8 @@ void watch_signals(sigset_t signals, process::StopSignal& stop) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before anything allocates; temporal check children return large buffers as well.
+    process::return_large_buffers();
     // A temporal check child: one request on stdin, one record on stdout, nothing else.
     if (argc > 1 && std::string_view(argv[1]) == "--temporal-worker")
         return talvek::temporal::temporal_worker_main(std::cin, std::cout);

@@ -6,8 +6,12 @@
 #include "graph/canonical_scanner.hpp"
 #include "graph/graph_validation.hpp"
 
-#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <simdjson.h>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace talvek::graph {
 namespace {
@@ -16,17 +20,24 @@ namespace {
 // never taken here.
 constexpr std::size_t kDepth = kMaxJsonDepth - 8;
 
-// Whether the `count` ids given by `id_at(i)` differ. Sorting places rather than views keeps
-// this small beside a large list.
+// Whether the `count` ids given by `id_at(i)` differ. One open-addressed table of places: a
+// hash per id, where sorting places compared ids some 17 times each (50k-node import: 7 % of
+// the engine's time, mostly in memcmp).
 template <typename IdAt> bool distinct(std::size_t count, IdAt id_at) {
-    std::vector<std::uint32_t> order(count);
-    for (std::size_t i = 0; i < count; ++i)
-        order[i] = static_cast<std::uint32_t>(i);
-    std::sort(order.begin(), order.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return id_at(a) < id_at(b); });
-    return std::adjacent_find(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-               return id_at(a) == id_at(b);
-           }) == order.end();
+    std::size_t size = 16;
+    while (size < count * 2)
+        size <<= 1;
+    std::vector<std::uint32_t> places(size, 0); // a place + 1; 0: free
+    const std::size_t mask = size - 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view id = id_at(i);
+        std::size_t slot = std::hash<std::string_view>{}(id)&mask;
+        for (; places[slot] != 0; slot = (slot + 1) & mask)
+            if (std::string_view(id_at(places[slot] - 1)) == id)
+                return false;
+        places[slot] = static_cast<std::uint32_t>(i + 1);
+    }
+    return true;
 }
 
 // Each reader below accepts exactly what validate_graph accepts at its place, and refuses at
@@ -119,7 +130,7 @@ class ImportReader {
             facts_.nodes.push_back(facts);
             return true;
         });
-        return read && spans_.size() <= UINT32_MAX &&
+        return read && spans_.size() < UINT32_MAX &&
                distinct(spans_.size(),
                         [&](std::size_t i) -> const std::string& { return spans_[i].id; });
     }
@@ -133,7 +144,7 @@ class ImportReader {
             facts_.edges.push_back(facts);
             return true;
         });
-        return read && facts_.edges.size() <= UINT32_MAX &&
+        return read && facts_.edges.size() < UINT32_MAX &&
                distinct(facts_.edges.size(),
                         [&](std::size_t i) { return facts_.text(facts_.edges[i].id); });
     }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <string>
 #include <unistd.h>
 
@@ -9,14 +10,12 @@ namespace talvek::process {
 
 namespace {
 
-// Huge pages: first gap scan after a restart at 50k nodes 663 → 244 ms, import 1010 → 808 ms
-// (bench/engine_service_bench). A deep per-thread cache keeps fifty connections off one lock.
-// A fixed mmap threshold gives every large buffer straight back when freed, where the growing
-// default kept them on the heaps: resident after bursts of 16 concurrent 16 MB imports 437-537 →
-// 83-91 MiB (bench/engine_memory_bench), with no change to the import's time.
-constexpr const char* kTunables =
-    "glibc.malloc.hugetlb=1:glibc.malloc.tcache_count=2000:glibc.malloc.mmap_threshold=1048576";
+// 50k-node import: engine CPU 640-750 -> 400-450 ms (bench/engine_service_bench, load 3-4).
+constexpr const char* kTunables = "glibc.malloc.hugetlb=1";
 constexpr const char* kMarker = "glibc.malloc.hugetlb";
+
+// Resident after ten 50k-node imports 235-270 -> 33-43 MiB (bench/engine_service_bench).
+constexpr int kLargeBufferBytes = 1024 * 1024;
 
 } // namespace
 
@@ -34,6 +33,15 @@ void load_with_malloc_tunables(char** argv) {
         setenv("GLIBC_TUNABLES", previous.c_str(), 1);
     else
         unsetenv("GLIBC_TUNABLES");
+}
+
+void return_large_buffers() {
+    const char* current = std::getenv("GLIBC_TUNABLES");
+    if (current && std::strstr(current, "glibc.malloc.mmap_threshold"))
+        return;
+    // A fixed threshold also stops glibc raising it after each large free, which kept every
+    // buffer of past imports on the heap.
+    mallopt(M_MMAP_THRESHOLD, kLargeBufferBytes);
 }
 
 } // namespace talvek::process

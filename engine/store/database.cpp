@@ -3,6 +3,8 @@
 #include "store/migrations.hpp"
 #include "store/store_check.hpp"
 
+#include <algorithm>
+
 namespace talvek::store {
 
 namespace {
@@ -29,6 +31,7 @@ Result<std::unique_ptr<Database>> Database::open(const std::string& path) {
         return migrated.error();
     auto database = std::unique_ptr<Database>(new Database(path, std::move(writer.value())));
     database->open_first_reader();
+    database->fold_log_off_the_writer();
     return database;
 }
 
@@ -49,6 +52,32 @@ void Database::open_first_reader() {
     if (!opened || !opened.value().exec("SELECT count(*) FROM sqlite_master"))
         return;
     idle_readers_.push_back(std::make_unique<Connection>(std::move(opened.value())));
+}
+
+// Without its own connection the thread cannot start, and commits fold the log themselves as
+// before: slower, never wrong.
+void Database::fold_log_off_the_writer() {
+    Statement page_size(writer_.handle(), "PRAGMA page_size");
+    if (page_size.step() != SQLITE_ROW)
+        return;
+    auto started = WalCheckpointer::start(path_);
+    if (!started)
+        return;
+    checkpointer_ = std::move(started.value());
+    checkpoint_frames_ = static_cast<int>(
+        std::max<std::int64_t>(Connection::kWalCheckpointBytes / page_size.integer(0), 4));
+    // Replaces SQLite's own fold at the end of a commit.
+    sqlite3_wal_hook(writer_.handle(), &Database::after_commit, this);
+}
+
+// A quarter of the interval asks the thread, so that small commits rarely find it behind; half
+// of it still waiting after a commit is folded before the writer goes on, which keeps the log
+// inside the interval even when a fold under way cannot let it start afresh.
+int Database::after_commit(void* database, sqlite3*, const char*, int frames) {
+    auto* self = static_cast<Database*>(database);
+    self->checkpointer_->after_commit(frames, self->checkpoint_frames_ / 4,
+                                      self->checkpoint_frames_ / 2);
+    return SQLITE_OK;
 }
 
 Result<std::unique_ptr<Connection>> Database::acquire_reader() {
@@ -83,6 +112,10 @@ void Database::checkpoint_and_close() {
     std::lock_guard<std::mutex> lock(writer_mutex_);
     if (closed_)
         return;
+    if (checkpointer_) {
+        sqlite3_wal_hook(writer_.handle(), nullptr, nullptr);
+        checkpointer_->stop();
+    }
     writer_.exec("PRAGMA wal_checkpoint(TRUNCATE)");
     writer_.close();
     closed_ = true;

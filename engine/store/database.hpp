@@ -3,6 +3,7 @@
 #pragma once
 
 #include "store/sqlite_connection.hpp"
+#include "store/wal_checkpointer.hpp"
 
 #include <functional>
 #include <memory>
@@ -69,13 +70,17 @@ class Database {
     explicit Database(std::string path, Connection writer)
         : path_(std::move(path)), writer_(std::move(writer)) {}
     void open_first_reader();
+    void fold_log_off_the_writer();
+    static int after_commit(void* database, sqlite3*, const char*, int frames);
     Result<std::unique_ptr<Connection>> acquire_reader();
     void release_reader(std::unique_ptr<Connection> connection);
 
     std::string path_;
     std::mutex writer_mutex_;
     Connection writer_;
-    bool closed_ = false; // guarded by writer_mutex_
+    bool closed_ = false;                           // guarded by writer_mutex_
+    std::unique_ptr<WalCheckpointer> checkpointer_; // none: SQLite folds the log in the commit
+    int checkpoint_frames_ = 1;                     // the log's frames worth one fold
     std::mutex readers_mutex_;
     std::vector<std::unique_ptr<Connection>> idle_readers_;
     bool readers_closed_ = false; // guarded by readers_mutex_

@@ -1,0 +1,49 @@
+// Folds the write-ahead log back into the database file on a thread of its own: a commit that
+// fills the log then answers after its own sync, instead of also copying the log into the file
+// and syncing that as well (the file's sync alone took 29-44 ms of each 50k-node import).
+#pragma once
+
+#include "store/sqlite_connection.hpp"
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace talvek::store {
+
+class WalCheckpointer {
+  public:
+    // Opens a connection of its own to the database at `path` and starts the thread. Fails when
+    // the connection cannot be opened.
+    static Result<std::unique_ptr<WalCheckpointer>> start(const std::string& path);
+    ~WalCheckpointer();
+    WalCheckpointer(const WalCheckpointer&) = delete;
+    WalCheckpointer& operator=(const WalCheckpointer&) = delete;
+
+    // Called by the writer after each commit with the frames the log now holds. From
+    // `request_frames` on, the thread is asked to fold them; the writer itself never waits unless
+    // `backlog_frames` or more of earlier commits are still waiting, and then folds the log before
+    // going on, so that it stays bounded however fast commits come.
+    void after_commit(int frames, int request_frames, int backlog_frames);
+
+    // Ends the thread after any fold under way. Later commits fold nothing.
+    void stop();
+
+  private:
+    explicit WalCheckpointer(Connection connection) : connection_(std::move(connection)) {}
+    void run();
+    void fold(); // one passive checkpoint; the caller holds fold_mutex_
+
+    Connection connection_; // used only under fold_mutex_
+    std::mutex fold_mutex_; // one fold at a time, by the thread or by a writer catching up
+    std::atomic<int> folded_through_{0}; // log frames known to be all in the file
+    std::mutex state_mutex_;
+    std::condition_variable wake_;
+    bool due_ = false, stopping_ = false; // guarded by state_mutex_
+    int last_frames_ = 0;                 // the log's frames after the latest commit; writer only
+    std::thread thread_;
+};
+
+} // namespace talvek::store
