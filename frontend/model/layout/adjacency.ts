@@ -28,7 +28,9 @@ export interface NodeSlots {
 }
 
 export interface ArgumentIndex extends NodeSlots {
-  children: PackedLists;
+  /** Packed on first use: the usual argument settles its depths from the links alone. */
+  readonly children: PackedLists;
+  links: EdgeLinks;
   parentCount: Int32Array;
   /** Per slot, the lowest slot that lists it among its contexts, or -1. */
   contextOwner: Int32Array;
@@ -106,9 +108,13 @@ export function slotNodes(nodes: readonly GsnNode[]): NodeSlots {
 /** The index over slotted nodes and the links read from the edges. */
 export function indexArgument(slots: NodeSlots, links: EdgeLinks): ArgumentIndex {
   const { childCount, supportFrom, supportTo, supports, parentCount, contextOwner } = links;
+  let children: PackedLists | null = null;
   return {
     ...slots,
-    children: packLists(childCount, supportFrom, supportTo, supports),
+    get children() {
+      return (children ??= packLists(childCount, supportFrom, supportTo, supports));
+    },
+    links,
     parentCount,
     contextOwner,
   };
@@ -132,8 +138,9 @@ export function findParentless(index: ArgumentIndex): Parentless {
   const { parentCount, kinds } = index;
   const slots: number[] = [];
   const goals: number[] = [];
-  for (let slot = 0; slot < parentCount.length; slot++) {
-    if (parentCount[slot] !== 0) continue;
+  // The runtime's own search finds the few parentless slots: a loop over every slot runs
+  // interpreted on a first layout.
+  for (let slot = parentCount.indexOf(0); slot !== -1; slot = parentCount.indexOf(0, slot + 1)) {
     slots.push(slot);
     if (kinds[slot] === "goal") goals.push(slot);
   }

@@ -11,7 +11,7 @@ import {
 } from "./constants";
 import type { FocusSet } from "./focus";
 import { rowWidth, type CardGrid } from "./positions";
-import type { LayoutNode, LayoutNodeData } from "./types";
+import type { LayoutNode, LayoutNodeData, LayoutPosition } from "./types";
 
 /** What the cards of one layout share. */
 export interface CardContext {
@@ -30,26 +30,53 @@ function rowStarts(grid: CardGrid, width: number): number[] {
   return starts;
 }
 
-// Records built in small functions: those are optimised within the first thousand cards, while
-// the loop that calls them still runs interpreted and would pay for every property it writes.
-// The corner is a literal of its own: a nested one is deep-copied by the runtime until then.
-function card(id: string, x: number, y: number, data: LayoutNodeData): LayoutNode {
-  const position = { x, y };
-  return { id, type: "gsnStudio", position, data };
+// Each card built by one small function: it is optimised within the first thousand cards, while
+// the loop that calls it still runs interpreted and would pay for every property it writes. The
+// corner and the data stay literals of their own (a nested literal is deep-copied by the runtime):
+// the corner from a function of its own and the data written to again, so that bundling does not
+// fold them back into one literal.
+function corner(x: number, y: number): LayoutPosition {
+  return { x, y };
 }
 
-function cardData(
+// The flags a gap or a selection sets are constants in the literal, written afterwards on
+// layouts that have either: opening an argument has neither, and a value the literal does not
+// carry is a property write paid in full until this function is optimised.
+function card(
+  id: string,
+  x: number,
+  y: number,
   model: GsnNode,
   status: string,
-  hasGap: boolean,
   isRoot: boolean,
-  isFocused: boolean,
-  isDimmed: boolean,
-  isSelected: boolean,
   onSelect: (nodeId: string) => void,
-): LayoutNodeData {
+): LayoutNode {
   const isClaim = model.kind === "goal";
-  return { model, status, hasGap, isRoot, isClaim, isFocused, isDimmed, isSelected, onSelect };
+  const data: LayoutNodeData = {
+    model,
+    status,
+    hasGap: false,
+    isRoot,
+    isClaim,
+    isFocused: false,
+    isDimmed: false,
+    isSelected: false,
+    onSelect,
+  };
+  return { id, type: "gsnStudio", position: corner(x, y), data };
+}
+
+/** Gap, focus and selection flags of a card of a layout with a gap or a selected node. */
+function markCard(data: LayoutNodeData, id: string, cards: CardContext): void {
+  const { gaps, focus, focusId } = cards;
+  if (gaps.has(id)) {
+    data.hasGap = true;
+    data.gapReason = GAP_REASON;
+  }
+  const inFocus = focus !== null && focus.nodeIds.has(id);
+  data.isFocused = inFocus;
+  data.isDimmed = focus !== null && !inFocus;
+  data.isSelected = focusId !== null && id === focusId;
 }
 
 export function layoutNodes(
@@ -58,12 +85,12 @@ export function layoutNodes(
   grid: CardGrid,
   cards: CardContext,
 ): LayoutNode[] {
-  const { gaps, focus, focusId, onSelect, rootSlot } = cards;
+  const { onSelect, rootSlot } = cards;
   const { ids, slotOfEntry } = index;
   const { row, column } = grid;
   const width = rowWidth(grid.widest);
   const starts = rowStarts(grid, width);
-  const anyGap = gaps.size > 0;
+  const marked = cards.gaps.size > 0 || cards.focusId !== null;
   const laid: LayoutNode[] = new Array(nodes.length);
   for (let entry = 0; entry < nodes.length; entry++) {
     const model = nodes[entry]!;
@@ -75,22 +102,9 @@ export function layoutNodes(
     const y = r === -1 ? TOP_MARGIN + ROW_PITCH * column[entry]! : ROW_PITCH * r + TOP_MARGIN;
     const declared: unknown = model.uncertain_value?.proof_status;
     const status = typeof declared === "string" ? declared : "UNKNOWN";
-    const hasGap = anyGap && gaps.has(id);
-    const inFocus = focus !== null && focus.nodeIds.has(id);
-    const isSelected = focusId !== null && id === focusId;
-    const isRoot = rootSlot[slot] === 1;
-    const data = cardData(
-      model,
-      status,
-      hasGap,
-      isRoot,
-      inFocus,
-      focus !== null && !inFocus,
-      isSelected,
-      onSelect,
-    );
-    if (hasGap) data.gapReason = GAP_REASON;
-    laid[entry] = card(id, x, y, data);
+    const laidCard = card(id, x, y, model, status, rootSlot[slot] === 1, onSelect);
+    if (marked) markCard(laidCard.data, id, cards);
+    laid[entry] = laidCard;
   }
   return laid;
 }

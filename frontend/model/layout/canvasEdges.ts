@@ -5,7 +5,7 @@
 // thousand edges, and the look of an edge with no contract verdict is one of four made once.
 import type { GsnEdge } from "../gsn";
 import { refId } from "./adjacency";
-import { addLink, type EdgeLinks } from "./edgeLinks";
+import { addContext, addSupport, type EdgeLinks } from "./edgeLinks";
 import { contractLabel, edgeStyle, findOverlayEntry } from "./edgeStyle";
 import type { FocusSet } from "./focus";
 import type {
@@ -36,17 +36,39 @@ function plainLooks(focusActive: boolean): PlainLooks {
   };
 }
 
-function plainEdge(
+// Edges drawn down (support and any other kind) and across (context) each have a literal whose
+// handles are constants, copied with the literal instead of written one by one; the same keys in
+// the same order, so every canvas edge has one shape.
+function downEdge(
   id: string,
   source: string,
   target: string,
-  context: boolean,
   style: LayoutEdgeStyle,
   data: LayoutEdgeData,
 ): LayoutEdge {
-  const sourceHandle = context ? "right-out" : "bottom";
-  const targetHandle = context ? "left" : "top";
-  return { id, source, target, sourceHandle, targetHandle, animated: false, style, data };
+  return {
+    id,
+    source,
+    target,
+    sourceHandle: "bottom",
+    targetHandle: "top",
+    animated: false,
+    style,
+    data,
+  };
+}
+
+function contextEdge(id: string, source: string, target: string, style: LayoutEdgeStyle): LayoutEdge {
+  return {
+    id,
+    source,
+    target,
+    sourceHandle: "right-out",
+    targetHandle: "left",
+    animated: false,
+    style,
+    data: CONTEXT_DATA,
+  };
 }
 
 /** An edge carrying a supplier-contract verdict: its own data, label and, on a mismatch, motion. */
@@ -82,20 +104,22 @@ export function layoutEdges(
   const count = edges.length;
   const laid: LayoutEdge[] = new Array(count);
   const focusActive = focus !== null;
-  const looks = plainLooks(focusActive);
+  const { solid, dashed, focusedSolid, focusedDashed } = plainLooks(focusActive);
   for (let position = 0; position < count; position++) {
     const edge = edges[position]!;
     const sourceId = refId(edge.source);
     const targetId = refId(edge.target);
     const rawKind: unknown = edge.kind;
     const kind = typeof rawKind === "string" ? rawKind : "";
+    const support = kind === "supported_by";
+    const context = kind === "in_context_of";
     const from = sourceId === undefined ? undefined : slotOf.get(sourceId);
-    addLink(
-      links,
-      kind,
-      from,
-      from === undefined || targetId === undefined ? undefined : slotOf.get(targetId),
-    );
+    const to = from === undefined || targetId === undefined ? undefined : slotOf.get(targetId);
+    // The link functions called directly: a call fewer per edge while this loop runs interpreted.
+    if (from !== undefined && to !== undefined) {
+      if (support) addSupport(links, from, to);
+      else if (context) addContext(links.contextOwner, from, to);
+    }
     const rawId: unknown = edge.id;
     const id = typeof rawId === "string" ? rawId : "";
     const source = sourceId ?? "";
@@ -104,18 +128,12 @@ export function layoutEdges(
     const contract = overlay === undefined ? undefined : findOverlayEntry(overlay, id, source, target);
     if (contract !== undefined) {
       laid[position] = contractEdge({ id, source, target }, kind, contract, focusActive, inFocus);
+    } else if (context) {
+      laid[position] = contextEdge(id, source, target, inFocus ? focusedDashed : dashed);
     } else {
-      const context = kind === "in_context_of";
-      const style = inFocus
-        ? context
-          ? looks.focusedDashed
-          : looks.focusedSolid
-        : context
-          ? looks.dashed
-          : looks.solid;
-      // Edges of the two usual kinds share their data; another kind gets its own.
-      const data = kind === "supported_by" ? SUPPORT_DATA : context ? CONTEXT_DATA : { kind };
-      laid[position] = plainEdge(id, source, target, context, style, data);
+      // Support edges share their data; another kind gets its own.
+      const data = support ? SUPPORT_DATA : { kind };
+      laid[position] = downEdge(id, source, target, inFocus ? focusedSolid : solid, data);
     }
   }
   return laid;

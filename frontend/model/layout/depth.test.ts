@@ -106,3 +106,48 @@ describe("rootsAndDepths", () => {
     }
   });
 });
+
+/** A goal over a chain of `length` cards, its edges listed in `order`. */
+function chain(length: number, order: "top-down" | "bottom-up"): { nodes: GsnNode[]; edges: GsnEdge[] } {
+  const ids = Array.from({ length: length + 1 }, (_, i) => `C${i}`);
+  const nodes = ids.map((id, i) => ({ id, revision: 1, kind: i % 2 ? "strategy" : "goal", statement: id }));
+  const edges: GsnEdge[] = ids.slice(1).map((id, i) => ({
+    id: `c${i}`,
+    kind: "supported_by",
+    source: { node_id: ids[i]!, revision: 1 },
+    target: { node_id: id, revision: 1 },
+  }));
+  // A shortcut from the goal to the last card, read before the chain rises to it.
+  edges.unshift({
+    id: "short",
+    kind: "supported_by",
+    source: { node_id: ids[0]!, revision: 1 },
+    target: { node_id: ids[length]!, revision: 1 },
+  });
+  return { nodes, edges: order === "top-down" ? edges : edges.reverse() };
+}
+
+describe("depths read from edges in any order", () => {
+  it.each([
+    [2, "bottom-up"],
+    [3, "bottom-up"],
+    [12, "bottom-up"],
+    [12, "top-down"],
+  ] as const)("a chain of %i listed %s gets its longest paths", (length, order) => {
+    const { nodes, edges } = chain(length, order);
+    const index = buildArgumentIndex(nodes, edges);
+    const { depth } = rootsAndDepths(index);
+    expect(Array.from(depth)).toEqual(nodes.map((_, i) => i));
+  });
+
+  it("a support cycle below the root leaves the depths to the walk, which sets the cycle aside", () => {
+    const { nodes, edges } = chain(4, "top-down");
+    const back = { node_id: "C4", revision: 1 };
+    edges.push({ id: "back", kind: "supported_by", source: back, target: { node_id: "C2", revision: 1 } });
+    const index = buildArgumentIndex(nodes, edges);
+    const { roots, depth } = rootsAndDepths(index);
+    expect(roots.map((slot) => index.ids[slot])).toEqual(["C0"]);
+    expect(Array.from(depth)).toEqual(Array.from(assignDepths(buildArgumentIndex(nodes, edges), roots)));
+    expect(Math.max(...depth)).toBeLessThan(nodes.length);
+  });
+});

@@ -2,6 +2,7 @@
 // never ends on a support cycle, so edges that close a cycle are set aside first; on an acyclic
 // argument no edge is set aside and every depth is the longest path.
 import { findParentless, rootsAmong, type ArgumentIndex, type Parentless } from "./adjacency";
+import type { EdgeLinks } from "./edgeLinks";
 import { isSideKind, ORPHAN_GOAL_DEPTH, ORPHAN_OTHER_DEPTH, ORPHAN_SOLUTION_DEPTH } from "./constants";
 
 function orphanStartDepth(kind: string): number {
@@ -122,49 +123,44 @@ function raiseAlongLongestPaths(
 }
 
 /**
- * The usual case in one pass: no support cycle, and the roots reach every card that could start
- * a walk of its own, as every other parentless card is a side card with nothing under it. Then
- * depths are plain longest paths from the roots. Null when the argument is not of that shape.
+ * The usual case: the roots reach every card that could start a walk of its own, as every other
+ * parentless card is a side card with nothing under it. Then depths are plain longest paths from
+ * the parentless cards, which the links already hold once no support edge can raise them.
  */
-function depthsFromRoots(index: ArgumentIndex, parentless: Parentless): Int32Array | null {
-  const { offsets } = index.children;
-  const ready = new Int32Array(index.ids.length);
-  let tail = 0;
+function startsAreRoots(index: ArgumentIndex, parentless: Parentless): boolean {
+  const { kinds, links } = index;
+  const anyGoal = parentless.goals.length > 0;
   for (const slot of parentless.slots) {
-    const root = parentless.goals.length === 0 || index.kinds[slot] === "goal";
-    const bare = isSideKind(index.kinds[slot]) && offsets[slot] === offsets[slot + 1];
-    if (!root && !bare) return null;
-    ready[tail++] = slot;
+    const root = !anyGoal || kinds[slot] === "goal";
+    if (!root && !(isSideKind(kinds[slot]) && links.childCount[slot] === 0)) return false;
   }
-  const depth = new Int32Array(index.ids.length);
-  return longestPathsFrom(index, ready, tail, depth) === index.ids.length ? depth : null;
+  return true;
 }
 
+/** Sweeps over the support edges when reading them left depths unsettled. */
+const SETTLING_SWEEPS = 3;
+
 /**
- * Raises `depth` along support edges in topological order from the `starts` first entries of
- * `ready`, which has room for every slot; returns how many slots were reached. Its own function,
- * kept short: a short function's loop is optimised sooner.
+ * Raises the links' depths along every support edge until none rises (no sweep at all when each
+ * edge came after those into its source); false when they still rise after a few sweeps: a cycle
+ * raises them for ever, and a long chain listed bottom-up settles sooner by the walk.
  */
-function longestPathsFrom(
-  index: ArgumentIndex,
-  ready: Int32Array,
-  starts: number,
-  depth: Int32Array,
-): number {
-  const { offsets, entries } = index.children;
-  const pending = index.parentCount.slice();
-  let tail = starts;
-  for (let head = 0; head < tail; head++) {
-    const slot = ready[head]!;
-    const below = depth[slot]! + 1;
-    const end = offsets[slot + 1]!;
-    for (let e = offsets[slot]!; e < end; e++) {
-      const child = entries[e]!;
-      if (depth[child]! < below) depth[child] = below;
-      if (--pending[child]! === 0) ready[tail++] = child;
+function settleDepths(links: EdgeLinks): boolean {
+  if (!links.unsettled) return true;
+  const { supportFrom, supportTo, supports, depth } = links;
+  for (let sweep = 0; sweep <= SETTLING_SWEEPS; sweep++) {
+    let raised = false;
+    for (let i = 0; i < supports; i++) {
+      const below = depth[supportFrom[i]!]! + 1;
+      const to = supportTo[i]!;
+      if (depth[to]! < below) {
+        depth[to] = below;
+        raised = true;
+      }
     }
+    if (!raised) return true;
   }
-  return tail;
+  return false;
 }
 
 /** Depth per node slot; every slot ends with a depth of 0 or more. */
@@ -185,5 +181,6 @@ export interface RootedDepths {
 export function rootsAndDepths(index: ArgumentIndex): RootedDepths {
   const parentless = findParentless(index);
   const roots = rootsAmong(parentless);
-  return { roots, depth: depthsFromRoots(index, parentless) ?? assignDepths(index, roots) };
+  const settled = startsAreRoots(index, parentless) && settleDepths(index.links);
+  return { roots, depth: settled ? index.links.depth : assignDepths(index, roots) };
 }

@@ -10,6 +10,13 @@ export interface EdgeLinks {
   parentCount: Int32Array;
   /** Per slot, the lowest slot that lists it among its contexts, or -1. */
   contextOwner: Int32Array;
+  /**
+   * Per slot, the longest support path to it seen so far, raised as edges are read: final when
+   * every edge comes after those into its source, as an argument written top-down has them.
+   */
+  depth: Int32Array;
+  /** Set when a depth rose after edges below that slot were read: those need another look. */
+  unsettled: boolean;
 }
 
 export function emptyLinks(edgeCount: number, slotCount: number): EdgeLinks {
@@ -20,17 +27,28 @@ export function emptyLinks(edgeCount: number, slotCount: number): EdgeLinks {
     childCount: new Int32Array(slotCount),
     parentCount: new Int32Array(slotCount),
     contextOwner: new Int32Array(slotCount).fill(-1),
+    depth: new Int32Array(slotCount),
+    unsettled: false,
   };
 }
 
-function addSupport(links: EdgeLinks, from: number, to: number): void {
-  links.supportFrom[links.supports] = from;
-  links.supportTo[links.supports++] = to;
-  links.childCount[from]! += 1;
+export function addSupport(links: EdgeLinks, from: number, to: number): void {
+  // Each list read from `links` once: until this is optimised, every property read is paid in full.
+  const at = links.supports;
+  links.supports = at + 1;
+  links.supportFrom[at] = from;
+  links.supportTo[at] = to;
+  const childCount = links.childCount;
+  childCount[from]! += 1;
   links.parentCount[to]! += 1;
+  const depth = links.depth;
+  const below = depth[from]! + 1;
+  if (depth[to]! >= below) return;
+  if (childCount[to]! > 0) links.unsettled = true;
+  depth[to] = below;
 }
 
-function addContext(owners: Int32Array, from: number, to: number): void {
+export function addContext(owners: Int32Array, from: number, to: number): void {
   const owner = owners[to]!;
   if (owner === -1 || from < owner) owners[to] = from;
 }

@@ -103,19 +103,29 @@ function placeInNodeOrder(
   const { sideEntry: side, slotOfEntry } = index;
   const { row, column, cardsInRow } = grid;
   const first = followers.first;
+  // The widest row and the row count kept in locals, handed over around the rarer cards with
+  // followers: read from the grid for every card, they cost two property reads each.
+  let { widest, rows } = grid;
   for (let entry = 0; entry < side.length; entry++) {
     if (side[entry]) continue;
     const r = depth[slotOfEntry[entry]!]!;
-    if (first[entry] !== -1) placeWithFollowers(entry, r, followers, grid);
-    else {
+    if (first[entry] !== -1) {
+      grid.widest = widest;
+      grid.rows = rows;
+      placeWithFollowers(entry, r, followers, grid);
+      widest = grid.widest;
+      rows = grid.rows;
+    } else {
       const cards = cardsInRow[r]! + 1;
       cardsInRow[r] = cards;
       row[entry] = r;
       column[entry] = cards - 1;
-      if (cards > grid.widest) grid.widest = cards;
-      if (r >= grid.rows) grid.rows = r + 1;
+      if (cards > widest) widest = cards;
+      if (r >= rows) rows = r + 1;
     }
   }
+  grid.widest = widest;
+  grid.rows = rows;
 }
 
 /** Row and column of every entry of the node list (a duplicate id gets a card of its own). */
