@@ -257,13 +257,9 @@ gboolean DesktopShell::on_map(GtkWidget*, GdkEvent*, gpointer self) {
     shell->mapped_once_ = true;
     if (shell->probe_ != nullptr)
         shell->probe_->timed_event("window-visible");
-    // The web view's start-up is the slow part; the dark window is already on screen.
-    g_idle_add(
-        [](gpointer data) -> gboolean {
-            static_cast<DesktopShell*>(data)->attach_web_view();
-            return G_SOURCE_REMOVE;
-        },
-        shell);
+    // The dark window is on screen; its web view's processes are now the longest wait before
+    // the canvas, so they are launched at once rather than behind the loop's idle work.
+    shell->attach_web_view();
     return FALSE;
 }
 
