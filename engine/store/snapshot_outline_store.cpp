@@ -67,9 +67,7 @@ Result<std::optional<std::string>> snapshot_record_part(Connection& c,
                                                         const std::string& project_id,
                                                         const std::string& snapshot_id,
                                                         std::size_t offset, std::size_t length) {
-    auto found =
-        snapshot_row_id(c, "SELECT seq FROM snapshots WHERE project_id = ? AND snapshot_id = ?",
-                        project_id, snapshot_id);
+    auto found = snapshot_seq(c, project_id, snapshot_id);
     if (!found)
         return found.error();
     if (!*found)

@@ -8,9 +8,7 @@ namespace talvek::store {
 
 Result<std::optional<simdjson::padded_string>>
 snapshot_record_text(Connection& c, const std::string& project_id, const std::string& snapshot_id) {
-    auto row =
-        snapshot_row_id(c, "SELECT seq FROM snapshots WHERE project_id = ? AND snapshot_id = ?",
-                        project_id, snapshot_id);
+    auto row = snapshot_seq(c, project_id, snapshot_id);
     if (!row)
         return row.error();
     if (!*row)

@@ -17,4 +17,10 @@ Result<std::optional<std::int64_t>> snapshot_row_id(Connection& c, const char* s
     return c.last_error("find snapshot");
 }
 
+Result<std::optional<std::int64_t>> snapshot_seq(Connection& c, const std::string& project_id,
+                                                 const std::string& snapshot_id) {
+    return snapshot_row_id(c, "SELECT seq FROM snapshots WHERE project_id = ? AND snapshot_id = ?",
+                           project_id, snapshot_id);
+}
+
 } // namespace talvek::store

@@ -18,4 +18,8 @@ Result<std::optional<std::int64_t>> snapshot_row_id(Connection& c, const char* s
                                                     const std::string& project_id,
                                                     const std::string& snapshot_id);
 
+// The snapshot's own row in the snapshots table; nothing when the project has no such snapshot.
+Result<std::optional<std::int64_t>> snapshot_seq(Connection& c, const std::string& project_id,
+                                                 const std::string& snapshot_id);
+
 } // namespace talvek::store
