@@ -71,11 +71,14 @@ void Database::fold_log_off_the_writer() {
 }
 
 // A quarter of the interval asks the thread, so that small commits rarely find it behind; half
-// of it still waiting after a commit is folded before the writer goes on, which keeps the log
-// inside the interval even when a fold under way cannot let it start afresh.
-int Database::after_commit(void* database, sqlite3*, const char*, int frames) {
+// of it in a log that did not start afresh is folded before the writer goes on, which keeps the
+// log inside the interval however commits and folds fall.
+int Database::after_commit(void* database, sqlite3* handle, const char*, int frames) {
     auto* self = static_cast<Database*>(database);
-    self->checkpointer_->after_commit(frames, self->checkpoint_frames_ / 4,
+    // The pages this commit wrote, counted afresh for each commit.
+    int written = 0, highest = 0;
+    sqlite3_db_status(handle, SQLITE_DBSTATUS_CACHE_WRITE, &written, &highest, 1);
+    self->checkpointer_->after_commit(frames, written, self->checkpoint_frames_ / 4,
                                       self->checkpoint_frames_ / 2);
     return SQLITE_OK;
 }

@@ -71,7 +71,7 @@ class Database {
         : path_(std::move(path)), writer_(std::move(writer)) {}
     void open_first_reader();
     void fold_log_off_the_writer();
-    static int after_commit(void* database, sqlite3*, const char*, int frames);
+    static int after_commit(void* database, sqlite3* handle, const char*, int frames);
     Result<std::unique_ptr<Connection>> acquire_reader();
     void release_reader(std::unique_ptr<Connection> connection);
 

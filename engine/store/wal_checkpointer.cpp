@@ -28,27 +28,28 @@ void WalCheckpointer::stop() {
     connection_.close();
 }
 
-void WalCheckpointer::after_commit(int frames, int request_frames, int backlog_frames) {
-    // The writer starts the log afresh only once everything in it is in the file; until then
-    // the frames of earlier commits wait there. Fewer frames than before: it started afresh,
-    // and what was folded belonged to the old log.
-    const bool afresh = frames <= last_frames_;
-    if (afresh)
-        folded_through_.store(0);
-    const int waiting = afresh || folded_through_.load() >= last_frames_ ? 0 : last_frames_;
-    last_frames_ = frames;
-    if (waiting >= backlog_frames) {
+void WalCheckpointer::after_commit(int frames, int written, int request_frames,
+                                  int backlog_frames) {
+    // A log that holds no more than this commit wrote was started afresh by it.
+    const bool grown = frames > written;
+    if (grown && frames >= backlog_frames) {
         std::lock_guard<std::mutex> lock(fold_mutex_);
         fold();
+        // No fold may be under way when the next commit begins, or it appends to this log again.
+        ask_thread(false);
         return;
     }
-    if (frames < request_frames)
-        return;
+    if (frames >= request_frames)
+        ask_thread(true);
+}
+
+void WalCheckpointer::ask_thread(bool due) {
     {
         std::lock_guard<std::mutex> lock(state_mutex_);
-        due_ = true;
+        due_ = due;
     }
-    wake_.notify_one();
+    if (due)
+        wake_.notify_one();
 }
 
 void WalCheckpointer::run() {
@@ -70,13 +71,10 @@ void WalCheckpointer::run() {
 void WalCheckpointer::fold() {
     if (connection_.handle() == nullptr)
         return;
-    int log_frames = 0, folded = 0;
     // Passive: readers and the writer go on meanwhile. A failure loses nothing, since every
     // commit is already synced in the log; the next fold tries again.
-    if (sqlite3_wal_checkpoint_v2(connection_.handle(), "main", SQLITE_CHECKPOINT_PASSIVE,
-                                  &log_frames, &folded) == SQLITE_OK &&
-        folded == log_frames)
-        folded_through_.store(log_frames);
+    sqlite3_wal_checkpoint_v2(connection_.handle(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                              nullptr);
 }
 
 } // namespace talvek::store

@@ -5,7 +5,6 @@
 
 #include "store/sqlite_connection.hpp"
 
-#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -22,11 +21,12 @@ class WalCheckpointer {
     WalCheckpointer(const WalCheckpointer&) = delete;
     WalCheckpointer& operator=(const WalCheckpointer&) = delete;
 
-    // Called by the writer after each commit with the frames the log now holds. From
-    // `request_frames` on, the thread is asked to fold them; the writer itself never waits unless
-    // `backlog_frames` or more of earlier commits are still waiting, and then folds the log before
-    // going on, so that it stays bounded however fast commits come.
-    void after_commit(int frames, int request_frames, int backlog_frames);
+    // Called by the writer after each commit with the frames the log now holds and the pages
+    // this commit wrote. From `request_frames` on, the thread is asked to fold the log. A log
+    // that holds `backlog_frames` or more without having started afresh is folded by the writer
+    // before it goes on: a fold under way when a commit begins keeps that commit from starting
+    // the log afresh, and back-to-back commits can otherwise meet one every time.
+    void after_commit(int frames, int written, int request_frames, int backlog_frames);
 
     // Ends the thread after any fold under way. Later commits fold nothing.
     void stop();
@@ -35,14 +35,13 @@ class WalCheckpointer {
     explicit WalCheckpointer(Connection connection) : connection_(std::move(connection)) {}
     void run();
     void fold(); // one passive checkpoint; the caller holds fold_mutex_
+    void ask_thread(bool due);
 
     Connection connection_; // used only under fold_mutex_
     std::mutex fold_mutex_; // one fold at a time, by the thread or by a writer catching up
-    std::atomic<int> folded_through_{0}; // log frames known to be all in the file
     std::mutex state_mutex_;
     std::condition_variable wake_;
     bool due_ = false, stopping_ = false; // guarded by state_mutex_
-    int last_frames_ = 0;                 // the log's frames after the latest commit; writer only
     std::thread thread_;
 };
 

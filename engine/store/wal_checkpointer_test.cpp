@@ -75,9 +75,9 @@ TEST_F(WalFolding, BackToBackCommitsKeepTheLogBounded) {
         ASSERT_TRUE(commit("INSERT INTO blocks VALUES (?)", kMiB));
         largest = std::max(largest, size_of("talvek.db-wal"));
     }
-    // The fold interval plus the few commits that land while a fold is under way; unbounded,
-    // 80 MiB.
-    EXPECT_LE(largest, 2 * store::Connection::kWalCheckpointBytes)
+    // Within the fold interval however the folds and commits fall; unbounded, 80 MiB. A fold
+    // under way as each commit begins once let the log grow to 18 MiB here.
+    EXPECT_LE(largest, store::Connection::kWalCheckpointBytes)
         << "largest WAL seen: " << largest;
     EXPECT_GE(size_of("talvek.db"), 40 * kMiB) << "the log was never folded into the file";
 }
