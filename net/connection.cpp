@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace talvek::net {
@@ -34,6 +35,18 @@ constexpr const char* kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 // Parse errors are ours to answer; anything else (reset, timeout, closed) ends the connection.
 bool is_parse_error(error_code ec) {
     return ec.category() == http::make_error_code(http::error::bad_target).category();
+}
+
+// Maps the whole pages of a large body's fresh buffer in one call instead of one fault per page
+// as its bytes arrive.
+void populate_now(char* begin, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
+    const auto last = (reinterpret_cast<std::uintptr_t>(begin) + bytes) & ~(page - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#endif
 }
 
 bool declares_body(const http::request_parser<http::string_body>& parser) {
@@ -202,6 +215,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
         // Spare room past the end lets the engine's JSON parser read a large body in place
         // instead of copying it (its SIMD reads run up to 64 bytes past the text).
         body.reserve(length + 64);
+        populate_now(body.data(), length);
         body.resize(length);
         // Bytes past the length stay in the buffer: they are the next request's.
         const std::size_t ready =
