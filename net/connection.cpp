@@ -214,8 +214,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
         std::string& body = request_.body;
         // Spare room past the end lets the engine's JSON parser read a large body in place
         // instead of copying it (its SIMD reads run up to 64 bytes past the text).
-        body.reserve(length + 64);
-        populate_now(body.data(), length);
+        if (length >= state_.limits.trim_after_bytes)
+            body = state_.spare.take(length + 64);
+        if (body.capacity() < length + 64) {
+            body.reserve(length + 64);
+            populate_now(body.data(), length);
+        }
         body.resize(length);
         // Bytes past the length stay in the buffer: they are the next request's.
         const std::size_t ready =
@@ -314,6 +318,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     void release_large_buffers() {
         const bool large = body_bytes_ >= state_.limits.trim_after_bytes ||
                            answer_.body().size() >= state_.limits.trim_after_bytes;
+        if (answer_.body().size() >= state_.limits.trim_after_bytes)
+            state_.spare.keep(std::move(answer_.body()));
         request_ = Request{};
         answer_ = {};
         body_bytes_ = 0;
