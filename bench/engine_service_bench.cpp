@@ -100,7 +100,7 @@ int main() {
                 graph["nodes"].size(), graph["edges"].size(), body_text.size() / 1e6);
 
     std::vector<double> imports, import_cpu, floors, answer_parses, gaps, impacts;
-    double peak_after_first = 0, resident_after_ten = 0, resident_at_start = 0;
+    double peak_after_first = 0, peak_after_ten = 0, resident_after_ten = 0, resident_at_start = 0;
     json snapshot;
     std::string project;
     TempDir floor_dir;
@@ -131,6 +131,7 @@ int main() {
             answer_parses.push_back(ms_since(parse_start));
         }
         resident_after_ten = memory_mib(engine->pid(), "VmRSS:");
+        peak_after_ten = memory_mib(engine->pid(), "VmHWM:"); // buffers kept between imports
         const json ref = {{"snapshot_id", snapshot["snapshot_id"]},
                           {"graph_digest", snapshot["graph_digest"]}};
         const json simulate = {
@@ -215,8 +216,9 @@ int main() {
     report("impact simulation run on it (HTTP, warm)", impacts);
     const double body_mib = body_text.size() / 1048576.0;
     std::printf("engine memory: %.0f MiB at start, peak %.0f MiB during the first import "
-                "(%.1fx the %.1f MiB body), %.0f MiB resident after ten imports\n",
+                "(%.1fx the %.1f MiB body), peak %.0f MiB over ten (%.1fx), %.0f MiB resident "
+                "after ten imports\n",
                 resident_at_start, peak_after_first, peak_after_first / body_mib, body_mib,
-                resident_after_ten);
+                peak_after_ten, peak_after_ten / body_mib, resident_after_ten);
     return 0;
 }

@@ -21,6 +21,9 @@ struct ServerLimits {
     std::chrono::milliseconds write_deadline{120000};
     // After a request or answer this large, freed heap goes back to the system.
     std::size_t trim_after_bytes = 4u << 20;
+    // The largest answer (of at least trim_after_bytes) kept to receive the next large body
+    // into; 0 keeps none.
+    std::size_t spare_buffer_bytes = 0;
     // Where spooled bodies are written; empty: the system's temporary folder.
     std::string spool_folder;
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "net/http_server.hpp"
+#include "net/spare_buffer.hpp"
 
 #include <atomic>
 #include <boost/asio/executor_work_guard.hpp>
@@ -30,6 +31,7 @@ struct ServerState {
     // Fires a moment after the last large request, once the memory it and its aftermath
     // freed is back on the heap, to hand that memory to the system.
     boost::asio::steady_timer trim_timer;
+    SpareBuffer spare;             // a large answer's buffer, for the next large body
     std::atomic<int> in_flight{0}; // requests handed to a worker and not yet answered
     std::atomic<bool> stopping{false};
     bool stopped = false;
@@ -38,7 +40,7 @@ struct ServerState {
         : io(static_cast<int>(limits_in.io_threads)), keep_running(io.get_executor()),
           limits(limits_in), handlers(std::move(handlers_in)),
           acceptor(boost::asio::make_strand(io)), workers(limits_in.worker_threads),
-          trim_timer(boost::asio::make_strand(io)) {}
+          trim_timer(boost::asio::make_strand(io)), spare(limits_in.spare_buffer_bytes) {}
 };
 
 // Arranges for freed heap to go back to the system once large requests have settled.

@@ -93,6 +93,11 @@ int end_node(const GraphIndex& index, const graph::OutlineFacts& facts, std::uin
 Resolved resolve(const graph::OutlineFacts& facts, const std::vector<graph::NodeSpan>& spans) {
     Resolved out;
     out.index.positions.reserve(spans.size());
+    // Sized once: grown entry by entry, each growth copied them into pages faulted in afresh.
+    out.nodes.reserve(spans.size());
+    out.index.ids.reserve(spans.size());
+    out.support.reserve(facts.edges.size());
+    out.index.support_edges.reserve(facts.edges.size());
     for (std::size_t i = 0; i < spans.size(); ++i) {
         const std::string_view id = spans[i].id;
         if (!out.index.positions.insert(id, out.index.size(), out.index.ids))

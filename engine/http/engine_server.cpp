@@ -19,6 +19,9 @@ net::ServerLimits engine_limits() {
     net::ServerLimits limits;
     limits.io_threads = 2;
     limits.worker_threads = kWorkerThreads;
+    // An import's answer, its record, takes the next import's body, whose 18 MB (50k nodes)
+    // are then neither faulted in nor cleared afresh; kept up to bodies of some 70 MB.
+    limits.spare_buffer_bytes = 128u << 20;
     return limits;
 }
 

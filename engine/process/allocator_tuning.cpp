@@ -17,6 +17,11 @@ constexpr const char* kMarker = "glibc.malloc.hugetlb";
 // Resident after ten 50k-node imports 235-270 -> 33-43 MiB (bench/engine_service_bench).
 constexpr int kLargeBufferBytes = 1024 * 1024;
 
+// Peak over ten 50k-node imports 72-95 -> 70-73 MiB (bench/engine_service_bench): with an arena
+// per thread, an import on another worker could not reuse what the last one freed. Its cost:
+// GET /v1/projects under wrk 15,500-15,800 -> 12,100-12,700 requests/s.
+constexpr int kArenas = 1;
+
 } // namespace
 
 void load_with_malloc_tunables(char** argv) {
@@ -37,6 +42,8 @@ void load_with_malloc_tunables(char** argv) {
 
 void return_large_buffers() {
     const char* current = std::getenv("GLIBC_TUNABLES");
+    if (!current || !std::strstr(current, "glibc.malloc.arena_max"))
+        mallopt(M_ARENA_MAX, kArenas);
     if (current && std::strstr(current, "glibc.malloc.mmap_threshold"))
         return;
     // A fixed threshold also stops glibc raising it after each large free, which kept every

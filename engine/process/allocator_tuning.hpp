@@ -10,8 +10,9 @@ namespace talvek::process {
 // from standard input.
 void load_with_malloc_tunables(char** argv);
 
-// Gives every buffer of a MiB or more back to the system when it is freed, unless the user's
-// GLIBC_TUNABLES sets that threshold. Must run before the engine's threads start.
+// Gives every buffer of a MiB or more back to the system when it is freed, and has all threads
+// share one heap, unless the user's GLIBC_TUNABLES sets either. Must run before the engine's
+// threads start.
 void return_large_buffers();
 
 } // namespace talvek::process

@@ -3,6 +3,7 @@
 #include "common/canonical_json.hpp"
 #include "common/clock.hpp"
 #include "common/digest.hpp"
+#include "common/fresh_memory.hpp"
 #include "core/random.hpp"
 #include "graph/declared_sources.hpp"
 #include "graph/direct_import.hpp"
@@ -14,6 +15,7 @@
 #include "store/project_store.hpp"
 #include "store/run_store.hpp"
 
+#include <future>
 #include <set>
 
 namespace talvek::service {
@@ -196,6 +198,7 @@ std::optional<std::pair<std::int64_t, PreparedSnapshot>>
 prepare_directly(const std::string& project_id, std::string& body) {
     PreparedSnapshot prepared;
     prepared.record.reserve(record_room(body.size()));
+    populate_for_writing(prepared.record.data(), body.size());
     auto read = graph::read_import_directly(body, prepared.record, kDefaultSchema);
     if (!read)
         return std::nullopt;
@@ -314,6 +317,11 @@ Outcome<ImportedSnapshot> import_snapshot(store::Database& db, const std::string
     std::string().swap(body); // the record holds everything now; give the body back before writing
     const std::int64_t expected = prepared.value().first;
     PreparedSnapshot& snapshot = prepared.value().second;
+    // Worked out on the second core while the transaction registers the sources; nothing
+    // changes what it reads until it is taken.
+    auto outline = std::async(std::launch::async, [&snapshot] {
+        return analysis::outline_of(snapshot.outline, snapshot.nodes);
+    });
 
     auto stored = db.write<Unit>([&](store::Connection& c) -> Status {
         auto project = store::find_project(c, project_id);
@@ -327,13 +335,16 @@ Outcome<ImportedSnapshot> import_snapshot(store::Database& db, const std::string
                                                        std::to_string((*project)->revision));
         if (auto s = register_sources(c, project_id, snapshot); !s)
             return s;
+        // The facts and the sources have done their work: their room goes to the copy of the
+        // record SQLite makes to insert it, the import's highest point of memory.
+        const Result<std::string> outline_bytes = outline.get();
+        snapshot.outline = graph::OutlineFacts();
+        std::vector<graph::DeclaredSource>().swap(snapshot.sources);
         if (auto s = store::insert_snapshot(c, project_id, snapshot.snapshot_id,
                                             snapshot.graph_digest, snapshot.record);
             !s)
             return s;
-        if (auto s =
-                keep_outline(c, project_id, snapshot.snapshot_id, snapshot.outline, snapshot.nodes);
-            !s)
+        if (auto s = keep_outline(c, project_id, snapshot.snapshot_id, outline_bytes); !s)
             return s;
         const signoff::NewSnapshot followed{project_id, snapshot.snapshot_id, snapshot.graph_digest,
                                             snapshot.record, &snapshot.nodes};

@@ -5,9 +5,7 @@
 namespace talvek::service {
 
 Status keep_outline(store::Connection& c, const std::string& project_id,
-                    const std::string& snapshot_id, const graph::OutlineFacts& facts,
-                    const std::vector<graph::NodeSpan>& node_spans) {
-    auto outline = analysis::outline_of(facts, node_spans);
+                    const std::string& snapshot_id, const Result<std::string>& outline) {
     if (!outline)
         return ok_status();
     return store::insert_snapshot_outline(c, project_id, snapshot_id, *outline);

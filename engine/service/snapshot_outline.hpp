@@ -10,12 +10,11 @@
 
 namespace talvek::service {
 
-// Outlines the record just stored for that snapshot from the facts gathered while writing it
-// (its nodes at `node_spans`) and stores the outline beside it. Facts that do not fit keep
-// none: the record is then read whole, as before outlines.
+// Stores beside the snapshot's record its outline, as analysis::outline_of worked it out from
+// the facts gathered while the record was written. Facts that did not fit keep none: the
+// record is then read whole, as before outlines.
 Status keep_outline(store::Connection& c, const std::string& project_id,
-                    const std::string& snapshot_id, const graph::OutlineFacts& facts,
-                    const std::vector<graph::NodeSpan>& node_spans);
+                    const std::string& snapshot_id, const Result<std::string>& outline);
 
 // The stored outline of that snapshot; null when it has none (stored before outlines) or the
 // store fails, so that callers fall back to the record.

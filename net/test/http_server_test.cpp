@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <gtest/gtest.h>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace talvek::net {
 namespace {
@@ -23,6 +25,8 @@ class Server : public ::testing::Test {
         handlers.check_head = [this](const Request& head) {
             if (head.path == "/refused")
                 return HeadVerdict::refuse(text(403, "refused"));
+            if (head.path == "/large")
+                return HeadVerdict::read_body(4u << 20);
             return HeadVerdict::read_body(head.path == "/upload" ? 64 : 0);
         };
         handlers.handle = [this](Request& request, Response& response) {
@@ -165,6 +169,54 @@ TEST_F(Server, BodiesOverTheRouteLimitAreRefused) {
     const std::string within = "POST /upload HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n28\r\n" +
                                chunk + "\r\n0\r\n\r\n";
     EXPECT_EQ(net_testing::exchange(port_, within).body, "/upload? " + chunk);
+}
+
+TEST_F(Server, BodiesOfADeclaredLengthArriveWholeHoweverTheyAreSent) {
+    start();
+    std::string large(3u << 20, 0);
+    for (std::size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>('a' + i * 7 % 26);
+    struct Case {
+        const char* name;
+        std::string path, body;
+        std::vector<std::size_t> cuts; // the body is sent in pieces ending here, with pauses
+    };
+    const Case cases[] = {
+        {"with its head", "/upload", "0123456789", {}},
+        {"one byte at a time", "/upload", "abcd", {1, 2, 3}},
+        {"head alone, then the body", "/upload", "body", {0}},
+        {"larger than any read", "/large", large, {1000, 70000, 2u << 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawConnection connection(port_);
+        const std::string head = "POST " + c.path +
+                                 " HTTP/1.1\r\nContent-Length: " + std::to_string(c.body.size()) +
+                                 "\r\n\r\n";
+        // The next request follows the body's last byte in the same send.
+        std::string rest = head + c.body + get("/next");
+        std::size_t sent = 0;
+        for (std::size_t cut : c.cuts) {
+            ASSERT_TRUE(connection.send(rest.substr(sent, head.size() + cut - sent)));
+            sent = head.size() + cut;
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+        ASSERT_TRUE(connection.send(rest.substr(sent)));
+        const auto answers = split_answers(connection.receive_answers(2));
+        ASSERT_EQ(answers.size(), 2u);
+        EXPECT_TRUE(answers[0].body == c.path + "? " + c.body) << answers[0].body.substr(0, 80);
+        EXPECT_EQ(answers[1].body, "/next? ");
+    }
+}
+
+TEST_F(Server, ABodyShortOfItsLengthIsNeverHandled) {
+    ServerLimits limits = small_limits();
+    limits.body_deadline = std::chrono::milliseconds(300);
+    start(limits);
+    RawConnection connection(port_);
+    connection.send("POST /upload HTTP/1.1\r\nContent-Length: 10\r\n\r\nhalf");
+    EXPECT_TRUE(connection.closed_by_peer(std::chrono::milliseconds(3000)));
+    EXPECT_EQ(handled_.load(), 0);
 }
 
 TEST_F(Server, ARefusedHeadNeverHasItsBodyRead) {
