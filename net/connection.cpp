@@ -1,5 +1,6 @@
 // One client connection: idle wait, head under its deadline and caps, the head check, the
 // body under its limit, the handler on a worker, the answer, then the next request.
+#include "core/fresh_memory.hpp"
 #include "net/server_state.hpp"
 
 #include <boost/asio/buffer.hpp>
@@ -14,7 +15,6 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
-#include <sys/mman.h>
 #include <unistd.h>
 
 namespace talvek::net {
@@ -35,18 +35,6 @@ constexpr const char* kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 // Parse errors are ours to answer; anything else (reset, timeout, closed) ends the connection.
 bool is_parse_error(error_code ec) {
     return ec.category() == http::make_error_code(http::error::bad_target).category();
-}
-
-// Maps the whole pages of a large body's fresh buffer in one call instead of one fault per page
-// as its bytes arrive.
-void populate_now(char* begin, std::size_t bytes) {
-#ifdef MADV_POPULATE_WRITE
-    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
-    const auto last = (reinterpret_cast<std::uintptr_t>(begin) + bytes) & ~(page - 1);
-    if (last > first)
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
-#endif
 }
 
 bool declares_body(const http::request_parser<http::string_body>& parser) {
@@ -218,7 +206,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
             body = state_.spare.take(length + 64);
         if (body.capacity() < length + 64) {
             body.reserve(length + 64);
-            populate_now(body.data(), length);
+            populate_for_writing(body.data(), length);
         }
         body.resize(length);
         // Bytes past the length stay in the buffer: they are the next request's.

@@ -1,6 +1,6 @@
 #include "analysis/argument_outline.hpp"
 
-#include "common/fresh_memory.hpp"
+#include "core/fresh_memory.hpp"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "analysis/graph_index.hpp"
 
-#include "common/fresh_memory.hpp"
+#include "core/fresh_memory.hpp"
 
 #include <algorithm>
 #include <utility>

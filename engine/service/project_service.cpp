@@ -3,7 +3,7 @@
 #include "common/canonical_json.hpp"
 #include "common/clock.hpp"
 #include "common/digest.hpp"
-#include "common/fresh_memory.hpp"
+#include "core/fresh_memory.hpp"
 #include "core/random.hpp"
 #include "graph/declared_sources.hpp"
 #include "graph/direct_import.hpp"

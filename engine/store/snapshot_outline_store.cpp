@@ -1,6 +1,6 @@
 #include "store/snapshot_outline_store.hpp"
 
-#include "common/fresh_memory.hpp"
+#include "core/fresh_memory.hpp"
 #include "store/stored_rows.hpp"
 
 #include <memory>

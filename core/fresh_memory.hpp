@@ -1,5 +1,5 @@
 // Mapping fresh memory in one call before it is filled. Fresh pages otherwise fault in one at a
-// time, and on the virtual machines the engine runs on each fault costs 15-25 µs: most of a
+// time, and on the virtual machines we run on each fault costs 15-25 µs: most of an engine's
 // first run after a restart went to them.
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "common/fresh_memory.hpp"
+#include "core/fresh_memory.hpp"
 
 #include <cstdint>
 #include <sys/mman.h>
