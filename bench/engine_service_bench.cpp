@@ -1,8 +1,10 @@
 // End-to-end figures of the real engine process: start to ready on an existing database, a
 // 50,000-node import beside what simdjson parsing plus SQLite writing the same bytes costs, the
 // engine's peak memory during that import and its resident memory after ten, and gap scan /
-// impact runs on that snapshot, the first one after a restart included, all over HTTP.
+// impact runs on that snapshot, the first one after a restart included, all over HTTP with the
+// headers the studio's web view sends.
 #include "analysis/test/generated_graph.hpp"
+#include "bench/support/studio_client.hpp"
 #include "bench/support/timing.hpp"
 #include "test/api_support.hpp"
 
@@ -23,6 +25,7 @@ using nlohmann::json;
 using talvek::bench::Clock;
 using talvek::bench::ms_since;
 using talvek::bench::report;
+using talvek::bench::studio_client;
 
 namespace {
 
@@ -109,7 +112,7 @@ int main() {
         if (!engine)
             return std::puts("engine did not start"), 1;
         resident_at_start = memory_mib(engine->pid(), "VmRSS:");
-        auto client = engine->client();
+        auto client = studio_client(*engine);
         for (int i = 0; i < 10; ++i) {
             floors.push_back(parse_and_store_ms(body_text, floor_dir.path(), i));
             const Reply created = post(*client, "/v1/projects", {{"title", "Bench"}});
@@ -163,7 +166,7 @@ int main() {
         auto engine = EngineProcess::launch(dir.path());
         if (!engine)
             return std::puts("engine did not restart"), 1;
-        auto client = engine->client();
+        auto client = studio_client(*engine);
         const json body = i % 2 == 0 ? json{{"snapshot", ref}, {"operation", "gaps"}}
                                      : json{{"snapshot", ref},
                                             {"operation", "simulate_change"},

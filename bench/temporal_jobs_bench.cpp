@@ -4,6 +4,7 @@
 // carry the headers the studio sends. Engines are stopped the way the host stops them, with no
 // job left queued or running, so each start finds an idle pool.
 #include "analysis/test/generated_graph.hpp"
+#include "bench/support/studio_client.hpp"
 #include "bench/support/timing.hpp"
 #include "test/api_support.hpp"
 
@@ -20,6 +21,7 @@ using nlohmann::json;
 using talvek::bench::Clock;
 using talvek::bench::ms_since;
 using talvek::bench::report;
+using talvek::bench::studio_client;
 
 namespace {
 
@@ -39,17 +41,6 @@ json braking_input(int horizon) {
     })json");
     input["horizon"] = horizon;
     return input;
-}
-
-// A keep-alive client with the studio's headers: token, user, JSON, and its origin.
-std::unique_ptr<httplib::Client> studio_client(const EngineProcess& engine) {
-    auto client = engine.client();
-    client->set_keep_alive(true);
-    client->set_default_headers({{"X-Talvek-Token", engine.token()},
-                                 {"X-Talvek-User-Id", "usr_engineer"},
-                                 {"Origin", "talvek://app"},
-                                 {"Accept", "application/json, text/plain, */*"}});
-    return client;
 }
 
 struct Target {
