@@ -190,8 +190,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
         if (ec)
             return refuse_framing(400);
         request_.body = std::move(parser_->get().body());
-        body_bytes_ = request_.body.size();
+        body_complete();
+    }
+
+    void body_complete() {
         parser_.reset();
+        body_bytes_ = request_.body.size();
         run_handler();
     }
 
@@ -224,11 +228,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
     // Short of its length, the body ended with the connection or its deadline.
     void on_sized_body(error_code ec) {
-        parser_.reset();
         if (ec)
             return close();
-        body_bytes_ = request_.body.size();
-        run_handler();
+        body_complete();
     }
 
     void on_spooled(error_code ec) {
@@ -304,9 +306,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
     // Large bodies leave the heap grown long after they are freed; give the pages back.
     void release_large_buffers() {
-        const bool large = body_bytes_ >= state_.limits.trim_after_bytes ||
-                           answer_.body().size() >= state_.limits.trim_after_bytes;
-        if (answer_.body().size() >= state_.limits.trim_after_bytes)
+        const bool large_answer = answer_.body().size() >= state_.limits.trim_after_bytes;
+        const bool large = large_answer || body_bytes_ >= state_.limits.trim_after_bytes;
+        if (large_answer)
             state_.spare.keep(std::move(answer_.body()));
         request_ = Request{};
         answer_ = {};
